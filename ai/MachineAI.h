@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/ObjRef.h"
+
+namespace eng {
+class Object;
+}
+
+// The computer player: rolls for the computer's colours on both boards and, on the Ludo board,
+// chooses a ghuti by a fixed priority over five candidate lists (special capture, into the home
+// column, out of the base on a 6, off a safe cell, any), picking uniformly inside the winning list.
+// A hidden developer console lists every decision.
+class MachineAI : public eng::ComponentOf<MachineAI> {
+ public:
+  void Update() override;
+
+  // Builds the five lists for TurnIS and the current roll, then gives the turn.
+  void SearchAboutThatCell();
+  // Sorts one ghuti on the ring into the special, without-star and room lists.
+  void getDtails(eng::Object& obj);
+  // Picks the ghuti by the lists' priority and hands it to the choice step.
+  void GiveTurn();
+  // Adds a line to the console.
+  void showOnDevPanel(const std::string& data);
+  // Shows the console if hidden, hides it if shown.
+  void openConsole();
+
+  std::string TurnIS;
+  bool checkNow = false;
+  std::vector<eng::ObjRef> SpecialList;
+  std::vector<eng::ObjRef> CanGoInRoom;
+  std::vector<eng::ObjRef> SixList;
+  std::vector<eng::ObjRef> WithoutStarList;
+  std::vector<eng::ObjRef> GeneralList;
+  eng::ObjRef dconsoleText;
+  eng::ObjRef Dconsole;
+  eng::ObjRef ContainerDconsole;
+
+  static thread_local std::vector<std::string> UnderMachine;
+  static thread_local bool MachineTurn;
+  static thread_local bool machineIsGiving;
+};

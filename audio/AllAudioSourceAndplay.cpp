@@ -1,0 +1,53 @@
+#include "audio/AllAudioSourceAndplay.h"
+
+#include "platform/World.h"
+
+thread_local eng::CompRef<AllAudioSourceAndplay> AllAudioSourceAndplay::instance;
+thread_local bool AllAudioSourceAndplay::musicOn = true;
+
+void AllAudioSourceAndplay::Awake() {
+  instance = this;
+  eng::World& w = world();
+  if (!BackGroundMusic) BackGroundMusic = &w.music();
+  if (!GeneralSfx) GeneralSfx = &w.effects();
+  // The background track loops from the scene's start; only its volume and mute change later.
+  if (BackGroundMusic->clip() != MusicClip || !BackGroundMusic->playing()) {
+    BackGroundMusic->setClip(MusicClip);
+    BackGroundMusic->setLoop(true);
+    BackGroundMusic->play();
+  }
+}
+
+std::string AllAudioSourceAndplay::ClipFor(const std::string& music) const {
+  if (music == "end") return End;
+  if (music == "Bite") return SnakeBite;
+  if (music == "Dice") return DiceRoll;
+  if (music == "Loose") return Loose;
+  if (music == "six") return sixOut;
+  return BtnClick;
+}
+
+void AllAudioSourceAndplay::playSfx(const std::string& music) {
+  if (!musicOn || !GeneralSfx) return;
+  GeneralSfx->setClip(ClipFor(music));
+  GeneralSfx->play();
+}
+
+void AllAudioSourceAndplay::MusicControl(const std::string& type, float vol, bool off) {
+  eng::SoundChannel* channel = type == "Music" ? BackGroundMusic : GeneralSfx;
+  if (!channel) return;
+  channel->setVolume(vol);
+  channel->setMuted(off);
+}
+
+void AllAudioSourceAndplay::TurnOnOf(eng::Object& ico) {
+  if (ico.activeSelf()) {
+    musicOn = true;
+    ico.setActive(false);
+    if (BackGroundMusic) BackGroundMusic->setMuted(false);
+  } else {
+    musicOn = false;
+    ico.setActive(true);
+    if (BackGroundMusic) BackGroundMusic->setMuted(true);
+  }
+}

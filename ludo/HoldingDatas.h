@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/ObjRef.h"
+
+// The state of one ghuti: whether it has left its base, entered its home column or finished, the
+// cell it stands on (or is moving to), and the number of its colour's final cell.
+class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
+ public:
+  // Clears AboutToRipe in base; marks the ghuti finished once it stands on a final cell.
+  void Update() override;
+  // Marks the ghuti finished and makes it no longer tappable.
+  void GetOverOrNot();
+
+  bool InBoard = false;
+  bool AboutToRipe = false;
+  bool GotOver = false;
+  eng::ObjRef CurrentCell;
+  int max = 0;
+};

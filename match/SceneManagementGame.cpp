@@ -1,0 +1,45 @@
+#include "match/SceneManagementGame.h"
+
+#include "match/MatchColors.h"
+#include "online/MultiPlayer.h"
+#include "platform/World.h"
+
+thread_local std::string SceneManagementGame::GameType = "Ludo";
+thread_local std::map<std::string, std::string> SceneManagementGame::PlayerNames;
+thread_local std::map<std::string, std::optional<eng::Sprite>> SceneManagementGame::PlayerImage;
+thread_local eng::CompRef<SceneManagementGame> SceneManagementGame::SceneManagement;
+
+void SceneManagementGame::Start() {
+  SceneManagement = this;
+  if (world().activeScene() == MatchColors::SplashScene) invoke(2.0, [this] { GoToMenuScene(); });
+}
+
+void SceneManagementGame::GoToMenuScene() {
+  eng::World& w = world();
+  if (w.timeScale() != 1) w.setTimeScale(1);
+  eng::Object* multi = w.findWithTag("Multi");
+  if (MultiPlayer::IsMultiplayer && MultiPlayer::multiPlayer) MultiPlayer::multiPlayer->LeaveRoomMenu();
+  if (multi) w.destroy(multi);
+  w.transition().request(MatchColors::MenuScene, 2);
+}
+
+void SceneManagementGame::PopUpWarning() {
+  world().setTimeScale(0);
+  if (eng::Object* box = WarningBox.get()) box->setActive(true);
+}
+
+void SceneManagementGame::Yes() {
+  world().setTimeScale(1);
+  GoToMenuScene();
+}
+
+void SceneManagementGame::No() {
+  world().setTimeScale(1);
+  if (eng::Object* box = WarningBox.get()) box->setActive(false);
+}
+
+void SceneManagementGame::ClosePanel(eng::Object& obj) { obj.setActive(false); }
+
+void SceneManagementGame::OpnChatBox() {
+  if (eng::Object* box = ChatBox.get()) box->setActive(true);
+}

@@ -1,0 +1,21 @@
+#include "online/MultiPlayer.h"
+
+#include "platform/World.h"
+
+thread_local eng::CompRef<MultiPlayer> MultiPlayer::multiPlayer;
+thread_local bool MultiPlayer::IsMultiplayer = false;
+thread_local std::string MultiPlayer::MineIs;
+thread_local std::string MultiPlayer::GhutiValueSent;
+
+void MultiPlayer::Start() {
+  multiPlayer = this;
+  eng::World& w = world();
+  auto multis = w.findAllWithTag("Multi");
+  if (multis.size() > 1) w.destroy(multis.front());
+  w.keepAcrossLoads(object());
+}
+
+void MultiPlayer::LeaveRoomMenu() {
+  // No room service is connected yet, so there is no room to leave.
+  world().log().write("LeaveRoomMenu: not in a room");
+}

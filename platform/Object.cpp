@@ -1,0 +1,84 @@
+#include "platform/Object.h"
+
+#include <algorithm>
+
+#include "platform/World.h"
+
+namespace eng {
+
+Object::Object(World* world, uint32_t slot, uint32_t generation, uint64_t serial, std::string name,
+               bool isTemplate)
+    : world_(world), slot_(slot), generation_(generation), serial_(serial), name_(std::move(name)),
+      template_(isTemplate) {}
+
+Object::~Object() = default;
+
+void Object::setName(const std::string& name) {
+  if (name == name_) return;
+  world_->reindexName(*this, name);
+  name_ = name;
+}
+
+void Object::setTag(const std::string& tag) {
+  if (tag == tag_) return;
+  world_->reindexTag(*this, tag);
+  tag_ = tag;
+}
+
+bool Object::activeInHierarchy() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+Object* Object::findChild(const std::string& name) const {
+  for (Object* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+size_t Object::siblingIndex() const {
+  if (!parent_) return 0;
+  const auto& s = parent_->children_;
+  return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Object::setParent(Object* parent) {
+  if (parent == parent_) return;
+  world_->reparent(*this, parent);
+}
+
+Vec3 Object::worldScale() const {
+  Vec3 s = transform.scale;
+  for (const Object* p = parent_; p; p = p->parent_) s = s * p->transform.scale;
+  return s;
+}
+
+Vec3 Object::worldPosition() const {
+  Vec3 local = transform.position;
+  if (!parent_) return local;
+  if (parent_->layout) local = local + parent_->layout->slot(siblingIndex());
+  return parent_->worldPosition() + local * parent_->worldScale();
+}
+
+void Object::setWorldPosition(Vec3 p) {
+  if (!parent_) {
+    transform.position = p;
+    return;
+  }
+  Vec3 scale = parent_->worldScale();
+  auto safeDiv = [](float a, float b) { return b == 0 ? 0 : a / b; };
+  Vec3 rel = p - parent_->worldPosition();
+  Vec3 local{safeDiv(rel.x, scale.x), safeDiv(rel.y, scale.y), safeDiv(rel.z, scale.z)};
+  if (parent_->layout) local = local - parent_->layout->slot(siblingIndex());
+  transform.position = local;
+}
+
+void Object::attach(std::unique_ptr<Component> c) {
+  c->object_ = this;
+  Component* raw = c.get();
+  components_.push_back(std::move(c));
+  world_->componentAdded(*raw);
+}
+
+}  // namespace eng

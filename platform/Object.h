@@ -1,0 +1,131 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/ObjRef.h"
+#include "platform/Vec3.h"
+#include "platform/Visuals.h"
+
+namespace eng {
+
+class World;
+
+// Position, rotation (degrees) and scale of an object, local to its parent.
+struct Transform {
+  Vec3 position;
+  float rotation = 0;
+  Vec3 scale{1, 1, 1};
+};
+
+// A scene object: a name, a tag, an active flag, a parent and ordered children, a local transform,
+// a rectangle size, optional visual parts the front-end draws, and components. Objects are owned by
+// their world; keep ObjRef handles to them, never raw pointers.
+class Object {
+ public:
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  ~Object();
+
+  // The object's name.
+  const std::string& name() const { return name_; }
+  // Renames the object (the world's name index follows).
+  void setName(const std::string& name);
+  // The object's tag ("Untagged" unless set).
+  const std::string& tag() const { return tag_; }
+  // Sets the tag (the world's tag index follows).
+  void setTag(const std::string& tag);
+  // True when the tag equals tag exactly.
+  bool compareTag(const std::string& tag) const { return tag_ == tag; }
+
+  // The object's own active flag ("shown").
+  bool activeSelf() const { return active_; }
+  // Shows or hides the object.
+  void setActive(bool active) { active_ = active; }
+  // True when the object and all its parents are active (it is visible).
+  bool activeInHierarchy() const;
+
+  // The parent, or null for a root object.
+  Object* parent() const { return parent_; }
+  // Number of children.
+  size_t childCount() const { return children_.size(); }
+  // The child at index i, or null.
+  Object* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  // The first child with the given name, or null.
+  Object* findChild(const std::string& name) const;
+  // The children in order.
+  const std::vector<Object*>& children() const { return children_; }
+  // Index among the parent's children (0 for a root).
+  size_t siblingIndex() const;
+  // Moves the object under parent (null: to the roots), as its last child; keeps the local transform.
+  void setParent(Object* parent);
+  // Position in the reference frame, through every parent's position, scale and layout slot.
+  Vec3 worldPosition() const;
+  // Moves the object so that its world position becomes p.
+  void setWorldPosition(Vec3 p);
+  // Product of the scales of the object and its parents.
+  Vec3 worldScale() const;
+
+  // Adds a component of type T, constructed from args.
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  // The first component of type T, or null.
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // All components in order.
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // A weak handle to this object.
+  ObjRef ref() { return ObjRef(this); }
+  // The world that owns the object.
+  World& world() const { return *world_; }
+  // True for a template (and its children): never found, updated or drawn; only copied.
+  bool isTemplate() const { return template_; }
+  // True once destroy has been requested.
+  bool destroyRequested() const { return destroyRequested_; }
+  // Creation order within the world.
+  uint64_t serial() const { return serial_; }
+
+  Transform transform;
+  Vec3 size;  // width and height of the object's rectangle, for drawing and taps
+  std::optional<Image> image;
+  std::optional<Text> text;
+  std::optional<InputField> input;
+  std::optional<Toggle> toggle;
+  std::optional<Button> button;
+  std::optional<Animator> animator;
+  std::optional<LayoutArea> layout;
+
+ private:
+  friend class World;
+  friend class ObjRef;
+  Object(World* world, uint32_t slot, uint32_t generation, uint64_t serial, std::string name, bool isTemplate);
+  void attach(std::unique_ptr<Component> c);
+
+  World* world_;
+  uint32_t slot_;
+  uint32_t generation_;
+  uint64_t serial_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool active_ = true;
+  bool template_ = false;
+  bool destroyRequested_ = false;
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace eng

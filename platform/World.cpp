@@ -1,0 +1,353 @@
+#include "platform/World.h"
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+#include "platform/DeviceIdentity.h"
+#include "platform/SeededRandom.h"
+
+namespace eng {
+
+namespace {
+thread_local World* currentWorld = nullptr;
+std::atomic<uint64_t> nextWorldId{1};
+constexpr double kTimeEpsilon = 1e-7;
+const std::vector<Object*> kNoObjects;
+
+bool bySerial(const Object* a, const Object* b) { return a->serial() < b->serial(); }
+}  // namespace
+
+World::World(std::string dataFolder, std::unique_ptr<RandomSource> random)
+    : id_(nextWorldId++), transition_(*this), input_(*this),
+      random_(random ? std::move(random) : std::make_unique<SeededRandom>(1)), data_(std::move(dataFolder)) {
+  makeCurrent();
+}
+
+World::~World() {
+  World* previous = currentWorld;
+  currentWorld = this;
+  for (auto& c : components_)
+    if (c) {
+      routines_.stopAll(c);
+      timers_.cancelAll(c);
+    }
+  for (Object* r : std::vector<Object*>(roots_)) destroyNow(*r);
+  for (auto& s : slots_)
+    if (s.object) destroyNow(*s.object);
+  currentWorld = previous == this ? nullptr : previous;
+}
+
+World* World::current() { return currentWorld; }
+
+void World::makeCurrent() { currentWorld = this; }
+
+Object* World::resolve(uint32_t slot, uint32_t generation) const {
+  if (slot >= slots_.size()) return nullptr;
+  const Slot& s = slots_[slot];
+  return s.generation == generation ? s.object.get() : nullptr;
+}
+
+Object& World::allocate(const std::string& name, Object* parent, bool isTemplate) {
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  bool inTemplate = isTemplate || (parent && parent->isTemplate());
+  Slot& s = slots_[slot];
+  s.object.reset(new Object(this, slot, s.generation, nextSerial_++, name, inTemplate));
+  Object& obj = *s.object;
+  ++live_;
+  if (parent) {
+    obj.parent_ = parent;
+    parent->children_.push_back(&obj);
+  } else if (!inTemplate) {
+    roots_.push_back(&obj);
+  }
+  if (!inTemplate) {
+    indexAdd(names_, obj.name_, &obj);
+    indexAdd(tags_, obj.tag_, &obj);
+  }
+  return obj;
+}
+
+Object& World::create(const std::string& name, Object* parent) { return allocate(name, parent, false); }
+
+Object& World::createTemplate(const std::string& name, Object* parent) { return allocate(name, parent, true); }
+
+Object& World::copyTree(const Object& src, Object* parent, std::vector<Component*>& added) {
+  Object& dst = allocate(src.name_, parent, false);
+  dst.setTag(src.tag_);
+  dst.active_ = src.active_;
+  dst.transform = src.transform;
+  dst.size = src.size;
+  dst.image = src.image;
+  dst.text = src.text;
+  dst.input = src.input;
+  dst.toggle = src.toggle;
+  dst.button = src.button;
+  dst.animator = src.animator;
+  dst.layout = src.layout;
+  for (const auto& c : src.components_) {
+    std::unique_ptr<Component> copy = c->clone();
+    copy->object_ = &dst;
+    copy->started_ = false;
+    added.push_back(copy.get());
+    dst.components_.push_back(std::move(copy));
+  }
+  for (const Object* child : src.children_) copyTree(*child, &dst, added);
+  return dst;
+}
+
+Object& World::instantiate(const Object& templ, Object* parent) {
+  std::vector<Component*> added;
+  Object& copy = copyTree(templ, parent, added);
+  for (Component* c : added) {
+    components_.push_back(c);
+    if (building_) {
+      loading_.push_back(c);
+    } else {
+      pendingStart_.push_back(c);
+    }
+  }
+  if (!building_)
+    for (Component* c : added) c->Awake();
+  return copy;
+}
+
+void World::componentAdded(Component& c) {
+  if (c.object().isTemplate()) return;
+  components_.push_back(&c);
+  if (building_) {
+    loading_.push_back(&c);
+  } else {
+    pendingStart_.push_back(&c);
+    c.Awake();
+  }
+}
+
+void World::destroy(Object* obj) {
+  if (!obj || obj->destroyRequested_) return;
+  markDestroy(*obj);
+  pendingDestroy_.push_back(ObjRef(obj));
+}
+
+void World::markDestroy(Object& obj) {
+  obj.destroyRequested_ = true;
+  for (Object* c : obj.children_) markDestroy(*c);
+}
+
+void World::destroyNow(Object& obj) {
+  for (Object* c : std::vector<Object*>(obj.children_)) destroyNow(*c);
+  for (auto& c : obj.components_) {
+    routines_.stopAll(c.get());
+    timers_.cancelAll(c.get());
+    c->OnDestroy();
+    routines_.stopAll(c.get());
+    timers_.cancelAll(c.get());
+    auto it = std::find(components_.begin(), components_.end(), c.get());
+    if (it != components_.end()) *it = nullptr;
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
+    std::replace(loading_.begin(), loading_.end(), c.get(), static_cast<Component*>(nullptr));
+  }
+  if (obj.parent_) {
+    auto& sib = obj.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
+  }
+  if (!obj.template_) {
+    indexRemove(names_, obj.name_, &obj);
+    indexRemove(tags_, obj.tag_, &obj);
+  }
+  uint32_t slot = obj.slot_;
+  Slot& s = slots_[slot];
+  s.object.reset();
+  ++s.generation;
+  freeSlots_.push_back(slot);
+  --live_;
+}
+
+Object* World::find(const std::string& name) const {
+  auto it = names_.find(name);
+  return it == names_.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+Object* World::findWithTag(const std::string& tag) const {
+  const auto& v = tagged(tag);
+  return v.empty() ? nullptr : v.front();
+}
+
+std::vector<Object*> World::findAllWithTag(const std::string& tag) const { return tagged(tag); }
+
+const std::vector<Object*>& World::tagged(const std::string& tag) const {
+  auto it = tags_.find(tag);
+  return it == tags_.end() ? kNoObjects : it->second;
+}
+
+std::vector<Object*> World::roots() const { return roots_; }
+
+void World::keepAcrossLoads(Object& obj) {
+  Object* root = &obj;
+  while (root->parent_) root = root->parent_;
+  kept_.push_back(ObjRef(root));
+}
+
+void World::indexAdd(Index& index, const std::string& key, Object* obj) {
+  auto& v = index[key];
+  v.insert(std::upper_bound(v.begin(), v.end(), obj, bySerial), obj);
+}
+
+void World::indexRemove(Index& index, const std::string& key, Object* obj) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  auto& v = it->second;
+  auto pos = std::lower_bound(v.begin(), v.end(), obj, bySerial);
+  if (pos != v.end() && *pos == obj) v.erase(pos);
+}
+
+void World::reindexName(Object& obj, const std::string& newName) {
+  if (obj.template_) return;
+  indexRemove(names_, obj.name_, &obj);
+  indexAdd(names_, newName, &obj);
+}
+
+void World::reindexTag(Object& obj, const std::string& newTag) {
+  if (obj.template_) return;
+  indexRemove(tags_, obj.tag_, &obj);
+  indexAdd(tags_, newTag, &obj);
+}
+
+void World::reparent(Object& obj, Object* parent) {
+  if (obj.parent_) {
+    auto& sib = obj.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
+  }
+  obj.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(&obj);
+  } else {
+    roots_.insert(std::upper_bound(roots_.begin(), roots_.end(), &obj, bySerial), &obj);
+  }
+}
+
+void World::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+void World::loadScene(const std::string& name) { requestedScene_ = name; }
+
+void World::loadSceneNow(const std::string& name) {
+  makeCurrent();
+  performLoad(name);
+}
+
+void World::performLoad(const std::string& name) {
+  auto it = scenes_.find(name);
+  if (it == scenes_.end()) {
+    log_.write("No scene named " + name);
+    return;
+  }
+  std::vector<Object*> keep;
+  for (const ObjRef& r : kept_)
+    if (Object* o = r.get()) keep.push_back(o);
+  kept_.clear();
+  for (Object* o : keep) kept_.push_back(ObjRef(o));
+  for (Object* r : std::vector<Object*>(roots_))
+    if (std::find(keep.begin(), keep.end(), r) == keep.end()) destroyNow(*r);
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    Object* o = slots_[i].object.get();
+    if (o && o->template_ && !o->parent_) destroyNow(*o);
+  }
+  input_.clearFocus();
+  activeScene_ = name;
+  building_ = true;
+  loading_.clear();
+  SceneBuilder builder = it->second;
+  builder(*this);
+  building_ = false;
+  std::vector<Component*> loaded;
+  loaded.swap(loading_);
+  for (Component* c : loaded)
+    if (c) c->Awake();
+  for (Component* c : loaded)
+    if (c && !c->started_) {
+      c->started_ = true;
+      c->Start();
+    }
+}
+
+void World::step(double realDt) {
+  makeCurrent();
+  ++frame_;
+  unscaledDeltaTime_ = static_cast<float>(realDt);
+  deltaTime_ = static_cast<float>(realDt * timeScale_);
+  time_ += realDt * timeScale_;
+
+  std::vector<std::function<void()>> events;
+  {
+    std::lock_guard<std::mutex> lock(eventsMutex_);
+    events.swap(events_);
+  }
+  for (auto& e : events) e();
+
+  std::vector<Component*> starting;
+  starting.swap(pendingStart_);
+  for (Component*& c : starting)
+    if (c && !c->started_) {
+      c->started_ = true;
+      c->Start();
+    }
+
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->enabled || !c->started_) continue;
+    const Object& o = c->object();
+    if (o.destroyRequested() || !o.activeInHierarchy()) continue;
+    c->Update();
+  }
+
+  routines_.resumeDue(time_ + kTimeEpsilon, frame_);
+  timers_.fireDue(time_ + kTimeEpsilon, frame_);
+  transition_.advance(deltaTime_);
+  finishFrame();
+}
+
+void World::finishFrame() {
+  while (!pendingDestroy_.empty()) {
+    std::vector<ObjRef> doomed;
+    doomed.swap(pendingDestroy_);
+    for (const ObjRef& r : doomed)
+      if (Object* o = r.get()) destroyNow(*o);
+  }
+  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  if (!requestedScene_.empty()) {
+    std::string name;
+    name.swap(requestedScene_);
+    performLoad(name);
+  }
+}
+
+bool World::busy() const { return routines_.count() > 0 || timers_.pending() || transition_.busy(); }
+
+const std::string& World::deviceId() {
+  if (deviceId_.empty()) deviceId_ = DeviceIdentity::load(data_.path(), *random_);
+  return deviceId_;
+}
+
+void World::setSoundSink(SoundSink* sink) {
+  music_.setSink(sink);
+  effects_.setSink(sink);
+}
+
+void World::post(std::function<void()> event) {
+  std::lock_guard<std::mutex> lock(eventsMutex_);
+  events_.push_back(std::move(event));
+}
+
+}  // namespace eng

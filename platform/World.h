@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/DataFolder.h"
+#include "platform/DebugLog.h"
+#include "platform/InputRouter.h"
+#include "platform/Object.h"
+#include "platform/RandomSource.h"
+#include "platform/RoutineQueue.h"
+#include "platform/SceneTransition.h"
+#include "platform/SoundChannel.h"
+#include "platform/TimerQueue.h"
+
+namespace eng {
+
+// One running game: the scene registry and the active scene, every object (found by name and by tag
+// through indexes, never by scanning), templates and their copies, the clock and time scale, the
+// routine and timer queues, the scene transition, the random source, the data folder, the device
+// identifier, the two sound channels and the debug log.
+//
+// A frame (step) runs in this order:
+//   1. service events posted since the last frame are delivered;
+//   2. components added since the last frame get their Start;
+//   3. Update of every enabled component on a visible object, in creation order;
+//   4. routines whose wait is over are resumed;
+//   5. due timers fire;
+//   6. the scene transition's fade advances;
+//   7. end of frame: requested destroys happen, then a requested scene load (the old scene's
+//      objects go except those kept across loads; the new scene is built; Awake on all its
+//      components, then Start on all).
+// The world of the running thread is World::current(); one thread runs one world at a time.
+class World {
+ public:
+  // Builds a scene's objects and components into the world.
+  using SceneBuilder = std::function<void(World&)>;
+
+  // A world keeping its files in dataFolder (empty: no files) and drawing from random.
+  World(std::string dataFolder, std::unique_ptr<RandomSource> random);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // The world of the running thread, or null.
+  static World* current();
+  // Makes this world the running thread's world.
+  void makeCurrent();
+  // A number that names this world for the life of the process.
+  uint64_t id() const { return id_; }
+
+  // Objects.
+  // Creates an object under parent (null: a root object of the active scene).
+  Object& create(const std::string& name, Object* parent = nullptr);
+  // Creates a template: an object that is never found, updated or drawn, only copied.
+  Object& createTemplate(const std::string& name, Object* parent = nullptr);
+  // Instantiates a deep copy of templ (and its children and components) under parent; Awake runs
+  // on the copy's components at once, Start before their first Update.
+  Object& instantiate(const Object& templ, Object* parent = nullptr);
+  // Destroys obj and its children at the end of the frame; handles to them then read as none.
+  void destroy(Object* obj);
+  // The first object (in creation order) named name, shown or hidden, or null.
+  Object* find(const std::string& name) const;
+  // The first object tagged tag, or null.
+  Object* findWithTag(const std::string& tag) const;
+  // Every object tagged tag, in creation order.
+  std::vector<Object*> findAllWithTag(const std::string& tag) const;
+  // Every object tagged tag, in creation order, without copying; valid until the next tag change.
+  const std::vector<Object*>& tagged(const std::string& tag) const;
+  // The root objects in creation order (templates excluded).
+  std::vector<Object*> roots() const;
+  // Keeps obj (a root) alive across scene loads.
+  void keepAcrossLoads(Object& obj);
+  // Number of live objects (templates included).
+  size_t objectCount() const { return live_; }
+
+  // Scenes.
+  // Registers the builder of the scene called name.
+  void registerScene(const std::string& name, SceneBuilder builder);
+  // Requests a load of scene name at the end of the frame.
+  void loadScene(const std::string& name);
+  // Loads scene name now (between frames: at start-up and in tests).
+  void loadSceneNow(const std::string& name);
+  // The name of the active scene.
+  const std::string& activeScene() const { return activeScene_; }
+  // True when a scene is registered under name.
+  bool hasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+
+  // Time.
+  // Runs one frame that lasted realDt seconds of real time.
+  void step(double realDt);
+  // Game time in seconds (the sum of scaled frame times).
+  double time() const { return time_; }
+  // The scaled time of the current frame.
+  float deltaTime() const { return deltaTime_; }
+  // The real time of the current frame.
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  // The time scale (0 freezes every wait, timer and frame-time movement).
+  float timeScale() const { return timeScale_; }
+  // Sets the time scale.
+  void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  // Frames run so far.
+  uint64_t frameCount() const { return frame_; }
+  // True when some routine or timer waits or a fade runs, i.e. the next frame may change something.
+  bool busy() const;
+
+  // Services of the engine.
+  RoutineQueue& routines() { return routines_; }
+  TimerQueue& timers() { return timers_; }
+  SceneTransition& transition() { return transition_; }
+  InputRouter& input() { return input_; }
+  RandomSource& random() { return *random_; }
+  // Replaces the random source.
+  void setRandom(std::unique_ptr<RandomSource> random) { random_ = std::move(random); }
+  DebugLog& log() { return log_; }
+  // The persistent data folder's path.
+  const std::string& dataFolder() const { return data_.path(); }
+  // The device identifier (a random per-install text kept in the data folder).
+  const std::string& deviceId();
+  // The music channel.
+  SoundChannel& music() { return music_; }
+  // The effects channel.
+  SoundChannel& effects() { return effects_; }
+  // Sends both channels' sound to sink (null: silent).
+  void setSoundSink(SoundSink* sink);
+  // Queues a service event for delivery at the start of the next frame (any thread may call this).
+  void post(std::function<void()> event);
+
+  // Engine internals used by Object, ObjRef and Component.
+  Object* resolve(uint32_t slot, uint32_t generation) const;
+  void reindexName(Object& obj, const std::string& newName);
+  void reindexTag(Object& obj, const std::string& newTag);
+  void reparent(Object& obj, Object* parent);
+  void componentAdded(Component& c);
+
+ private:
+  struct Slot {
+    std::unique_ptr<Object> object;
+    uint32_t generation = 1;
+  };
+  using Index = std::unordered_map<std::string, std::vector<Object*>>;
+
+  Object& allocate(const std::string& name, Object* parent, bool isTemplate);
+  Object& copyTree(const Object& src, Object* parent, std::vector<Component*>& added);
+  void markDestroy(Object& obj);
+  void destroyNow(Object& obj);
+  void finishFrame();
+  void performLoad(const std::string& name);
+  static void indexAdd(Index& index, const std::string& key, Object* obj);
+  static void indexRemove(Index& index, const std::string& key, Object* obj);
+
+  uint64_t id_;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  size_t live_ = 0;
+  uint64_t nextSerial_ = 1;
+  std::vector<Object*> roots_;
+  Index names_;
+  Index tags_;
+  std::vector<Component*> components_;
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> loading_;
+  bool building_ = false;
+  std::vector<ObjRef> pendingDestroy_;
+  std::vector<ObjRef> kept_;
+
+  std::map<std::string, SceneBuilder> scenes_;
+  std::string activeScene_;
+  std::string requestedScene_;
+
+  double time_ = 0;
+  float deltaTime_ = 0;
+  float unscaledDeltaTime_ = 0;
+  float timeScale_ = 1;
+  uint64_t frame_ = 0;
+
+  RoutineQueue routines_;
+  TimerQueue timers_;
+  SceneTransition transition_;
+  InputRouter input_;
+  std::unique_ptr<RandomSource> random_;
+  DebugLog log_;
+  DataFolder data_;
+  std::string deviceId_;
+  SoundChannel music_{ChannelId::Music};
+  SoundChannel effects_{ChannelId::Effects};
+
+  std::mutex eventsMutex_;
+  std::vector<std::function<void()>> events_;
+};
+
+}  // namespace eng

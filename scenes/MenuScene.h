@@ -1,0 +1,12 @@
+#pragma once
+
+namespace eng {
+class World;
+}
+
+// The menu scene.
+class MenuScene {
+ public:
+  // Builds the scene's objects and components.
+  static void Build(eng::World& w);
+};
