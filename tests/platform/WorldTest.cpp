@@ -1,3 +1,280 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ScriptedRandom.h"
+#include "platform/SeededRandom.h"
 #include "platform/World.h"
+
+namespace {
+
+// A component that records its lifecycle and runs a routine on demand.
+class Probe : public eng::ComponentOf<Probe> {
+ public:
+  void Awake() override { events.push_back("awake"); }
+  void Start() override { events.push_back("start"); }
+  void Update() override { ++updates; }
+  void OnDestroy() override { events.push_back("destroy"); }
+
+  eng::Routine WaitThenMark(double seconds) {
+    co_await eng::WaitSeconds{seconds};
+    marks.push_back(world().time());
+  }
+  eng::Routine EveryFrame(int n) {
+    for (int i = 0; i < n; ++i) {
+      co_await eng::NextFrame{};
+      ++frameTicks;
+    }
+  }
+  eng::Routine StopsItself(eng::RoutineHandle* self) {
+    co_await eng::NextFrame{};
+    stopRoutine(*self);
+    ++frameTicks;  // runs: a routine stopped from inside ends at its next wait
+    co_await eng::NextFrame{};
+    ++frameTicks;  // never runs
+  }
+
+  std::vector<std::string> events;
+  std::vector<double> marks;
+  int updates = 0;
+  int frameTicks = 0;
+};
+
+struct WorldFixture : ::testing::Test {
+  eng::World w{"", std::make_unique<eng::SeededRandom>(7)};
+};
+
+TEST_F(WorldFixture, SceneLoadRunsAwakeOnAllThenStartOnAllThenUpdatesEachFrame) {
+  std::vector<Probe*> probes;
+  w.registerScene("A", [&](eng::World& world) {
+    for (int i = 0; i < 2; ++i) probes.push_back(&world.create("p" + std::to_string(i)).addComponent<Probe>());
+  });
+  w.loadSceneNow("A");
+  EXPECT_EQ(probes[0]->events, (std::vector<std::string>{"awake", "start"}));
+  w.step(0.1);
+  w.step(0.1);
+  EXPECT_EQ(probes[1]->updates, 2);
+  w.find("p1")->setActive(false);
+  w.step(0.1);
+  EXPECT_EQ(probes[1]->updates, 2) << "hidden objects are not updated";
+}
+
+TEST_F(WorldFixture, FindByNameAndTagUsesIndexesThatFollowRenamesAndRetags) {
+  eng::Object& a = w.create("cell");
+  eng::Object& b = w.create("cell");
+  b.setTag("Safe");
+  EXPECT_EQ(w.find("cell"), &a) << "first in creation order";
+  a.setName("other");
+  EXPECT_EQ(w.find("cell"), &b);
+  EXPECT_EQ(w.findAllWithTag("Safe").size(), 1u);
+  b.setTag("InPairMode");
+  EXPECT_TRUE(w.findAllWithTag("Safe").empty());
+  EXPECT_EQ(w.findWithTag("InPairMode"), &b);
+  a.setActive(false);
+  EXPECT_EQ(w.find("other"), &a) << "hidden objects are still found";
+}
+
+TEST_F(WorldFixture, DestroyHappensAtEndOfFrameAndHandlesThenReadNone) {
+  eng::Object& parent = w.create("parent");
+  eng::Object& child = w.create("child", &parent);
+  Probe& probe = child.addComponent<Probe>();
+  eng::ObjRef p = parent, c = child;
+  eng::CompRef<Probe> pr(&probe);
+  w.destroy(&parent);
+  EXPECT_TRUE(p) << "still there during the frame";
+  w.step(0.016);
+  EXPECT_FALSE(p);
+  EXPECT_FALSE(c);
+  EXPECT_FALSE(pr);
+  EXPECT_EQ(w.find("child"), nullptr);
+  eng::Object& reuse = w.create("again");
+  EXPECT_FALSE(c) << "a reused slot does not revive an old handle";
+  EXPECT_TRUE(eng::ObjRef(reuse));
+}
+
+TEST_F(WorldFixture, TemplatesAreHiddenFromFindsAndCopiedDeepWithComponents) {
+  eng::Object& templ = w.createTemplate("Marker");
+  templ.setTag("Alert");
+  eng::Object& kid = w.create("Kid", &templ);
+  kid.text = eng::Text{"2"};
+  templ.addComponent<Probe>();
+  EXPECT_EQ(w.find("Marker"), nullptr);
+  EXPECT_EQ(w.findWithTag("Alert"), nullptr);
+  eng::Object& copy = w.instantiate(templ);
+  EXPECT_EQ(w.findWithTag("Alert"), &copy);
+  ASSERT_EQ(copy.childCount(), 1u);
+  EXPECT_EQ(copy.child(0)->text->text, "2");
+  copy.child(0)->text->text = "3";
+  EXPECT_EQ(kid.text->text, "2") << "the copy is deep";
+  Probe* p = copy.getComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(&p->object(), &copy);
+  EXPECT_EQ(p->events, (std::vector<std::string>{"awake"}));
+  w.step(0.016);
+  EXPECT_EQ(p->events, (std::vector<std::string>{"awake", "start"}));
+}
+
+TEST_F(WorldFixture, RoutinesWaitGameSecondsAndFramesAndStop) {
+  Probe& p = w.create("p").addComponent<Probe>();
+  p.startRoutine(p.WaitThenMark(0.5));
+  auto frames = p.startRoutine(p.EveryFrame(3));
+  for (int i = 0; i < 29; ++i) w.step(1.0 / 60);
+  EXPECT_TRUE(p.marks.empty()) << "not before 0.5 s";
+  w.step(1.0 / 60);
+  EXPECT_EQ(p.marks.size(), 1u);
+  EXPECT_EQ(p.frameTicks, 3);
+  EXPECT_FALSE(frames.running());
+
+  auto stopped = p.startRoutine(p.WaitThenMark(0.1));
+  p.stopRoutine(stopped);
+  for (int i = 0; i < 20; ++i) w.step(1.0 / 60);
+  EXPECT_EQ(p.marks.size(), 1u) << "a stopped routine never finishes its wait";
+}
+
+TEST_F(WorldFixture, RoutineStoppedFromInsideEndsAtItsNextWait) {
+  Probe& p = w.create("p").addComponent<Probe>();
+  eng::RoutineHandle h;
+  h = p.startRoutine(p.StopsItself(&h));
+  for (int i = 0; i < 5; ++i) w.step(1.0 / 60);
+  EXPECT_EQ(p.frameTicks, 1);
+}
+
+TEST_F(WorldFixture, TimeScaleZeroFreezesWaitsAndTimersButFramesAndUpdatesGoOn) {
+  Probe& p = w.create("p").addComponent<Probe>();
+  p.startRoutine(p.WaitThenMark(1.0));
+  int fired = 0;
+  p.invoke(1.0, [&] { ++fired; });
+  for (int i = 0; i < 30; ++i) w.step(1.0 / 60);  // half way
+  w.setTimeScale(0);
+  int updatesBefore = p.updates;
+  for (int i = 0; i < 600; ++i) w.step(1.0 / 60);
+  EXPECT_TRUE(p.marks.empty());
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(p.updates, updatesBefore + 600);
+  w.setTimeScale(1);
+  for (int i = 0; i < 29; ++i) w.step(1.0 / 60);
+  EXPECT_EQ(fired, 0) << "the remaining half is still to run";
+  w.step(1.0 / 60);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(p.marks.size(), 1u);
+}
+
+TEST_F(WorldFixture, ZeroSecondTimerFiresOnALaterFrameAndRepeatingTimerRepeats) {
+  Probe& p = w.create("p").addComponent<Probe>();
+  int once = 0, repeated = 0;
+  p.invoke(0, [&] { ++once; });
+  p.invokeRepeating(0.1, 0.1, [&] { ++repeated; });
+  EXPECT_EQ(once, 0);
+  w.step(0.05);
+  EXPECT_EQ(once, 1);
+  for (int i = 0; i < 10; ++i) w.step(0.05);
+  EXPECT_EQ(repeated, 5);
+  w.destroy(&p.object());
+  w.step(0.05);  // the object goes at the end of this frame
+  int atDestroy = repeated;
+  for (int i = 0; i < 10; ++i) w.step(0.05);
+  EXPECT_EQ(repeated, atDestroy) << "timers end with their component";
+}
+
+TEST_F(WorldFixture, SceneLoadKeepsObjectsMarkedToSurvive) {
+  w.registerScene("A", [](eng::World& world) {
+    world.keepAcrossLoads(world.create("Keeper"));
+    world.create("Plain");
+  });
+  w.registerScene("B", [](eng::World& world) { world.create("Fresh"); });
+  w.loadSceneNow("A");
+  w.loadScene("B");
+  EXPECT_EQ(w.activeScene(), "A") << "loads at the end of the frame";
+  w.step(0.016);
+  EXPECT_EQ(w.activeScene(), "B");
+  EXPECT_NE(w.find("Keeper"), nullptr);
+  EXPECT_EQ(w.find("Plain"), nullptr);
+  EXPECT_NE(w.find("Fresh"), nullptr);
+}
+
+TEST_F(WorldFixture, FadeTakesItsTimeAndIgnoresASecondRequest) {
+  int loadsOfB = 0, loadsOfC = 0;
+  w.registerScene("A", [](eng::World&) {});
+  w.registerScene("B", [&](eng::World&) { ++loadsOfB; });
+  w.registerScene("C", [&](eng::World&) { ++loadsOfC; });
+  w.loadSceneNow("A");
+  EXPECT_TRUE(w.transition().request("B", 2));
+  EXPECT_FALSE(w.transition().request("C", 2));
+  for (int i = 0; i < 29; ++i) w.step(1.0 / 60);
+  EXPECT_EQ(w.activeScene(), "A");
+  EXPECT_GT(w.transition().alpha(), 0.9f);
+  w.step(1.0 / 60);
+  EXPECT_EQ(w.activeScene(), "B");
+  for (int i = 0; i < 40; ++i) w.step(1.0 / 60);
+  EXPECT_FALSE(w.transition().busy());
+  EXPECT_EQ(w.transition().alpha(), 0.0f);
+  EXPECT_EQ(loadsOfB, 1);
+  EXPECT_EQ(loadsOfC, 0);
+}
+
+TEST_F(WorldFixture, TapsReachOnlyVisibleInteractableObjectsAndTheTopmostAtAPoint) {
+  int under = 0, over = 0;
+  eng::Object& a = w.create("Under");
+  a.size = {100, 100, 0};
+  a.button = eng::Button{[&](eng::Object&) { ++under; }, true};
+  eng::Object& b = w.create("Over");
+  b.size = {50, 50, 0};
+  b.button = eng::Button{[&](eng::Object&) { ++over; }, true};
+  EXPECT_TRUE(w.input().tapAt({10, 10, 0}));
+  EXPECT_TRUE(w.input().tapAt({40, 40, 0}));
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 1);
+  b.button->interactable = false;
+  EXPECT_FALSE(w.input().tap(b));
+  b.setActive(false);
+  EXPECT_TRUE(w.input().tapAt({10, 10, 0}));
+  EXPECT_EQ(under, 2) << "a hidden object catches no tap";
+}
+
+TEST_F(WorldFixture, LayoutSlotsAndWorldPositionsThroughParents) {
+  eng::Object& area = w.create("Area");
+  area.transform.position = {100, 0, 0};
+  area.layout = eng::LayoutArea{eng::LayoutArea::Axis::Vertical, 50};
+  w.create("first", &area);
+  eng::Object& second = w.create("second", &area);
+  EXPECT_EQ(second.worldPosition(), (eng::Vec3{100, -50, 0}));
+  second.setWorldPosition({0, 0, 0});
+  EXPECT_EQ(second.worldPosition(), (eng::Vec3{0, 0, 0}));
+}
+
+TEST_F(WorldFixture, TextFieldsTakeFocusAndRefuseSeparatorsAndLongText) {
+  eng::Object& field = w.create("Name");
+  field.size = {200, 50, 0};
+  field.input = eng::InputField{};
+  field.input->maxLength = 5;
+  field.input->refusedChars = ";`";
+  EXPECT_FALSE(w.input().type("x")) << "no focus yet";
+  EXPECT_TRUE(w.input().tap(field));
+  w.input().type("A;c`éxyz");
+  EXPECT_EQ(field.input->text, "Acéxy");
+  w.input().backspace();
+  EXPECT_EQ(field.input->text, "Acéx");
+}
+
+TEST(RandomSources, SeededIsReproducibleAndScriptedServesEachRangeFromItsQueue) {
+  eng::SeededRandom a(42), b(42);
+  for (int i = 0; i < 100; ++i) {
+    int v = a.range(1, 7);
+    EXPECT_EQ(v, b.range(1, 7));
+    EXPECT_GE(v, 1);
+    EXPECT_LT(v, 7);
+  }
+  eng::ScriptedRandom s(3);
+  s.dice({6, 6});
+  s.script(1, 6, {2});
+  int number = s.range(100000, 9000000);
+  EXPECT_GE(number, 100000);
+  EXPECT_EQ(s.range(1, 7), 6);
+  EXPECT_EQ(s.range(1, 6), 2);
+  EXPECT_EQ(s.range(1, 7), 6);
+  EXPECT_EQ(s.queued(1, 7), 0u);
+}
+
+}  // namespace
