@@ -1,28 +1,430 @@
 #include "ludo/DiceAndTurn.h"
 
-// Placeholder bodies until the Ludo rules are in place.
+#include <algorithm>
+#include <cstdlib>
+
+#include "ai/MachineAI.h"
+#include "audio/AllAudioSourceAndplay.h"
+#include "ludo/CellHoldingInfo.h"
+#include "ludo/CutOff.h"
+#include "ludo/HoldingDatas.h"
+#include "ludo/WinnerList.h"
+#include "match/MatchColors.h"
+#include "match/SceneManagementGame.h"
+#include "online/MultiPlayer.h"
+#include "online/TurnRecord.h"
+#include "platform/World.h"
+
 thread_local eng::CompRef<DiceAndTurn> DiceAndTurn::turn;
 thread_local std::vector<std::string> DiceAndTurn::colors;
 thread_local std::vector<std::string> DiceAndTurn::blockedColors;
 thread_local bool DiceAndTurn::MachineInvolved = false;
 thread_local bool DiceAndTurn::cutted = false;
 
-void DiceAndTurn::Awake() { turn = this; }
-void DiceAndTurn::Start() {}
-void DiceAndTurn::Update() {}
-void DiceAndTurn::DiceCheck(int) {}
-eng::Routine DiceAndTurn::DiceShake(bool) { co_return; }
-void DiceAndTurn::ChangeTurn(bool, bool, bool) {}
-void DiceAndTurn::SetTurnValue() {}
-void DiceAndTurn::SetDicePos(const std::string&) {}
-void DiceAndTurn::SetUpForSinglePlayer() {}
-void DiceAndTurn::SetUpOnComputer() {}
-void DiceAndTurn::turnOffMusic() {}
-void DiceAndTurn::GhutiSelected(eng::Object&) {}
-void DiceAndTurn::CheckPossibilities() {}
-void DiceAndTurn::UnDoAll() {}
-eng::Routine DiceAndTurn::GetinBoard() { co_return; }
-eng::Routine DiceAndTurn::CheckIt() { co_return; }
-void DiceAndTurn::SetActiveAllSafe() {}
-void DiceAndTurn::FlushAlertAndCount() {}
-void DiceAndTurn::SafeHighlighter(const std::string&) {}
+namespace {
+constexpr double kShakeSeconds = 0.5;
+constexpr double kPassSeconds = 0.5;
+constexpr double kEnterSeconds = 1.5;
+constexpr float kStepSeconds = 0.2f;
+constexpr float kStepSpeed = 20;
+constexpr int kLastCell = 76;
+constexpr int kRingEnd = 52;
+
+bool contains(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+void playSfx(const std::string& name) {
+  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->playSfx(name);
+}
+
+void setText(const eng::ObjRef& ref, const std::string& text) {
+  eng::Object* o = ref.get();
+  if (o && o->text) o->text->text = text;
+}
+
+// The number a cell is named by, or 0 for none.
+int cellNumber(const eng::Object* cell) {
+  return cell ? std::atoi(cell->name().c_str()) : 0;
+}
+
+// The ghutis standing on a cell (empty for none).
+std::vector<eng::ObjRef>* ghutisOn(eng::Object* cell) {
+  CellHoldingInfo* info = cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
+  return info ? &info->Ghutis : nullptr;
+}
+
+void removeFrom(eng::Object* cell, eng::Object& g) {
+  if (auto* on = ghutisOn(cell)) on->erase(std::remove(on->begin(), on->end(), eng::ObjRef(g)), on->end());
+}
+
+void addOnce(eng::Object* cell, eng::Object& g) {
+  auto* on = ghutisOn(cell);
+  if (on && std::find(on->begin(), on->end(), eng::ObjRef(g)) == on->end()) on->push_back(g);
+}
+
+// The first home-column cell of color when it stands on its turn-in cell n, else 0.
+int homeEntry(const std::string& color, int n) {
+  struct TurnIn {
+    const char* color;
+    int cell;
+    int home;
+  };
+  static constexpr TurnIn kTurnIns[] = {
+      {"Red", 51, 53}, {"Blue", 38, 59}, {"Yellow", 25, 65}, {"Green", 12, 71}};
+  for (const TurnIn& t : kTurnIns)
+    if (color == t.color && n == t.cell) return t.home;
+  return 0;
+}
+}  // namespace
+
+void DiceAndTurn::Awake() {
+  DicePos = {{"Red", {-107, -281, 0}},
+             {"Blue", {107, -281, 0}},
+             {"Yellow", {107, 307, 0}},
+             {"Green", {-107, 307, 0}}};
+  turn = this;
+  if (!MultiPlayer::IsMultiplayer) SetUpForSinglePlayer();
+  blockedColors.clear();
+}
+
+void DiceAndTurn::Start() {
+  if (!colors.empty()) IsTurnOf = colors.front();
+  SetDicePos(IsTurnOf);
+  if (SceneManagementGame::SceneManagement) {
+    SceneManagementGame::SceneManagement->IsTurnOf = IsTurnOf;
+    SceneManagementGame::SceneManagement->Canvas = Canvas;
+  }
+  if (MachineInvolved) SetUpOnComputer();
+  invoke(0, [this] { turnOffMusic(); });
+}
+
+void DiceAndTurn::Update() {
+  UpdateRollPrompt();
+  if (AllowMove) MoveChosen();
+}
+
+void DiceAndTurn::UpdateRollPrompt() {
+  eng::Object* prompt = cahcha.get();
+  if (!prompt) return;
+  bool show = MultiPlayer::IsMultiplayer ? allowDice && MultiPlayer::MineIs == IsTurnOf
+                                         : allowDice && !contains(MachineAI::UnderMachine, IsTurnOf);
+  prompt->setActive(show);
+}
+
+void DiceAndTurn::SetUpForSinglePlayer() {
+  for (const std::string& color : colors) {
+    eng::Object* panel = world().find(color + "Panel");
+    if (!panel) continue;
+    eng::Object* name = panel->child(1);
+    if (name && name->text) name->text->text = SceneManagementGame::PlayerNames[color];
+    auto image = SceneManagementGame::PlayerImage.find(color);
+    eng::Object* avatar = panel->child(0);
+    if (image != SceneManagementGame::PlayerImage.end() && image->second && avatar && avatar->image)
+      avatar->image->sprite = *image->second;
+  }
+}
+
+void DiceAndTurn::SetUpOnComputer() {
+  if (contains(MachineAI::UnderMachine, IsTurnOf)) MachineAI::MachineTurn = true;
+}
+
+void DiceAndTurn::turnOffMusic() {
+  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->MusicControl("Music", 1, true);
+}
+
+void DiceAndTurn::SetDicePos(const std::string& color) {
+  eng::Object* dice = Dice.get();
+  auto pos = DicePos.find(color);
+  if (dice && pos != DicePos.end()) dice->transform.position = pos->second;
+}
+
+void DiceAndTurn::DiceCheck(int) {
+  if (WinnerList::GetWinner && WinnerList::GetWinner->GameOver) return;
+  if (MultiPlayer::IsMultiplayer && MultiPlayer::MineIs != IsTurnOf) {
+    world().log().write("Not your turn");
+    return;
+  }
+  if (MachineAI::MachineTurn || !allowDice) return;
+  playSfx("Dice");
+  starSoundPlay = true;
+  allowDice = false;
+  AllowedSelection = false;
+  if (DestValue != 6) cutted = false;
+  bonusRoll = false;
+  int r = world().random().range(1, 7);
+  if (r == 6 && consesutiveSix.size() >= 2) {
+    consesutiveSix.clear();
+    r = world().random().range(1, 6);
+  } else if (r == 6) {
+    consesutiveSix.push_back("six");
+  } else {
+    consesutiveSix.clear();
+  }
+  DestValue = r;
+  WriteRollRecord(r);
+  setText(DiceAmt, std::to_string(r));
+  bool changeTurnNow = NoneInBoard();
+  if (crt.running()) stopRoutine(crt);
+  crt = startRoutine(DiceShake(changeTurnNow));
+}
+
+void DiceAndTurn::WriteRollRecord(int r) {
+  sendAbleDest = r;
+  int number = TurnRecord::DrawNumber(world().random());
+  std::string letter = TurnRecord::NextLetter(AvoidCongesstion);
+  if (MultiPlayer::multiPlayer)
+    MultiPlayer::multiPlayer->DataToBeSent =
+        TurnRecord::LudoRoll(sendAbleDest, letter, world().deviceId(), number);
+}
+
+void DiceAndTurn::WriteChoiceRecord(const eng::Object& g) {
+  MultiPlayer::GhutiValueSent = g.name();
+  int number = TurnRecord::DrawNumber(world().random());
+  if (MultiPlayer::multiPlayer)
+    MultiPlayer::multiPlayer->DataToBeSent =
+        TurnRecord::LudoChoice(DestValue, MultiPlayer::GhutiValueSent, world().deviceId(), number);
+}
+
+std::vector<eng::Object*> DiceAndTurn::TurnGhutis() const {
+  std::vector<eng::Object*> ghutis;
+  for (eng::Object* o : world().tagged(IsTurnOf))
+    if (o->getComponent<HoldingDatas>()) ghutis.push_back(o);
+  return ghutis;
+}
+
+bool DiceAndTurn::NoneInBoard() const {
+  for (eng::Object* g : TurnGhutis())
+    if (g->getComponent<HoldingDatas>()->InBoard) return false;
+  return true;
+}
+
+bool DiceAndTurn::AnyLegalMove() const {
+  bool any = false;
+  for (eng::Object* g : TurnGhutis()) {
+    const HoldingDatas& h = *g->getComponent<HoldingDatas>();
+    if (h.AboutToRipe && h.InBoard && h.max - cellNumber(h.CurrentCell.get()) >= DestValue) {
+      world().log().write("Current number is greater");
+      any = true;
+    }
+    if (!h.InBoard && DestValue == 6) any = true;
+    if (h.InBoard && !h.AboutToRipe) any = true;
+  }
+  return any;
+}
+
+eng::Routine DiceAndTurn::DiceShake(bool ChangeTurnnow) {
+  eng::Object* face = Dice ? Dice->child(0) : nullptr;
+  if (face && face->animator) {
+    face->animator->enabled = true;
+    face->animator->setBool("Shake", true);
+  }
+  co_await eng::WaitSeconds{kShakeSeconds};
+  face = Dice ? Dice->child(0) : nullptr;
+  if (face) {
+    if (face->animator) {
+      face->animator->setBool("Shake", false);
+      face->animator->enabled = false;
+    }
+    if (face->image && DestValue >= 1 && DestValue <= 6) face->image->sprite = DiceFaces[DestValue - 1];
+    face->transform.rotation = 0;
+  }
+  if (ChangeTurnnow && DestValue != 6) {
+    co_await eng::WaitSeconds{kPassSeconds};
+    ChangeTurn(true, false, false);
+    co_return;
+  }
+  AllowedSelection = AnyLegalMove();
+  if (!AllowedSelection) {
+    co_await eng::WaitSeconds{kPassSeconds};
+    ChangeTurn(true, false, false);
+    co_return;
+  }
+  CheckPossibilities();
+  if (DestValue == 6 || MachineAI::MachineTurn) co_return;
+  AutomaticChoice();
+}
+
+void DiceAndTurn::AutomaticChoice() {
+  eng::Object* only = nullptr;
+  int count = 0;
+  for (eng::Object* g : TurnGhutis()) {
+    const HoldingDatas& h = *g->getComponent<HoldingDatas>();
+    if (h.InBoard && !h.GotOver) {
+      only = g;
+      ++count;
+    }
+  }
+  if (count == 1) GhutiSelected(*only);
+}
+
+void DiceAndTurn::ChangeTurn(bool byforce, bool, bool) {
+  bool stays = DestValue == 6 || cutted || bonusRoll;
+  if (byforce || !stays || contains(blockedColors, IsTurnOf)) {
+    SetTurnValue();
+    if (val < static_cast<int>(colors.size())) IsTurnOf = colors[val];
+    if (SceneManagementGame::SceneManagement) SceneManagementGame::SceneManagement->IsTurnOf = IsTurnOf;
+    setText(TurnOffText, "Turn for:" + IsTurnOf);
+    SetDicePos(IsTurnOf);
+    DestValue = 0;
+  }
+  if (MachineInvolved && contains(MachineAI::UnderMachine, IsTurnOf)) MachineAI::MachineTurn = true;
+  SetActiveAllSafe();
+  allowDice = true;
+  FlushAlertAndCount();
+}
+
+void DiceAndTurn::SetTurnValue() {
+  int n = static_cast<int>(colors.size());
+  // Every colour but one is finished long before all are, so one full cycle always finds a colour;
+  // the bound only keeps a board whose colours are all blocked from searching forever.
+  for (int tries = 0; tries < n; ++tries) {
+    val = val + 1 >= n ? 0 : val + 1;
+    if (!contains(blockedColors, colors[val])) return;
+  }
+}
+
+void DiceAndTurn::GhutiSelected(eng::Object& obj) {
+  eng::DebugLog& log = world().log();
+  const std::string& color = obj.tag();
+  if (MultiPlayer::IsMultiplayer && MultiPlayer::MineIs != IsTurnOf) return log.write("Not your ghuti");
+  if (contains(MachineAI::UnderMachine, color) && !MachineAI::machineIsGiving)
+    return log.write("Returning 2");
+  MachineAI::machineIsGiving = false;
+  if (color != IsTurnOf || !AllowedSelection || DestValue == 0) return log.write("Returning 5");
+  HoldingDatas* h = obj.getComponent<HoldingDatas>();
+  if (!h) return log.write("Returning 5");
+  if (DestValue != 6 && !h->InBoard) return log.write("Returning 3");
+  if (h->AboutToRipe && h->InBoard) {
+    int d = h->max - cellNumber(h->CurrentCell.get());
+    if (d < DestValue) return log.write("Returning 4");
+    if (d == DestValue) bonusRoll = true;
+  }
+  UnDoAll();
+  AllowMove = false;
+  AllowedSelection = false;
+  _GlobalSelected = obj;
+  if (MultiPlayer::IsMultiplayer) WriteChoiceRecord(obj);
+  CoroutineHasStarted = false;
+  AllowMove = true;
+}
+
+void DiceAndTurn::CheckPossibilities() {
+  for (eng::Object* g : TurnGhutis()) {
+    const HoldingDatas& h = *g->getComponent<HoldingDatas>();
+    bool blink = DestValue == 6 ? !h.AboutToRipe : h.InBoard && !h.AboutToRipe;
+    if (g->animator) g->animator->setBool("Blink", blink);
+  }
+}
+
+void DiceAndTurn::UnDoAll() {
+  for (eng::Object* g : TurnGhutis())
+    if (g->animator) g->animator->setBool("Blink", false);
+}
+
+void DiceAndTurn::MoveChosen() {
+  eng::Object* g = _GlobalSelected.get();
+  HoldingDatas* h = g ? g->getComponent<HoldingDatas>() : nullptr;
+  if (!h) return;
+  if (!h->InBoard && DestValue == 6) {
+    EnterFrame(*g);
+  } else if (h->InBoard) {
+    AllowMove = false;
+    if (_Global.running()) stopRoutine(_Global);
+    if (!CoroutineHasStarted) {
+      CoroutineHasStarted = true;
+      _Global = startRoutine(CheckIt());
+    }
+  }
+}
+
+void DiceAndTurn::EnterFrame(eng::Object& g) {
+  if (starSoundPlay) {
+    starSoundPlay = false;
+    playSfx("six");
+  }
+  eng::Object* start = Initials[MatchColors::IndexOf(g.tag())].get();
+  if (!start) return;
+  g.setWorldPosition(
+      eng::approach(g.worldPosition(), start->worldPosition(), LerpSpeed * world().deltaTime()));
+  if (stopTimer.none()) stopTimer = startRoutine(GetinBoard());
+  g.getComponent<HoldingDatas>()->CurrentCell = start;
+  addOnce(start, g);
+}
+
+eng::Routine DiceAndTurn::GetinBoard() {
+  co_await eng::WaitSeconds{kEnterSeconds};
+  AllowMove = false;
+  if (eng::Object* g = _GlobalSelected.get()) g->getComponent<HoldingDatas>()->InBoard = true;
+  stopTimer.reset();
+  ChangeTurn(false, false, false);
+}
+
+eng::Object* DiceAndTurn::NextCell(const std::string& color, const eng::Object& cell, bool& intoHome) const {
+  int n = cellNumber(&cell);
+  int home = homeEntry(color, n);
+  intoHome = home > 0;
+  if (intoHome) return world().find(std::to_string(home));
+  return world().find(std::to_string(n == kRingEnd ? 1 : n + 1));
+}
+
+eng::Routine DiceAndTurn::CheckIt() {
+  eng::ObjRef ghuti = _GlobalSelected;
+  eng::Object* g = ghuti.get();
+  HoldingDatas* h = g ? g->getComponent<HoldingDatas>() : nullptr;
+  AllowMove = false;
+  if (!h || !h->CurrentCell) co_return;
+  eng::Object* current = h->CurrentCell.get();
+  bool intoHome = false;
+  eng::ObjRef target = NextCell(g->tag(), *current, intoHome);
+  if (intoHome) h->AboutToRipe = true;
+  removeFrom(current, *g);
+  h->CurrentCell = target;
+  int last = cellNumber(current) + DestValue;
+  float t = 0;
+  for (int k = cellNumber(current); k < last; ++k) {
+    while (t < kStepSeconds) {
+      co_await eng::NextFrame{};
+      if (!(g = ghuti.get()) || !target) co_return;
+      float dt = world().deltaTime();
+      g->setWorldPosition(eng::approach(g->worldPosition(), target->worldPosition(), kStepSpeed * dt));
+      playSfx("btn");
+      t += dt;
+    }
+    t = 0;
+    h->CurrentCell = target;
+    target = NextCell(g->tag(), *target, intoHome);
+    if (intoHome) h->AboutToRipe = true;
+  }
+  eng::Object* end = h->CurrentCell.get();
+  addOnce(end, *g);
+  if (CutOff::cut) CutOff::cut->CutItOff(*g);
+  if (end && end->name() == std::to_string(h->max)) cutted = true;
+}
+
+void DiceAndTurn::SetActiveAllSafe() {
+  for (int n = 1; n <= kLastCell; ++n)
+    if (auto* on = ghutisOn(world().find(std::to_string(n))))
+      for (const eng::ObjRef& g : *on)
+        if (g) g->setActive(true);
+}
+
+void DiceAndTurn::FlushAlertAndCount() {
+  eng::World& w = world();
+  for (eng::Object* o : w.findAllWithTag("Alert")) w.destroy(o);
+  for (eng::Object* o : w.findAllWithTag("Count")) w.destroy(o);
+}
+
+void DiceAndTurn::SafeHighlighter(const std::string& color) {
+  eng::World& w = world();
+  for (const char* tag : {"Safe", "InPairMode"})
+    for (eng::Object* cell : w.findAllWithTag(tag)) {
+      auto* on = ghutisOn(cell);
+      if (!on) continue;
+      bool holds =
+          std::any_of(on->begin(), on->end(), [&](const eng::ObjRef& g) { return g && g->tag() == color; });
+      if (!holds) continue;
+      for (const eng::ObjRef& g : *on)
+        if (g && g->tag() != color) g->setActive(false);
+    }
+}

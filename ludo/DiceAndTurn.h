@@ -91,4 +91,26 @@ class DiceAndTurn : public eng::ComponentOf<DiceAndTurn> {
   static thread_local std::vector<std::string> blockedColors;
   static thread_local bool MachineInvolved;
   static thread_local bool cutted;
+
+ private:
+  // The roll prompt: shown while the local person may roll.
+  void UpdateRollPrompt();
+  // The movement part of the per-frame update.
+  void MoveChosen();
+  // One frame of the entering glide of ghuti g onto its start cell.
+  void EnterFrame(eng::Object& g);
+  // Writes the roll record of roll r into the multiplayer controller's record.
+  void WriteRollRecord(int r);
+  // Writes the choice record of ghuti g.
+  void WriteChoiceRecord(const eng::Object& g);
+  // The cell a ghuti of color steps onto from cell (the turn-in cell leads into the home column).
+  eng::Object* NextCell(const std::string& color, const eng::Object& cell, bool& intoHome) const;
+  // The ghutis of the colour on turn.
+  std::vector<eng::Object*> TurnGhutis() const;
+  // True when no ghuti of the colour on turn has left its base.
+  bool NoneInBoard() const;
+  // True when a ghuti of the colour on turn can use the current roll.
+  bool AnyLegalMove() const;
+  // Chooses the colour's one ghuti on the board when it is the only one not finished.
+  void AutomaticChoice();
 };

@@ -1,12 +1,179 @@
 #include "ludo/WinnerList.h"
 
-// Placeholder bodies until the results are in place.
+#include <algorithm>
+
+#include "audio/AllAudioSourceAndplay.h"
+#include "ludo/DiceAndTurn.h"
+#include "ludo/HoldingDatas.h"
+#include "match/MatchColors.h"
+#include "match/SceneManagementGame.h"
+#include "online/MultiPlayer.h"
+#include "platform/World.h"
+#include "snakes/DiceAndTurnSnake.h"
+
 thread_local eng::CompRef<WinnerList> WinnerList::GetWinner;
 
-void WinnerList::Awake() { GetWinner = this; }
-void WinnerList::Start() {}
-void WinnerList::Update() {}
-void WinnerList::SetupWinnerList() {}
-void WinnerList::SetUpWinnerMultiplayer() {}
-void WinnerList::FlushAlertAndCount() {}
-void WinnerList::ChangeTurnNow() {}
+namespace {
+constexpr int kLudoGhutis = 4;
+constexpr int kSnakeGhutis = 1;
+
+bool onLudoBoard() {
+  return SceneManagementGame::GameType == MatchColors::Ludo;
+}
+
+// The colour list of the board being played.
+const std::vector<std::string>& gameColors() {
+  return onLudoBoard() ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
+}
+
+// The finished colours of the board being played.
+std::vector<std::string>& gameBlocked() {
+  return onLudoBoard() ? DiceAndTurn::blockedColors : DiceAndTurnSnake::blockedColors;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+// "RedArea" gives "Red": the text before the first "A".
+std::string colorOfArea(const std::string& area) {
+  return area.substr(0, area.find('A'));
+}
+
+void scaleOne(eng::Object& o) {
+  o.transform.position = {0, 0, 0};
+  o.transform.scale = {1, 1, 1};
+}
+}  // namespace
+
+void WinnerList::Awake() {
+  GetWinner = this;
+  GameOver = false;
+  winners.clear();
+  if (!MultiPlayer::IsMultiplayer) {
+    const auto& all = MatchColors::All();
+    for (size_t i = 0; i < all.size(); ++i) tags[all[i]] = ghutis[i];
+  }
+  AllowedValue = onLudoBoard() ? kLudoGhutis : kSnakeGhutis;
+}
+
+void WinnerList::Start() {
+  GameOver = false;
+}
+
+void WinnerList::Update() {
+  HoldLastColour();
+  for (const std::string& color : MatchColors::All())
+    if (!contains(winners, color + "Area") && HasFinished(color)) Finish(color);
+}
+
+void WinnerList::HoldLastColour() {
+  if (SceneManagementGame::GameType == MatchColors::Ludo && DiceAndTurn::colors.size() <= 1) {
+    if (DiceAndTurn* turn = DiceAndTurn::turn.get()) {
+      turn->allowDice = false;
+      turn->AllowedSelection = false;
+    }
+  } else if (SceneManagementGame::GameType == MatchColors::Snake && DiceAndTurnSnake::colors.size() <= 1) {
+    if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn.get()) turn->allowDice = false;
+  }
+}
+
+bool WinnerList::HasFinished(const std::string& color) const {
+  int done = 0;
+  for (const eng::Object* g : world().tagged(color)) {
+    const HoldingDatas* h = g->getComponent<HoldingDatas>();
+    if (h && h->GotOver) ++done;
+  }
+  return done == AllowedValue;
+}
+
+void WinnerList::Finish(const std::string& color) {
+  eng::World& w = world();
+  winners.push_back(color + "Area");
+  int place = static_cast<int>(winners.size());
+  eng::Object* area = w.find(color + "Area");
+  if (Badge && area) {
+    eng::Object& label = w.instantiate(*Badge, area);
+    scaleOne(label);
+    eng::Object* text = label.child(0);
+    size_t suffix = std::min<size_t>(place - 1, numValues.size() - 1);
+    if (text && text->text) text->text->text = std::to_string(place) + numValues[suffix];
+  }
+  gameBlocked().push_back(color);
+  int playing = static_cast<int>(gameColors().size());
+  bool panelShown = WinnerPanel && WinnerPanel->activeSelf();
+  if (playing - 1 <= static_cast<int>(gameBlocked().size()) && !panelShown) {
+    if (MultiPlayer::IsMultiplayer) {
+      SetUpWinnerMultiplayer();
+    } else {
+      SetupWinnerList();
+    }
+  }
+}
+
+void WinnerList::SetupWinnerList() {
+  if (GameOver) return;
+  OpenPanel();
+  FillRows(false);
+}
+
+void WinnerList::SetUpWinnerMultiplayer() {
+  if (GameOver) return;
+  OpenPanel();
+  FillRows(true);
+}
+
+void WinnerList::OpenPanel() {
+  GameOver = true;
+  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->playSfx("Loose");
+  FlushAlertAndCount();
+  if (eng::Object* panel = WinnerPanel.get()) panel->setActive(true);
+}
+
+void WinnerList::FillRows(bool online) {
+  auto textFor = [&](const std::string& color) { return online ? PlayerNames[color] : color; };
+  int i = 0;
+  for (const std::string& entry : winners) {
+    std::string color = colorOfArea(entry);
+    AddRow(color, textFor(color), i++);
+  }
+  std::string last = "Red";
+  for (const std::string& color : gameColors())
+    if (!contains(gameBlocked(), color)) {
+      last = color;
+      break;
+    }
+  // Online rooms hold two players, so the last row's place always has a badge there.
+  AddRow(last, textFor(last), online || i <= 2 ? i : -1);
+}
+
+void WinnerList::AddRow(const std::string& color, const std::string& text, int rank) {
+  eng::Object* spawn = SpawnPanel.get();
+  if (!ListInfo || !spawn) return;
+  eng::Object& row = world().instantiate(*ListInfo, spawn);
+  scaleOne(row);
+  eng::Object* picture = row.child(0);
+  eng::Object* badge = picture ? picture->child(0) : nullptr;
+  eng::Object* caption = row.child(1);
+  auto tag = tags.find(color);
+  if (picture && picture->image && tag != tags.end()) picture->image->sprite = tag->second;
+  if (caption && caption->text) caption->text->text = text;
+  if (!badge) return;
+  bool hasBadge = rank >= 0 && rank < static_cast<int>(rankBadge.size());
+  if (hasBadge && badge->image) badge->image->sprite = rankBadge[rank];
+  badge->setActive(hasBadge);
+}
+
+void WinnerList::FlushAlertAndCount() {
+  eng::World& w = world();
+  for (eng::Object* o : w.findAllWithTag("Alert")) w.destroy(o);
+  for (eng::Object* o : w.findAllWithTag("Count")) w.destroy(o);
+}
+
+void WinnerList::ChangeTurnNow() {
+  if (onLudoBoard()) {
+    if (DiceAndTurn::turn) DiceAndTurn::turn->ChangeTurn(true, false, true);
+  } else if (DiceAndTurnSnake::turn) {
+    DiceAndTurnSnake::turn->ChangeTurn(true, false, true);
+  }
+}

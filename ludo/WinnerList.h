@@ -42,4 +42,18 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   eng::ObjRef SpawnPanel;
 
   static thread_local eng::CompRef<WinnerList> GetWinner;
+
+ private:
+  // Keeps the dice still once at most one colour is left in the game's list.
+  void HoldLastColour();
+  // Counts color's finished ghutis; true when they complete the colour.
+  bool HasFinished(const std::string& color) const;
+  // Records color's place, labels its home area and takes it out of the turn order.
+  void Finish(const std::string& color);
+  // Ends the match, plays the end sound, clears the board's markers and shows the panel.
+  void OpenPanel();
+  // Adds one result row: picture and text of color, place badge rank (-1: no badge).
+  void AddRow(const std::string& color, const std::string& text, int rank);
+  // Builds the rows: one per finisher, then the colour still playing.
+  void FillRows(bool online);
 };
