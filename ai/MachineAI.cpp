@@ -1,13 +1,149 @@
 #include "ai/MachineAI.h"
 
-// Placeholder bodies until the computer player is in place.
+#include <array>
+#include <cstdlib>
+
+#include "ludo/CellHoldingInfo.h"
+#include "ludo/DiceAndTurn.h"
+#include "ludo/HoldingDatas.h"
+#include "match/MatchColors.h"
+#include "match/SceneManagementGame.h"
+#include "platform/World.h"
+#include "snakes/DiceAndTurnSnake.h"
+
 thread_local std::vector<std::string> MachineAI::UnderMachine;
 thread_local bool MachineAI::MachineTurn = false;
 thread_local bool MachineAI::machineIsGiving = false;
 
-void MachineAI::Update() {}
-void MachineAI::SearchAboutThatCell() {}
-void MachineAI::getDtails(eng::Object&) {}
-void MachineAI::GiveTurn() {}
-void MachineAI::showOnDevPanel(const std::string&) {}
-void MachineAI::openConsole() {}
+namespace {
+constexpr int kLastRingCell = 52;
+// Each colour's turn-in cell, in colour-index order: the last ring cell before its home column.
+constexpr std::array<int, 4> kTurnIn{51, 38, 25, 12};
+
+int cellNumber(const HoldingDatas& data) {
+  eng::Object* cell = data.CurrentCell.get();
+  return cell ? std::atoi(cell->name().c_str()) : 0;
+}
+
+// True when cell holds exactly one ghuti, is not safe, and that ghuti is not of color.
+bool loneRivalOn(const eng::Object* cell, const std::string& color) {
+  if (!cell || cell->compareTag("Safe")) return false;
+  auto* info = cell->getComponent<CellHoldingInfo>();
+  if (!info || info->Ghutis.size() != 1) return false;
+  const eng::ObjRef& other = info->Ghutis.front();
+  return other && !other->compareTag(color);
+}
+}  // namespace
+
+void MachineAI::Update() {
+  const std::string& game = SceneManagementGame::GameType;
+  if (game == MatchColors::Ludo && DiceAndTurn::turn) {
+    if (MachineTurn) {
+      MachineTurn = false;
+      DiceAndTurn::turn->DiceCheck(0);
+      checkNow = true;
+      TurnIS = DiceAndTurn::turn->IsTurnOf;
+    }
+    if (DiceAndTurn::turn->AllowedSelection && checkNow) {
+      checkNow = false;
+      SearchAboutThatCell();
+    }
+  }
+  if (MachineTurn && game == MatchColors::Snake && DiceAndTurnSnake::turn) {
+    MachineTurn = false;
+    DiceAndTurnSnake::turn->DiceCheck(0);
+  }
+}
+
+void MachineAI::SearchAboutThatCell() {
+  ClearLists();
+  int d = DiceAndTurn::turn ? DiceAndTurn::turn->DestValue : 0;
+  for (eng::Object* ghuti : world().findAllWithTag(TurnIS)) {
+    auto* data = ghuti->getComponent<HoldingDatas>();
+    if (!data) continue;
+    if (data->InBoard && data->AboutToRipe) {
+      if (data->max - cellNumber(*data) >= d) GeneralList.push_back(ghuti->ref());
+    } else if (data->InBoard) {
+      GeneralList.push_back(ghuti->ref());
+      getDtails(*ghuti);
+    }
+    if (d == 6 && !data->InBoard) SixList.push_back(ghuti->ref());
+  }
+  GiveTurn();
+}
+
+bool MachineAI::EntersHomeColumn(const std::string& color, int c, int d) {
+  int index = MatchColors::IndexOf(color);
+  if (index < 0) return false;
+  int turnIn = kTurnIn[static_cast<size_t>(index)];
+  // A ghuti after its turn-in cell is still on its way round before the wrap at "52"; from there
+  // it cannot pass its turn-in cell with one roll (that would need c + d > turnIn + 52).
+  return c <= turnIn && c + d > turnIn;
+}
+
+void MachineAI::getDtails(eng::Object& obj) {
+  auto* data = obj.getComponent<HoldingDatas>();
+  if (!data || !DiceAndTurn::turn) return;
+  eng::World& w = world();
+  int c = cellNumber(*data);
+  int d = DiceAndTurn::turn->DestValue;
+  int p = c + d;
+  if (!w.find(std::to_string(p))) return;
+  const std::string& color = obj.tag();
+  if (MatchColors::IndexOf(color) < 0) return;
+  bool intoRoom = EntersHomeColumn(color, c, d);
+  // The ring cell the move ends on; a move into the home column ends off the ring and is never
+  // special (for Red that is the rule p <= 51).
+  int q = p > kLastRingCell ? p - kLastRingCell : p;
+  if (!intoRoom && loneRivalOn(w.find(std::to_string(q)), color)) SpecialList.push_back(obj.ref());
+  eng::Object* here = data->CurrentCell.get();
+  if (here && !here->compareTag("Safe")) WithoutStarList.push_back(obj.ref());
+  if (intoRoom) CanGoInRoom.push_back(obj.ref());
+}
+
+eng::Object* MachineAI::Pick(const std::vector<eng::ObjRef>& list) {
+  int i = world().random().range(0, static_cast<int>(list.size()));
+  return list[static_cast<size_t>(i)].get();
+}
+
+void MachineAI::GiveTurn() {
+  // The room and without-star lists only ever hold ghutis on the board and off their home column,
+  // so their first pick always stands.
+  const std::array<std::pair<const std::vector<eng::ObjRef>*, const char*>, 5> lists{{
+      {&SpecialList, "Special-"},
+      {&CanGoInRoom, "Room-"},
+      {&SixList, "Six-"},
+      {&WithoutStarList, "without-"},
+      {&GeneralList, "general-"},
+  }};
+  for (const auto& [list, word] : lists) {
+    if (list->empty()) continue;
+    eng::Object* picked = Pick(*list);
+    if (!picked || !DiceAndTurn::turn) return;
+    machineIsGiving = true;
+    showOnDevPanel(word + picked->name() + "-" + std::to_string(DiceAndTurn::turn->DestValue));
+    DiceAndTurn::turn->GhutiSelected(*picked);
+    return;
+  }
+}
+
+void MachineAI::showOnDevPanel(const std::string& data) {
+  eng::Object* line = dconsoleText.get();
+  if (!line) return;
+  if (!line->text) line->text.emplace();
+  line->text->text = data;
+  eng::Object& copy = world().instantiate(*line, ContainerDconsole.get());
+  copy.transform.scale = {1, 1, 1};
+}
+
+void MachineAI::openConsole() {
+  if (eng::Object* console = Dconsole.get()) console->setActive(!console->activeSelf());
+}
+
+void MachineAI::ClearLists() {
+  SpecialList.clear();
+  CanGoInRoom.clear();
+  SixList.clear();
+  WithoutStarList.clear();
+  GeneralList.clear();
+}

@@ -43,4 +43,13 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   static thread_local std::vector<std::string> UnderMachine;
   static thread_local bool MachineTurn;
   static thread_local bool machineIsGiving;
+
+ private:
+  // True when a ghuti of color on ring cell c enters its home column with a roll of d: it stands
+  // at or before its colour's turn-in cell and the roll takes it past it.
+  static bool EntersHomeColumn(const std::string& color, int c, int d);
+  // A uniformly picked entry of list.
+  eng::Object* Pick(const std::vector<eng::ObjRef>& list);
+  // Empties the five lists.
+  void ClearLists();
 };

@@ -1,23 +1,297 @@
 #include "snakes/DiceAndTurnSnake.h"
 
-// Placeholder bodies until the snakes-and-ladders rules are in place.
+#include <algorithm>
+#include <cstdlib>
+
+#include "ai/MachineAI.h"
+#include "audio/AllAudioSourceAndplay.h"
+#include "ludo/CellHoldingInfo.h"
+#include "ludo/CutOff.h"
+#include "ludo/HoldingDatas.h"
+#include "ludo/WinnerList.h"
+#include "match/MatchColors.h"
+#include "match/SceneManagementGame.h"
+#include "online/MultiPlayer.h"
+#include "online/TurnRecord.h"
+#include "platform/World.h"
+
 thread_local eng::CompRef<DiceAndTurnSnake> DiceAndTurnSnake::turn;
 thread_local std::vector<std::string> DiceAndTurnSnake::colors;
 thread_local std::vector<std::string> DiceAndTurnSnake::blockedColors;
 thread_local bool DiceAndTurnSnake::MachineInvolved = false;
 
-void DiceAndTurnSnake::Awake() { turn = this; }
-void DiceAndTurnSnake::Start() {}
-void DiceAndTurnSnake::Update() {}
-void DiceAndTurnSnake::DiceCheck(int) {}
-eng::Routine DiceAndTurnSnake::DiceShake(bool) { co_return; }
-void DiceAndTurnSnake::DefaultMove() {}
-eng::Routine DiceAndTurnSnake::CheckIt() { co_return; }
-void DiceAndTurnSnake::ChangeTurn(bool, bool, bool) {}
-void DiceAndTurnSnake::SetTurnValue() {}
-void DiceAndTurnSnake::SetDicePos(const std::string&) {}
-void DiceAndTurnSnake::SetActiveAllSafe() {}
-void DiceAndTurnSnake::FlushAlertAndCount() {}
-void DiceAndTurnSnake::SetUpForSinglePlayer() {}
-void DiceAndTurnSnake::SetUpOnComputer() {}
-void DiceAndTurnSnake::turnOffMusic() {}
+namespace {
+constexpr double kShakeSeconds = 0.5;
+constexpr double kPassSeconds = 0.5;
+constexpr float kStepSeconds = 0.2f;
+constexpr float kWalkSpeed = 20;
+// Frame times add up in single precision; this keeps twelve 1/60 s frames a full 0.2 s step.
+constexpr float kStepSlack = 1e-5f;
+
+bool contains(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+void playSfx(const std::string& name) {
+  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->playSfx(name);
+}
+
+CellHoldingInfo* holding(eng::Object* cell) {
+  return cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
+}
+
+void removeFrom(eng::Object* cell, eng::Object& ghuti) {
+  if (CellHoldingInfo* info = holding(cell)) {
+    auto& list = info->Ghutis;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const eng::ObjRef& r) { return r.is(&ghuti); }),
+               list.end());
+  }
+}
+
+void appendTo(eng::Object* cell, eng::Object& ghuti) {
+  if (CellHoldingInfo* info = holding(cell)) info->Ghutis.push_back(ghuti.ref());
+}
+}  // namespace
+
+void DiceAndTurnSnake::Awake() {
+  DicePos = {{"Red", {-78.6f, -364.4f, 0}},
+             {"Blue", {63.9f, -364.4f, 0}},
+             {"Yellow", {63.9f, 307.9f, 0}},
+             {"Green", {-78.6f, 307.9f, 0}}};
+  turn = this;
+  const auto& all = MatchColors::All();
+  for (size_t i = 0; i < all.size(); ++i) GhutiHolders[all[i]] = ghutisInstances[i];
+  blockedColors.clear();
+}
+
+void DiceAndTurnSnake::Start() {
+  eng::World& w = world();
+  eng::Object* start = Cell(1);
+  for (const std::string& color : colors) {
+    eng::Object* templ = GhutiHolders[color].get();
+    if (!templ) continue;
+    eng::Object& ghuti = w.instantiate(*templ, GhutiPos.get());
+    ghuti.transform.position = {0, 0, 0};
+    ghuti.transform.scale = {1, 1, 1};
+    if (auto* data = ghuti.getComponent<HoldingDatas>()) data->CurrentCell = start;
+    appendTo(start, ghuti);
+  }
+  IsTurnOf = colors.empty() ? std::string() : colors.front();
+  if (SceneManagementGame::SceneManagement) {
+    SceneManagementGame::SceneManagement->IsTurnOf = IsTurnOf;
+    SceneManagementGame::SceneManagement->Canvas = Canvas;
+  }
+  SetDicePos(IsTurnOf);
+  // Online matches fill the panels from the room's players; that comes with online play.
+  if (!MultiPlayer::IsMultiplayer) SetUpForSinglePlayer();
+  if (MachineInvolved) SetUpOnComputer();
+  invoke(0, [this] { turnOffMusic(); });
+}
+
+void DiceAndTurnSnake::Update() {
+  UpdatePrompt();
+}
+
+void DiceAndTurnSnake::UpdatePrompt() {
+  eng::Object* prompt = cahcha.get();
+  if (!prompt) return;
+  if (MultiPlayer::IsMultiplayer)
+    prompt->setActive(allowDice && MultiPlayer::MineIs == IsTurnOf);
+  else
+    prompt->setActive(allowDice && !contains(MachineAI::UnderMachine, IsTurnOf));
+}
+
+void DiceAndTurnSnake::DiceCheck(int) {
+  if (WinnerList::GetWinner && WinnerList::GetWinner->GameOver) return;
+  if (MultiPlayer::IsMultiplayer && MultiPlayer::MineIs != IsTurnOf) {
+    world().log().write("Not your turn");
+    return;
+  }
+  if (MachineAI::MachineTurn || !allowDice) return;
+  playSfx("Dice");
+  allowDice = false;
+  AllowedSelection = false;
+  DestValue = world().random().range(1, 7);
+  WriteRollRecord();
+  bool changeTurnNow = NoneOnBoard();
+  stopRoutine(crt);
+  crt = startRoutine(DiceShake(changeTurnNow));
+}
+
+void DiceAndTurnSnake::WriteRollRecord() {
+  sendAbleDest = DestValue;
+  int number = TurnRecord::DrawNumber(world().random());
+  std::string letter = TurnRecord::NextLetter(AvoidCongesstion);
+  if (MultiPlayer::multiPlayer)
+    MultiPlayer::multiPlayer->DataToBeSent = TurnRecord::SnakesRoll(sendAbleDest, letter, number);
+}
+
+bool DiceAndTurnSnake::NoneOnBoard() const {
+  for (eng::Object* ghuti : world().tagged(IsTurnOf)) {
+    auto* data = ghuti->getComponent<HoldingDatas>();
+    if (data && data->InBoard) return false;
+  }
+  return true;
+}
+
+eng::Routine DiceAndTurnSnake::DiceShake(bool ChangeTurnnow) {
+  eng::Object* face = Dice ? Dice->child(0) : nullptr;
+  if (face && face->animator) {
+    face->animator->enabled = true;
+    face->animator->setBool("Shake", true);
+  }
+  co_await eng::WaitSeconds{kShakeSeconds};
+  face = Dice ? Dice->child(0) : nullptr;
+  if (face) {
+    if (face->animator) {
+      face->animator->setBool("Shake", false);
+      face->animator->enabled = false;
+    }
+    if (!face->image) face->image.emplace();
+    face->image->sprite = DiceFaces[static_cast<size_t>(DestValue - 1)];
+    face->transform.rotation = 0;
+  }
+  if (ChangeTurnnow && DestValue != 1) {
+    co_await eng::WaitSeconds{kPassSeconds};
+    ChangeTurn(false, false, false);
+    co_return;
+  }
+  AllowedSelection = RollUsable();
+  if (AllowedSelection) {
+    DefaultMove();
+    co_return;
+  }
+  co_await eng::WaitSeconds{kPassSeconds};
+  ChangeTurn(false, false, false);
+}
+
+bool DiceAndTurnSnake::RollUsable() const {
+  bool usable = false;
+  for (eng::Object* ghuti : world().tagged(IsTurnOf)) {
+    auto* data = ghuti->getComponent<HoldingDatas>();
+    if (!data) continue;
+    if (data->max - CellNumber(*ghuti) >= DestValue) usable = true;
+    if (!data->InBoard && DestValue == 1) usable = true;
+  }
+  return usable;
+}
+
+void DiceAndTurnSnake::DefaultMove() {
+  _GlobalSelected = world().findWithTag(IsTurnOf);
+  stopRoutine(crt);
+  crt = startRoutine(CheckIt());
+}
+
+eng::Routine DiceAndTurnSnake::CheckIt() {
+  eng::ObjRef g = _GlobalSelected;
+  auto* data = g ? g->getComponent<HoldingDatas>() : nullptr;
+  if (!data) co_return;
+  eng::ObjRef target = Cell(CellNumber(*g) + 1);
+  if (!target) {
+    ChangeTurn(false, false, false);
+    co_return;
+  }
+  data->InBoard = true;
+  removeFrom(data->CurrentCell.get(), *g);
+  data->CurrentCell = target;
+  float clock = 0;
+  for (int steps = 0; steps < DestValue;) {
+    co_await eng::NextFrame{};
+    if (!g) co_return;
+    float dt = world().deltaTime();
+    g->setWorldPosition(eng::approach(g->worldPosition(), target->worldPosition(), kWalkSpeed * dt));
+    clock += dt;
+    if (clock + kStepSlack < kStepSeconds) continue;
+    clock = 0;
+    data->CurrentCell = target;
+    ++steps;
+    if (steps < DestValue) target = Cell(CellNumber(*g) + 1);
+    if (!target) break;
+  }
+  appendTo(data->CurrentCell.get(), *g);
+  if (CutOff::cut)
+    CutOff::cut->SnakeMouthOrLadder(*g);
+  else
+    ChangeTurn(false, false, false);
+}
+
+void DiceAndTurnSnake::ChangeTurn(bool, bool, bool) {
+  SetTurnValue();
+  IsTurnOf = colors.empty() ? std::string() : colors[static_cast<size_t>(val)];
+  if (SceneManagementGame::SceneManagement) SceneManagementGame::SceneManagement->IsTurnOf = IsTurnOf;
+  SetDicePos(IsTurnOf);
+  DestValue = 0;
+  if (MachineInvolved && contains(MachineAI::UnderMachine, IsTurnOf)) {
+    MachineAI::MachineTurn = true;
+    world().log().write("Now it is machine turn");
+  }
+  SetActiveAllSafe();
+  allowDice = true;
+  FlushAlertAndCount();
+  playSfx("Btn");
+}
+
+void DiceAndTurnSnake::SetTurnValue() {
+  int n = static_cast<int>(colors.size());
+  if (n == 0) return;
+  // One full cycle at most: the result list ends the match before every colour is blocked.
+  for (int tries = 0; tries < n; ++tries) {
+    val = val >= n - 1 ? 0 : val + 1;
+    if (!contains(blockedColors, colors[static_cast<size_t>(val)])) return;
+  }
+}
+
+void DiceAndTurnSnake::SetDicePos(const std::string& color) {
+  auto it = DicePos.find(color);
+  if (Dice && it != DicePos.end()) Dice->transform.position = it->second;
+}
+
+void DiceAndTurnSnake::SetActiveAllSafe() {
+  for (int n = 1; n <= 100; ++n)
+    if (CellHoldingInfo* info = holding(Cell(n)))
+      for (const eng::ObjRef& ghuti : info->Ghutis)
+        if (ghuti) ghuti->setActive(true);
+}
+
+void DiceAndTurnSnake::FlushAlertAndCount() {
+  eng::World& w = world();
+  for (eng::Object* alert : w.findAllWithTag("Alert")) w.destroy(alert);
+  for (eng::Object* count : w.findAllWithTag("Count")) w.destroy(count);
+}
+
+void DiceAndTurnSnake::SetUpForSinglePlayer() {
+  eng::World& w = world();
+  for (const std::string& color : colors) {
+    eng::Object* panel = w.find(color + "Panel");
+    if (!panel) continue;
+    if (eng::Object* name = panel->child(1)) {
+      if (!name->text) name->text.emplace();
+      name->text->text = SceneManagementGame::PlayerNames[color];
+    }
+    auto image = SceneManagementGame::PlayerImage.find(color);
+    eng::Object* avatar = panel->child(0);
+    if (avatar && image != SceneManagementGame::PlayerImage.end() && image->second) {
+      if (!avatar->image) avatar->image.emplace();
+      avatar->image->sprite = *image->second;
+    }
+  }
+}
+
+void DiceAndTurnSnake::SetUpOnComputer() {
+  if (contains(MachineAI::UnderMachine, IsTurnOf)) MachineAI::MachineTurn = true;
+}
+
+void DiceAndTurnSnake::turnOffMusic() {
+  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->MusicControl("Music", 1, true);
+}
+
+eng::Object* DiceAndTurnSnake::Cell(int n) const {
+  return world().find(std::to_string(n));
+}
+
+int DiceAndTurnSnake::CellNumber(const eng::Object& ghuti) {
+  auto* data = ghuti.getComponent<HoldingDatas>();
+  eng::Object* cell = data ? data->CurrentCell.get() : nullptr;
+  if (!cell) return 0;
+  return std::atoi(cell->name().c_str());
+}

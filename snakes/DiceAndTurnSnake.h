@@ -10,6 +10,10 @@
 #include "platform/Vec3.h"
 #include "platform/Visuals.h"
 
+namespace eng {
+class Object;
+}
+
 // The snakes-and-ladders board's turn controller: places one ghuti per colour on cell "1", keeps
 // the turn order, rolls the dice, walks the colour's ghuti (a 1 to start, never past "100"), hands
 // the landing cell to the snake-and-ladder check, and passes the turn after every move.
@@ -68,4 +72,18 @@ class DiceAndTurnSnake : public eng::ComponentOf<DiceAndTurnSnake> {
   static thread_local std::vector<std::string> colors;
   static thread_local std::vector<std::string> blockedColors;
   static thread_local bool MachineInvolved;
+
+ private:
+  // The cell named by the number n, or null.
+  eng::Object* Cell(int n) const;
+  // The number of the cell obj's ghuti stands on (0 when it has none).
+  static int CellNumber(const eng::Object& ghuti);
+  // True when no ghuti of the colour on turn has left cell "1" yet.
+  bool NoneOnBoard() const;
+  // True when some ghuti of the colour on turn can use the current roll.
+  bool RollUsable() const;
+  // Writes the snakes roll record for the current roll.
+  void WriteRollRecord();
+  // Shows or hides the roll prompt for the colour on turn.
+  void UpdatePrompt();
 };
