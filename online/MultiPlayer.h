@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <variant>
 
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
@@ -14,9 +16,17 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer> {
 
   // Leaves the lobby and the room (the board's return to the menu calls this in an online match).
   void LeaveRoomMenu();
+  // Puts SelectedColor into the local player's properties ("col") and into both turn orders.
+  void SetColor();
+  // Puts AvatarIndex into the local player's properties ("Avatar").
+  void SetAvatar();
 
   std::string DataToBeSent = "f,n,f,n";
   int PlayerCount = 2;
+  std::map<std::string, std::variant<std::string, int>> playerData;  // the local player's properties
+  std::string PlayerName;
+  std::string SelectedColor;
+  int AvatarIndex = 0;
 
   static thread_local eng::CompRef<MultiPlayer> multiPlayer;
   static thread_local bool IsMultiplayer;
