@@ -30,4 +30,6 @@ void MultiPlayer::SetColor() {
     if (std::find(list->begin(), list->end(), SelectedColor) == list->end()) list->push_back(SelectedColor);
 }
 
-void MultiPlayer::SetAvatar() { playerData["Avatar"] = AvatarIndex; }
+void MultiPlayer::SetAvatar() {
+  playerData["Avatar"] = AvatarIndex;
+}
