@@ -1,5 +1,122 @@
 #include "ludo/CellHoldingInfo.h"
 
-// Placeholder bodies until the board's bookkeeping is in place.
-void CellHoldingInfo::Start() { cellHolding = this; }
-void CellHoldingInfo::Update() {}
+#include <charconv>
+#include <string_view>
+
+#include "ludo/WinnerList.h"
+#include "match/MatchColors.h"
+#include "match/SceneManagementGame.h"
+#include "platform/World.h"
+
+namespace {
+const std::string kSafe = "Safe";
+const std::string kPairMode = "InPairMode";
+const std::string kUntagged = "Untagged";
+constexpr eng::Vec3 kUnitScale{1, 1, 1};
+}  // namespace
+
+void CellHoldingInfo::Start() {
+  cellHolding = this;
+}
+
+void CellHoldingInfo::Update() {
+  const WinnerList* results = WinnerList::GetWinner.get();
+  if (results && results->GameOver) return;
+  red_count = blue_count = yellow_count = green_count = change_count = 0;
+  eng::Object& cell = object();
+  if (!cell.compareTag(kSafe)) cell.setTag(Ghutis.size() > 1 ? kPairMode : kUntagged);
+  if (Ghutis.size() < 2) return;
+  const SceneManagementGame* scene = SceneManagementGame::SceneManagement.get();
+  if (!scene) return;
+  CountAndShow(scene->IsTurnOf);
+  if (change_count >= 2) HideOthers(scene->IsTurnOf);
+  int turnColour = MatchColors::IndexOf(scene->IsTurnOf);
+  ShowMarker(*scene, turnColour);
+  ShowBadge(*scene, turnColour);
+}
+
+int& CellHoldingInfo::CountOf(int colour) {
+  switch (colour) {
+    case 0:
+      return red_count;
+    case 1:
+      return blue_count;
+    case 2:
+      return yellow_count;
+    default:
+      return green_count;
+  }
+}
+
+// Shows the ghutis of the colour on turn and counts every colour on the cell.
+void CellHoldingInfo::CountAndShow(const std::string& onTurn) {
+  for (const eng::ObjRef& ref : Ghutis) {
+    eng::Object* ghuti = ref.get();
+    if (!ghuti) continue;
+    if (ghuti->tag() == onTurn) ghuti->setActive(true);
+    int colour = MatchColors::IndexOf(ghuti->tag());
+    if (colour >= 0) ++CountOf(colour);
+  }
+  for (int colour = 0; colour < 4; ++colour)
+    if (CountOf(colour) > 0) ++change_count;
+}
+
+// On a cell shared by several colours only the colour on turn stays visible (and tappable).
+void CellHoldingInfo::HideOthers(const std::string& onTurn) {
+  for (const eng::ObjRef& ref : Ghutis) {
+    eng::Object* ghuti = ref.get();
+    if (ghuti && ghuti->tag() != onTurn) ghuti->setActive(false);
+  }
+}
+
+// The mixed-colour marker: one dot (with its count above one) per colour hidden on the cell.
+void CellHoldingInfo::ShowMarker(const SceneManagementGame& scene, int turnColour) {
+  eng::Object* marker = _globalAlert.get();
+  if (!marker) {
+    marker = Spawn(scene.AlertPrefab, scene.Canvas);
+    if (!marker) return;
+    _globalAlert = marker;
+  }
+  for (int colour = 0; colour < 4; ++colour) {
+    int count = CountOf(colour);
+    if (count == 0 || change_count < 2 || colour == turnColour) continue;
+    eng::Object* dot = marker->child(static_cast<size_t>(colour));
+    if (!dot) continue;
+    dot->setActive(true);
+    if (count > 1) SetCount(dot->child(0), count);
+  }
+  marker->setParent(scene.Canvas.get());
+  marker->transform.scale = kUnitScale;
+}
+
+// The stack-count badge, made once per turn for a stack of the colour on turn or of the only colour.
+void CellHoldingInfo::ShowBadge(const SceneManagementGame& scene, int turnColour) {
+  if (_globalCount) return;
+  for (int colour = 0; colour < 4; ++colour) {
+    int count = CountOf(colour);
+    if (count < 2 || (colour != turnColour && change_count != 1)) continue;
+    eng::Object* badge = Spawn(scene.countPrefab, scene.Canvas);
+    if (!badge) return;
+    SetCount(badge->child(0), count);
+    _globalCount = badge;
+    return;
+  }
+}
+
+eng::Object* CellHoldingInfo::Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas) {
+  const eng::Object* templ = prefab.get();
+  if (!templ) return nullptr;
+  eng::Object& copy = world().instantiate(*templ, canvas.get());
+  copy.setWorldPosition(object().worldPosition());
+  copy.transform.rotation = 0;
+  copy.transform.scale = kUnitScale;
+  return &copy;
+}
+
+void CellHoldingInfo::SetCount(eng::Object* label, int count) {
+  if (!label || !label->text) return;
+  char digits[12];
+  auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+  std::string_view shown(digits, static_cast<size_t>(end - digits));
+  if (label->text->text != shown) label->text->text.assign(shown);
+}

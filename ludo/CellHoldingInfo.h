@@ -1,16 +1,24 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
+
+namespace eng {
+class Object;
+}
+class SceneManagementGame;
 
 // One board cell's occupancy: the ghutis standing on it in arrival order, and each frame its pair
 // tag and the crowded-cell display for the colour on turn (hiding other colours, the mixed-colour
 // marker and the stack-count badge).
 class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
  public:
+  // Points cellHolding at this component.
   void Start() override;
+  // Re-tags the cell and shows a crowded cell for the colour on turn (nothing once the match is over).
   void Update() override;
 
   std::vector<eng::ObjRef> Ghutis;
@@ -23,4 +31,13 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   eng::ObjRef _globalAlert;
   eng::ObjRef _globalCount;
   bool OverType = false;
+
+ private:
+  int& CountOf(int colour);
+  void CountAndShow(const std::string& onTurn);
+  void HideOthers(const std::string& onTurn);
+  void ShowMarker(const SceneManagementGame& scene, int turnColour);
+  void ShowBadge(const SceneManagementGame& scene, int turnColour);
+  eng::Object* Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas);
+  static void SetCount(eng::Object* label, int count);
 };

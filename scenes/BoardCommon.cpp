@@ -1,0 +1,244 @@
+#include "scenes/BoardCommon.h"
+
+#include "ai/MachineAI.h"
+#include "audio/AllAudioSourceAndplay.h"
+#include "ludo/WinnerList.h"
+#include "match/MatchColors.h"
+#include "match/SceneManagementGame.h"
+#include "platform/World.h"
+#include "scenes/SceneKit.h"
+
+namespace {
+
+constexpr eng::Color kWhite{255, 255, 255, 255};
+constexpr eng::Color kDim{0, 0, 0, 170};
+constexpr eng::Color kCard{250, 246, 236, 255};
+constexpr eng::Vec3 kFullScreen{720, 1280, 0};
+constexpr int kAvatars = 6;
+
+eng::Sprite SpriteOf(const std::string& art) {
+  return eng::Sprite{art, art};
+}
+
+// A button that calls the scene controller's action, if the controller is still there.
+std::function<void(eng::Object&)> ControllerAction(SceneManagementGame& controller,
+                                                   void (SceneManagementGame::*action)()) {
+  eng::CompRef<SceneManagementGame> ref(&controller);
+  return [ref, action](eng::Object&) {
+    if (SceneManagementGame* c = ref.get()) (c->*action)();
+  };
+}
+
+// One colour's mark on the mixed-colour marker: a dot in a corner of the cell with the count.
+void MarkerDot(eng::World& w, eng::Object& marker, int colour) {
+  const std::string& name = MatchColors::All()[static_cast<size_t>(colour)];
+  float dx = colour == 0 || colour == 3 ? -15 : 15;
+  float dy = colour < 2 ? -15 : 15;
+  eng::Object& dot = SceneKit::Panel(w, "Marker" + name, &marker, {dx, dy, 0}, {20, 20, 0}, "marker/" + name,
+                                     BoardCommon::Tint(colour));
+  dot.setActive(false);
+  SceneKit::Label(w, "Marker" + name + "Count", &dot, {0, 0, 0}, {20, 20, 0}, "", 14, kWhite);
+}
+
+void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, bool bubbleAbove,
+                 SceneManagementGame& controller) {
+  const std::string& name = MatchColors::All()[static_cast<size_t>(colour)];
+  eng::Object& panel = SceneKit::Panel(w, name + "Panel", &parent, pos, {320, 110, 0}, "panel/player",
+                                       BoardCommon::Tint(colour));
+  SceneKit::Panel(w, name + "Avatar", &panel, {-110, 0, 0}, {86, 86, 0},
+                  "avatar/" + std::to_string(colour + 1));
+  SceneKit::Label(w, name + "Name", &panel, {45, 0, 0}, {200, 50, 0}, name, 30, kWhite);
+  eng::Object& bubble = SceneKit::Panel(w, name + "Bubble", &panel, {0, bubbleAbove ? 100.0f : -100.0f, 0},
+                                        {300, 70, 0}, "bubble/chat", kWhite);
+  bubble.setActive(false);
+  SceneKit::Label(w, name + "BubbleText", &bubble, {0, 0, 0}, {280, 60, 0}, "", 26);
+  eng::Object& chat = SceneKit::ButtonObj(w, name + "Chat", &panel, {130, 30, 0}, {44, 44, 0}, "button/chat",
+                                          "", ControllerAction(controller, &SceneManagementGame::OpnChatBox));
+  chat.setActive(false);
+}
+
+// A template row of the result panel: a picture holding the place badge, and the colour or name.
+eng::Object& ResultRow(eng::World& w) {
+  eng::Object& row = w.createTemplate("ListInfo");
+  row.size = {480, 96, 0};
+  row.image = eng::Image{SpriteOf("row/result"), kWhite};
+  eng::Object& picture = SceneKit::Panel(w, "RowPicture", &row, {-170, 0, 0}, {72, 72, 0}, "ghuti/Red");
+  SceneKit::Panel(w, "RowBadge", &picture, {34, -28, 0}, {44, 44, 0}, "rank/1");
+  SceneKit::Label(w, "RowText", &row, {60, 0, 0}, {300, 60, 0}, "", 34);
+  return row;
+}
+
+// The template of the rank label put on a finished colour's home area.
+eng::Object& RankLabel(eng::World& w) {
+  eng::Object& label = w.createTemplate("RankLabel");
+  label.size = {140, 70, 0};
+  label.image = eng::Image{SpriteOf("rank/label"), kWhite};
+  SceneKit::Label(w, "RankText", &label, {0, 0, 0}, {130, 60, 0}, "", 40);
+  return label;
+}
+
+}  // namespace
+
+eng::Color BoardCommon::Tint(int colour) {
+  static constexpr std::array<eng::Color, 4> kTints{
+      eng::Color{214, 48, 49, 255}, eng::Color{41, 112, 214, 255}, eng::Color{242, 196, 36, 255},
+      eng::Color{46, 164, 79, 255}};
+  return colour >= 0 && colour < 4 ? kTints[static_cast<size_t>(colour)] : kWhite;
+}
+
+eng::Object& BoardCommon::Canvas(eng::World& w) {
+  eng::Object& canvas = w.create("Canvas");
+  canvas.size = kFullScreen;
+  return canvas;
+}
+
+SceneManagementGame& BoardCommon::SceneController(eng::World& w) {
+  return w.create("SceneManagement").addComponent<SceneManagementGame>();
+}
+
+void BoardCommon::CellTemplates(eng::World& w, SceneManagementGame& controller) {
+  eng::Object& marker = w.createTemplate("AlertMarker");
+  marker.setTag("Alert");
+  marker.size = {46, 46, 0};
+  for (int colour = 0; colour < 4; ++colour) MarkerDot(w, marker, colour);
+  controller.AlertPrefab = marker;
+
+  eng::Object& badge = w.createTemplate("CountBadge");
+  badge.setTag("Count");
+  badge.size = {26, 26, 0};
+  badge.image = eng::Image{SpriteOf("badge/count"), {30, 30, 30, 220}};
+  SceneKit::Label(w, "CountText", &badge, {0, 0, 0}, {26, 26, 0}, "", 18, kWhite);
+  controller.countPrefab = badge;
+}
+
+void BoardCommon::PlayerPanels(eng::World& w, eng::Object& parent, const std::array<eng::Vec3, 4>& positions,
+                               const std::array<bool, 4>& bubbleAbove, SceneManagementGame& controller) {
+  for (int colour = 0; colour < 4; ++colour)
+    PlayerPanel(w, parent, colour, positions[static_cast<size_t>(colour)],
+                bubbleAbove[static_cast<size_t>(colour)], controller);
+}
+
+void BoardCommon::TopBar(eng::World& w, eng::Object& parent, eng::Vec3 leavePos, eng::Vec3 soundPos,
+                         SceneManagementGame& controller) {
+  SceneKit::ButtonObj(w, "LeaveButton", &parent, leavePos, {84, 64, 0}, "button/leave", "",
+                      ControllerAction(controller, &SceneManagementGame::PopUpWarning));
+  eng::Object& sound = SceneKit::ButtonObj(w, "SoundButton", &parent, soundPos, {64, 64, 0}, "button/sound",
+                                           "", [](eng::Object& self) {
+                                             eng::Object* icon = self.findChild("SoundOffIcon");
+                                             if (icon && AllAudioSourceAndplay::instance)
+                                               AllAudioSourceAndplay::instance->TurnOnOf(*icon);
+                                           });
+  eng::Object& off = SceneKit::Panel(w, "SoundOffIcon", &sound, {0, 0, 0}, {64, 64, 0}, "icon/sound-off");
+  off.setActive(!AllAudioSourceAndplay::musicOn);
+}
+
+BoardCommon::DiceParts BoardCommon::Dice(eng::World& w, eng::Object& parent, eng::Vec3 amountPos,
+                                         eng::Vec3 turnTextPos, eng::Vec3 promptPos,
+                                         const std::string& firstColour,
+                                         std::function<void(eng::Object&)> onRoll) {
+  DiceParts parts;
+  for (size_t i = 0; i < parts.faces.size(); ++i) parts.faces[i] = SpriteOf("dice/" + std::to_string(i + 1));
+  eng::Object& dice = w.create("Dice", &parent);
+  dice.size = {52, 52, 0};
+  dice.button = eng::Button{std::move(onRoll), true};
+  eng::Object& face = w.create("DiceFace", &dice);
+  face.size = {52, 52, 0};
+  face.image = eng::Image{parts.faces[0], kWhite};
+  face.animator = eng::Animator{false, {{"Shake", false}}};
+  parts.dice = dice;
+  parts.amount = SceneKit::Label(w, "DiceAmt", &parent, amountPos, {120, 50, 0}, "", 36, kWhite);
+  parts.turnText = SceneKit::Label(w, "TurnOffText", &parent, turnTextPos, {320, 50, 0},
+                                   "Turn for:" + firstColour, 34, kWhite);
+  eng::Object& prompt = SceneKit::Panel(w, "cahcha", &parent, promptPos, {320, 64, 0}, "prompt/roll");
+  prompt.text = eng::Text{"Tap the dice", 30, kWhite};
+  parts.prompt = prompt;
+  return parts;
+}
+
+void BoardCommon::HomeAreas(eng::World& w, eng::Object& parent, const std::array<eng::Vec3, 4>& positions,
+                            float side) {
+  for (int colour = 0; colour < 4; ++colour) {
+    eng::Object& area = w.create(MatchColors::All()[static_cast<size_t>(colour)] + "Area", &parent);
+    area.transform.position = positions[static_cast<size_t>(colour)];
+    area.size = {side, side, 0};
+    area.layout = eng::LayoutArea{};
+  }
+}
+
+WinnerList& BoardCommon::ResultController(eng::World& w, SceneManagementGame& controller) {
+  WinnerList& results = w.create("WinnerList").addComponent<WinnerList>();
+  eng::Object& panel = SceneKit::Panel(w, "WinnerPanel", nullptr, {0, 0, 0}, kFullScreen, "panel/dim", kDim);
+  panel.image->blocksTaps = true;
+  SceneKit::Panel(w, "ResultCard", &panel, {0, 0, 0}, {580, 720, 0}, "panel/card", kCard);
+  SceneKit::Label(w, "ResultTitle", &panel, {0, 300, 0}, {500, 70, 0}, "Results", 48);
+  eng::Object& spawn = w.create("SpawnPanel", &panel);
+  spawn.size = {500, 440, 0};
+  spawn.transform.position = {0, 40, 0};
+  spawn.layout = eng::LayoutArea{eng::LayoutArea::Axis::Vertical, 110, 1, 0, {0, 165, 0}};
+  SceneKit::ButtonObj(w, "MenuButton", &panel, {0, -290, 0}, {260, 80, 0}, "button/menu", "Menu",
+                      ControllerAction(controller, &SceneManagementGame::GoToMenuScene));
+  panel.setActive(false);
+
+  results.WinnerPanel = panel;
+  results.SpawnPanel = spawn;
+  results.ListInfo = ResultRow(w);
+  results.Badge = RankLabel(w);
+  for (size_t colour = 0; colour < 4; ++colour)
+    results.ghutis[colour] = SpriteOf("ghuti/" + MatchColors::All()[colour]);
+  results.rankBadge = {SpriteOf("rank/1"), SpriteOf("rank/2"), SpriteOf("rank/3")};
+  for (int n = 1; n <= kAvatars; ++n) results.avatrs.push_back(SpriteOf("avatar/" + std::to_string(n)));
+  return results;
+}
+
+MachineAI& BoardCommon::ComputerPlayer(eng::World& w, eng::Object& parent, eng::Vec3 buttonPos) {
+  MachineAI& computer = w.create("MachineAI").addComponent<MachineAI>();
+  eng::Object& console =
+      SceneKit::Panel(w, "Dconsole", nullptr, {0, 120, 0}, {660, 420, 0}, "panel/console", {10, 10, 10, 200});
+  eng::Object& lines = w.create("ContainerDconsole", &console);
+  lines.size = {640, 400, 0};
+  lines.layout = eng::LayoutArea{eng::LayoutArea::Axis::Vertical, 28, 1, 0, {0, 185, 0}};
+  console.setActive(false);
+  eng::Object& line = w.createTemplate("dconsoleText");
+  line.size = {620, 28, 0};
+  line.text = eng::Text{"", 20, {120, 255, 140, 255}, eng::TextAlign::Left};
+
+  computer.Dconsole = console;
+  computer.ContainerDconsole = lines;
+  computer.dconsoleText = line;
+  eng::CompRef<MachineAI> ref(&computer);
+  SceneKit::ButtonObj(w, "ConsoleButton", &parent, buttonPos, {64, 64, 0}, "button/console", "",
+                      [ref](eng::Object&) {
+                        if (MachineAI* c = ref.get()) c->openConsole();
+                      });
+  return computer;
+}
+
+void BoardCommon::Popups(eng::World& w, SceneManagementGame& controller) {
+  eng::Object& chat = SceneKit::Panel(w, "ChatBox", nullptr, {0, 160, 0}, {620, 240, 0}, "panel/card", kCard);
+  chat.image->blocksTaps = true;
+  eng::Object& field = w.create("ChatInput", &chat);
+  field.transform.position = {0, 40, 0};
+  field.size = {560, 70, 0};
+  field.image = eng::Image{SpriteOf("field/text"), kWhite};
+  field.input = eng::InputField{"", "Say something", 40, "~", false};
+  SceneKit::ButtonObj(w, "SendButton", &chat, {110, -65, 0}, {200, 64, 0}, "button/yes", "Send", nullptr);
+  eng::CompRef<SceneManagementGame> ref(&controller);
+  SceneKit::ButtonObj(w, "CloseChat", &chat, {-110, -65, 0}, {200, 64, 0}, "button/no", "Close",
+                      [ref](eng::Object&) {
+                        SceneManagementGame* c = ref.get();
+                        if (c && c->ChatBox) c->ClosePanel(*c->ChatBox);
+                      });
+  chat.setActive(false);
+  controller.ChatBox = chat;
+
+  eng::Object& warning = SceneKit::Panel(w, "WarningBox", nullptr, {0, 0, 0}, kFullScreen, "panel/dim", kDim);
+  warning.image->blocksTaps = true;
+  SceneKit::Panel(w, "WarningCard", &warning, {0, 0, 0}, {560, 320, 0}, "panel/card", kCard);
+  SceneKit::Label(w, "WarningText", &warning, {0, 70, 0}, {520, 80, 0}, "Leave the match?", 40);
+  SceneKit::ButtonObj(w, "Yes", &warning, {-120, -70, 0}, {200, 80, 0}, "button/yes", "Yes",
+                      ControllerAction(controller, &SceneManagementGame::Yes));
+  SceneKit::ButtonObj(w, "No", &warning, {120, -70, 0}, {200, 80, 0}, "button/no", "No",
+                      ControllerAction(controller, &SceneManagementGame::No));
+  warning.setActive(false);
+  controller.WarningBox = warning;
+}
