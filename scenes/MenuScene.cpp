@@ -33,6 +33,11 @@ std::function<void(eng::Object&)> Bind(void (MenuScreenHandle::*op)()) {
   };
 }
 
+eng::Color Dark(eng::Color c) {
+  auto shade = [](uint8_t v) { return static_cast<uint8_t>(v * 7 / 10); };
+  return {shade(c.r), shade(c.g), shade(c.b), 255};
+}
+
 eng::Color Pale(eng::Color c) {
   auto mix = [](uint8_t v) { return static_cast<uint8_t>((v + 3 * 255) / 4); };
   return {mix(c.r), mix(c.g), mix(c.b), 255};
@@ -95,13 +100,13 @@ eng::Object& SeatRow(eng::World& w, eng::Object& parent, int seatIndex, float y)
   eng::Object& header = w.create("Header", &seat);
   header.transform.position = {0, 52, 0};
   header.size = {660, 72, 0};
-  SceneKit::Label(w, "SeatTitle", &header, {-240, 0, 0}, {160, 60, 0}, Upper(color), 34, tint);
+  SceneKit::Label(w, "SeatTitle", &header, {-240, 0, 0}, {160, 60, 0}, Upper(color), 34, Dark(tint));
   eng::Object& type =
-      SceneKit::Label(w, "PlayerType", &header, {-60, 0, 0}, {190, 60, 0}, "PLAYER", 28, kWhite);
-  type.image = eng::Image{eng::Sprite{"button/type", "button/type"}, tint};
+      SceneKit::Label(w, "PlayerType", &header, {-65, 0, 0}, {180, 60, 0}, "PLAYER", 28, kWhite);
+  type.image = eng::Image{eng::Sprite{"button/type", "button/type"}, Dark(tint)};
   type.button = eng::Button{Bind(&MenuScreenHandle::SelectPlayerType), true};
   SceneKit::Panel(w, "ColorBar", &seat, {-334, 0, 0}, {12, 196, 0}, "menu/colorBar", tint);
-  eng::Object& name = SceneKit::Panel(w, color + "Name", &seat, {175, 52, 0}, {300, 60, 0}, "menu/field");
+  eng::Object& name = SceneKit::Panel(w, color + "Name", &seat, {180, 52, 0}, {290, 60, 0}, "menu/field");
   // The two separators of the seat details file are refused and names are kept short, so that every
   // saved name reads back exactly as it was typed.
   name.input = eng::InputField{"", color + " player", 16, ";`"};

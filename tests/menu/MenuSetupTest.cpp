@@ -300,6 +300,50 @@ TEST_F(MenuSetup, ScreenSwitchSlidesBetweenTheSeatsAndTheGameScreen) {
   EXPECT_FALSE(menuScreen.animator->getBool("Change")) << "the online switch leaves the seats alone";
 }
 
+// The shown controls: visible objects with a button or a text field.
+std::vector<eng::Object*> ShownControls(eng::World& w) {
+  std::vector<eng::Object*> pending = w.roots(), controls;
+  while (!pending.empty()) {
+    eng::Object* o = pending.back();
+    pending.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    pending.insert(pending.end(), o->children().begin(), o->children().end());
+    if (o->button || o->input) controls.push_back(o);
+  }
+  return controls;
+}
+
+bool Overlap(const eng::Object& a, const eng::Object& b) {
+  eng::Vec3 d = a.worldPosition() - b.worldPosition();
+  return std::abs(d.x) < (a.size.x + b.size.x) / 2 && std::abs(d.y) < (a.size.y + b.size.y) / 2;
+}
+
+// Every control a player sees lies inside the portrait frame, overlaps no other control and is what
+// a tap at its centre hits, on the seats screen and on the game screen.
+TEST_F(MenuSetup, EveryShownControlIsTappedWhereItIsDrawn) {
+  LoadMenu();
+  auto checkShownControls = [this](const char* screen) {
+    std::vector<eng::Object*> controls = ShownControls(h.world());
+    EXPECT_GT(controls.size(), 10u) << screen;
+    for (size_t i = 0; i < controls.size(); ++i) {
+      eng::Object* o = controls[i];
+      eng::Vec3 c = o->worldPosition();
+      EXPECT_LE(std::abs(c.x) + o->size.x / 2, 360.0f) << screen << ": " << o->name();
+      EXPECT_LE(std::abs(c.y) + o->size.y / 2, 640.0f) << screen << ": " << o->name();
+      EXPECT_EQ(h.world().input().hitTest(c), o) << screen << ": " << o->name();
+      for (size_t j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(Overlap(*o, *controls[j]))
+            << screen << ": " << o->name() << " and " << controls[j]->name();
+    }
+  };
+  checkShownControls("seats");
+  ASSERT_TRUE(h.tap("ChangeGameButton"));
+  h.seconds(1.5);
+  checkShownControls("game");
+  EXPECT_TRUE(h.world().input().tapAt(h.find("Snake")->worldPosition()));
+  EXPECT_EQ(SceneManagementGame::GameType, "Snake");
+}
+
 TEST_F(MenuSetup, RestartDropsTheMultiplayerControllerAndReloadsTheMenu) {
   LoadMenu();
   eng::ObjRef oldMulti = h.world().findWithTag("Multi");
