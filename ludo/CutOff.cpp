@@ -90,15 +90,10 @@ void CutOff::CutItOff(eng::Object& obj) {
 
 void CutOff::SentItBack() {
   allow = true;
-  if (eng::Object* v = Cutted.get()) {
-    HoldingDatas* h = v->getComponent<HoldingDatas>();
-    if (h) {
-      h->InBoard = false;
-      h->CurrentCell = {};
-    }
-    // The captured ghuti may have been hidden on a crowded cell; off the board nothing shows it
-    // again, so it goes back to its base visible (and tappable).
-    v->setActive(true);
+  HoldingDatas* h = Cutted ? Cutted->getComponent<HoldingDatas>() : nullptr;
+  if (h) {
+    h->InBoard = false;
+    h->CurrentCell = {};
   }
   invoke(kCaptureSeconds, [this] { stopAllow(); });
   DiceAndTurn::cutted = true;

@@ -30,6 +30,7 @@ bool blocked(const std::string& color) {
 
 std::string MatchInvariants::Inspect(eng::World& w) {
   FindCells(w);
+  if (std::string broken = ReadListings(); !broken.empty()) return broken;
   for (const std::string& color : MatchColors::All())
     for (const eng::Object* g : w.tagged(color)) {
       if (!g->getComponent<HoldingDatas>()) continue;
@@ -38,10 +39,6 @@ std::string MatchInvariants::Inspect(eng::World& w) {
       if (broken.empty()) broken = CheckStill(*g, g->getComponent<HoldingDatas>()->GotOver || blocked(color));
       if (!broken.empty()) return broken;
     }
-  for (const eng::ObjRef& cell : cells_)
-    if (cell)
-      for (const eng::ObjRef& g : cell->getComponent<CellHoldingInfo>()->Ghutis)
-        if (!g) return "cell " + cell->name() + " lists a ghuti that no longer exists";
   return {};
 }
 
@@ -49,9 +46,21 @@ void MatchInvariants::FindCells(eng::World& w) {
   if (haveCells_ && cells_[0]) return;
   for (size_t i = 0; i < cells_.size(); ++i) {
     eng::Object* cell = w.find(std::to_string(i + 1));
-    cells_[i] = cell && cell->getComponent<CellHoldingInfo>() ? cell : nullptr;
+    cells_[i] = cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
   }
   haveCells_ = true;
+}
+
+std::string MatchInvariants::ReadListings() {
+  listings_.clear();
+  for (const eng::CompRef<CellHoldingInfo>& cell : cells_) {
+    if (!cell) continue;
+    for (const eng::ObjRef& g : cell->Ghutis) {
+      if (!g) return "cell " + cell->object().name() + " lists a ghuti that no longer exists";
+      listings_.emplace_back(g.get(), &cell->object());
+    }
+  }
+  return {};
 }
 
 bool MatchInvariants::Moving(const eng::Object& g) {
@@ -65,14 +74,11 @@ bool MatchInvariants::Moving(const eng::Object& g) {
 
 int MatchInvariants::Listings(const eng::Object& g, eng::Object*& on) const {
   int n = 0;
-  for (const eng::ObjRef& cell : cells_) {
-    if (!cell) continue;
-    const auto& list = cell->getComponent<CellHoldingInfo>()->Ghutis;
-    int here = static_cast<int>(
-        std::count_if(list.begin(), list.end(), [&](const eng::ObjRef& r) { return r.is(&g); }));
-    if (here > 0) on = cell.get();
-    n += here;
-  }
+  for (const auto& [ghuti, cell] : listings_)
+    if (ghuti == &g) {
+      on = cell;
+      ++n;
+    }
   return n;
 }
 

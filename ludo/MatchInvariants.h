@@ -3,9 +3,13 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ObjRef.h"
 #include "platform/Vec3.h"
+
+class CellHoldingInfo;
 
 namespace eng {
 class Object;
@@ -32,6 +36,8 @@ class MatchInvariants {
 
   // Finds the 76 cells once per board.
   void FindCells(eng::World& w);
+  // Notes every listing of a ghuti on a cell; empty when every listed ghuti exists.
+  std::string ReadListings();
   // True while g is being walked, entered or sent back.
   static bool Moving(const eng::Object& g);
   // How often g is listed on the cells, and on which cell last.
@@ -43,7 +49,8 @@ class MatchInvariants {
   // The stay-still rule for a finished ghuti or one of a blocked colour.
   std::string CheckStill(const eng::Object& g, bool mustStay);
 
-  std::array<eng::ObjRef, 76> cells_;
+  std::array<eng::CompRef<CellHoldingInfo>, 76> cells_;
   bool haveCells_ = false;
+  std::vector<std::pair<const eng::Object*, eng::Object*>> listings_;  // (ghuti, cell) this frame
   std::map<std::string, Rest> still_;
 };
