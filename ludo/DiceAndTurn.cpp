@@ -48,7 +48,7 @@ int cellNumber(const eng::Object* cell) {
   return cell ? std::atoi(cell->name().c_str()) : 0;
 }
 
-// The ghutis standing on a cell (empty for none).
+// The ghutis standing on a cell, or null when it is no cell.
 std::vector<eng::ObjRef>* ghutisOn(eng::Object* cell) {
   CellHoldingInfo* info = cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
   return info ? &info->Ghutis : nullptr;
@@ -343,7 +343,8 @@ void DiceAndTurn::EnterFrame(eng::Object& g) {
     starSoundPlay = false;
     playSfx("six");
   }
-  eng::Object* start = Initials[MatchColors::IndexOf(g.tag())].get();
+  int index = MatchColors::IndexOf(g.tag());
+  eng::Object* start = index >= 0 ? Initials[index].get() : nullptr;
   if (!start) return;
   g.setWorldPosition(
       eng::approach(g.worldPosition(), start->worldPosition(), LerpSpeed * world().deltaTime()));
@@ -380,9 +381,9 @@ eng::Routine DiceAndTurn::CheckIt() {
   if (intoHome) h->AboutToRipe = true;
   removeFrom(current, *g);
   h->CurrentCell = target;
-  int last = cellNumber(current) + DestValue;
+  // The walk makes exactly DestValue steps, whatever the cells are numbered.
   float t = 0;
-  for (int k = cellNumber(current); k < last; ++k) {
+  for (int k = 0; k < DestValue; ++k) {
     while (t < kStepSeconds) {
       co_await eng::NextFrame{};
       if (!(g = ghuti.get()) || !target) co_return;
