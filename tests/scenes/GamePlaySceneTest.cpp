@@ -31,6 +31,12 @@ class GamePlayScene : public ::testing::Test {
   }
   eng::Object& cell(int n) { return obj(std::to_string(n)); }
   float distance(eng::Object& a, eng::Object& b) { return (a.worldPosition() - b.worldPosition()).length(); }
+  // True when the rectangles of a and b overlap by more than a hair.
+  static bool overlap(const eng::Object& a, const eng::Object& b) {
+    eng::Vec3 d = a.worldPosition() - b.worldPosition();
+    return std::fabs(d.x) + 0.5f < (a.size.x + b.size.x) / 2 &&
+           std::fabs(d.y) + 0.5f < (a.size.y + b.size.y) / 2;
+  }
 
   Harness h;
 };
@@ -128,6 +134,31 @@ TEST_F(GamePlayScene, SixteenGhutisWaitOnTheirOwnBaseSpotsReadyToBeTapped) {
   EXPECT_EQ(names, (std::set<std::string>{"Red1", "Red2", "Red3", "Red4", "Blue1", "Blue2", "Blue3", "Blue4",
                                           "Yellow1", "Yellow2", "Yellow3", "Yellow4", "Green1", "Green2",
                                           "Green3", "Green4"}));
+}
+
+TEST_F(GamePlayScene, EachColoursDiceSeatLiesOnTheBoardClearOfCellsAndBaseSpots) {
+  DiceAndTurn& turn = *DiceAndTurn::turn.get();
+  eng::Object& dice = *turn.Dice;
+  for (const std::string& colour : MatchColors::All()) {
+    turn.SetDicePos(colour);
+    EXPECT_TRUE(overlap(dice, obj(colour + "Area"))) << colour << "'s dice sits by its base";
+    for (int n = 1; n <= 76; ++n) EXPECT_FALSE(overlap(dice, cell(n))) << colour << " dice over cell " << n;
+    for (eng::Object* g : h.world().tagged(colour)) EXPECT_FALSE(overlap(dice, *g)) << g->name();
+    EXPECT_EQ(h.world().input().hitTest(dice.worldPosition()), &dice);
+  }
+}
+
+TEST_F(GamePlayScene, PanelsAndControlsFitTheFrameAroundTheBoardWithoutOverlapping) {
+  std::vector<std::string> names{"LeaveButton", "SoundButton", "ConsoleButton",
+                                 "TurnOffText", "DiceAmt",     "cahcha"};
+  for (const std::string& colour : MatchColors::All()) names.push_back(colour + "Panel");
+  for (size_t i = 0; i < names.size(); ++i) {
+    eng::Object& o = obj(names[i]);
+    eng::Vec3 p = o.worldPosition();
+    EXPECT_TRUE(std::fabs(p.x) + o.size.x / 2 <= 360 && std::fabs(p.y) + o.size.y / 2 <= 640) << names[i];
+    EXPECT_FALSE(overlap(o, obj("Board"))) << names[i];
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(o, obj(names[j]))) << names[i] << " and " << names[j];
+  }
 }
 
 TEST_F(GamePlayScene, ControllersAreCreatedInTheOrderTheirUpdatesMustRun) {
