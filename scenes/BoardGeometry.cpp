@@ -46,17 +46,17 @@ int BoardGeometry::StartCell(int colour) {
   return 1 + kQuarter * QuarterOf(colour);
 }
 
-int BoardGeometry::TurnInCell(int colour) {
-  int cell = StartCell(colour) - 2;
-  return cell < 1 ? cell + kRingCells : cell;
-}
-
 int BoardGeometry::HomeColumnFirst(int colour) {
   return kRingCells + 1 + kHomeColumn * colour;
 }
 
 int BoardGeometry::FinalCell(int colour) {
   return HomeColumnFirst(colour) + kHomeColumn - 1;
+}
+
+bool BoardGeometry::IsFinalCell(int n) {
+  int colour = HomeColourOf(n);
+  return colour >= 0 && FinalCell(colour) == n;
 }
 
 int BoardGeometry::HomeColourOf(int n) {

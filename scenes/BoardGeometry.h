@@ -20,12 +20,12 @@ class BoardGeometry {
   static eng::Vec3 CellPosition(int n);
   // The colour's start cell: "1" Red, "40" Blue, "27" Yellow, "14" Green.
   static int StartCell(int colour);
-  // The ring cell from which the colour turns into its home column.
-  static int TurnInCell(int colour);
   // The first cell of the colour's home column.
   static int HomeColumnFirst(int colour);
   // The colour's final cell (the last of its home column).
   static int FinalCell(int colour);
+  // True for the four final cells, where a ghuti has finished.
+  static bool IsFinalCell(int n);
   // The colour whose home column holds cell n, or -1 for a ring cell.
   static int HomeColourOf(int n);
   // The colour whose start cell n is, or -1.

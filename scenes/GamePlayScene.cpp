@@ -62,9 +62,7 @@ void Cells(eng::World& w, eng::Object& board) {
         SceneKit::Panel(w, std::to_string(n), &board, BoardGeometry::CellPosition(n),
                         {BoardGeometry::kSquare, BoardGeometry::kSquare, 0}, CellArt(n), CellTint(n));
     if (BoardGeometry::IsSafe(n)) cell.setTag("Safe");
-    CellHoldingInfo& info = cell.addComponent<CellHoldingInfo>();
-    info.OverType =
-        BoardGeometry::HomeColourOf(n) >= 0 && BoardGeometry::FinalCell(BoardGeometry::HomeColourOf(n)) == n;
+    cell.addComponent<CellHoldingInfo>().OverType = BoardGeometry::IsFinalCell(n);
   }
 }
 
