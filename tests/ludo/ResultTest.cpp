@@ -84,6 +84,31 @@ TEST(LudoResults, InAFourColourMatchTheThirdFinisherEndsItAndTheFourthPlaceHasNo
                  {"Green", "ghuti/Green", ""}});
 }
 
+TEST(LudoResults, OnlineRowsShowThePlayersNamesAndTheLastRowAlwaysHasItsBadge) {
+  struct Case {
+    const char* what;
+    Names colors;
+    std::vector<Row> want;
+  };
+  const Case cases[] = {
+      {"two players", {"Red", "Blue"}, {{"Ann", "avatar/1", "rank/1"}, {"Bob", "avatar/2", "rank/2"}}},
+      {"the opponent has left", {"Red"}, {{"Ann", "avatar/1", "rank/1"}, {"Ann", "avatar/1", "rank/2"}}},
+  };
+  for (const Case& c : cases) {
+    LudoBoard b(c.colors, {.beforeLoad = [] {
+                  MultiPlayer::IsMultiplayer = true;
+                  MultiPlayer::MineIs = "Red";
+                }});
+    b.results().PlayerNames = {{"Red", "Ann"}, {"Blue", "Bob"}};
+    b.results().tags = {{"Red", {"avatar/1", "avatar/1"}}, {"Blue", {"avatar/2", "avatar/2"}}};
+    for (const char* g : {"Red1", "Red2", "Red3", "Red4"}) b.place(g, 58);
+    b.h.frames(2);
+    ASSERT_TRUE(b.h.find("WinnerPanel")->activeSelf()) << c.what;
+    expectRows(b, c.want);
+    EXPECT_EQ(b.h.sound().effectCount("fanfare"), 1u) << c.what;
+  }
+}
+
 TEST(LudoResults, ChangeTurnNowPassesTheTurnEvenAfterASix) {
   LudoBoard b({"Red", "Blue"});
   b.place("Red1", 10);
