@@ -40,7 +40,8 @@ std::string colorOfArea(const std::string& area) {
   return area.substr(0, area.find('A'));
 }
 
-void scaleOne(eng::Object& o) {
+// Local position (0, 0) and scale 1, as a new label or row sits in its layout.
+void placeAtOrigin(eng::Object& o) {
   o.transform.position = {0, 0, 0};
   o.transform.scale = {1, 1, 1};
 }
@@ -94,7 +95,7 @@ void WinnerList::Finish(const std::string& color) {
   eng::Object* area = w.find(color + "Area");
   if (Badge && area) {
     eng::Object& label = w.instantiate(*Badge, area);
-    scaleOne(label);
+    placeAtOrigin(label);
     eng::Object* text = label.child(0);
     size_t suffix = std::min<size_t>(place - 1, numValues.size() - 1);
     if (text && text->text) text->text->text = std::to_string(place) + numValues[suffix];
@@ -151,7 +152,7 @@ void WinnerList::AddRow(const std::string& color, const std::string& text, int r
   eng::Object* spawn = SpawnPanel.get();
   if (!ListInfo || !spawn) return;
   eng::Object& row = world().instantiate(*ListInfo, spawn);
-  scaleOne(row);
+  placeAtOrigin(row);
   eng::Object* picture = row.child(0);
   eng::Object* badge = picture ? picture->child(0) : nullptr;
   eng::Object* caption = row.child(1);
