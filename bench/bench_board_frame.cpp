@@ -35,8 +35,8 @@ void Spread(Harness& h) {
 
 // One frame of the loaded Ludo board with crowded cells showing their markers and badges.
 void BM_BoardFrame(benchmark::State& state) {
-  DiceAndTurn::colors = {"Red", "Blue", "Yellow", "Green"};
   Harness h;
+  DiceAndTurn::colors = {"Red", "Blue", "Yellow", "Green"};
   h.load("GamePlay");
   h.frame();
   Spread(h);
