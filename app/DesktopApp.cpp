@@ -1,0 +1,148 @@
+#include "app/DesktopApp.h"
+
+#include <algorithm>
+#include <iostream>
+#include <random>
+
+#include "app/MatchSetup.h"
+#include "platform/SeededRandom.h"
+#include "platform/World.h"
+#include "scenes/Scenes.h"
+
+namespace app {
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+constexpr double kLongestFrame = 0.1;
+constexpr int kIdleWakeMs = 500;
+
+uint64_t seedFrom(const std::optional<uint64_t>& chosen) {
+  if (chosen) return *chosen;
+  std::random_device device;
+  return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
+double secondsSince(Uint64 start) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
+
+DesktopApp::DesktopApp(LaunchOptions options) : options_(std::move(options)), trace_(options_.trace) {}
+
+DesktopApp::~DesktopApp() {
+  world_.reset();
+  audio_.reset();
+  window_.reset();
+}
+
+std::string DesktopApp::dataFolder() const {
+  if (!options_.dataFolder.empty()) return options_.dataFolder;
+  char* pref = SDL_GetPrefPath("LudoSnakes", "ludo");
+  std::string path = pref ? pref : "";
+  SDL_free(pref);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool DesktopApp::start() {
+  std::string error;
+  GameWindow::Options shape;
+  shape.width = options_.windowWidth;
+  shape.height = options_.windowHeight;
+  window_ = GameWindow::open(shape, error);
+  if (!window_) {
+    std::cerr << "ludo: " << error << '\n';
+    return false;
+  }
+  std::string why;
+  audio_ = AudioOutput::open(why);
+  if (!audio_) std::cerr << "ludo: no audio device (" << why << "); playing silently\n";
+  world_ = std::make_unique<eng::World>(dataFolder(),
+                                        std::make_unique<eng::SeededRandom>(seedFrom(options_.seed)));
+  window_->art().setLog(&world_->log());
+  world_->log().echoTo(options_.verbose ? &std::cout : nullptr);
+  if (audio_) world_->setSoundSink(&audio_->sink());
+  Scenes::RegisterAll(*world_);
+  MatchSetup::load(*world_, options_.scene, options_.people);
+  SDL_StopTextInput();
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  window_->windowSize(ww, wh);
+  window_->pixelSize(pw, ph);
+  trace_.note("window " + std::to_string(ww) + "x" + std::to_string(wh) + " pixels " + std::to_string(pw) +
+              "x" + std::to_string(ph));
+  return true;
+}
+
+int DesktopApp::run() {
+  if (!start()) return 1;
+  loop();
+  return 0;
+}
+
+void DesktopApp::loop() {
+  Uint64 last = SDL_GetPerformanceCounter();
+  const Uint64 began = last;
+  bool moving = true;
+  for (;;) {
+    SDL_Event e;
+    if (!moving && SDL_WaitEventTimeout(&e, kIdleWakeMs) && !handle(e)) return;
+    while (SDL_PollEvent(&e))
+      if (!handle(e)) return;
+    const double dt = moving ? std::min(secondsSince(last), kLongestFrame) : kFrame;
+    last = SDL_GetPerformanceCounter();
+    world_->step(dt);
+    followFocus();
+    trace_.frame(*world_);
+    window_->render(*world_, secondsSince(began));
+    moving = activity_.wantsFrames(*world_);
+    const double spent = secondsSince(last);
+    if (spent < kFrame * 0.9) SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000));
+  }
+}
+
+bool DesktopApp::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_->refit();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+        tapAt(window_->pointToReference(e.button.x, e.button.y));
+      break;
+    case SDL_FINGERDOWN:
+      tapAt(window_->touchToReference(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_TEXTINPUT:
+      world_->input().type(e.text.text);
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_BACKSPACE) world_->input().backspace();
+      if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+          e.key.keysym.sym == SDLK_ESCAPE)
+        world_->input().clearFocus();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void DesktopApp::tapAt(PaintPoint p) {
+  world_->input().tapAt({p.x, p.y, 0});
+}
+
+void DesktopApp::followFocus() {
+  const bool wanted = world_->input().focused() != nullptr;
+  if (wanted == typing_) return;
+  typing_ = wanted;
+  if (typing_) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "app/AudioOutput.h"
+#include "app/FrameActivity.h"
+#include "app/GameWindow.h"
+#include "app/LaunchOptions.h"
+#include "app/TraceWriter.h"
+
+namespace eng {
+class World;
+}
+
+namespace app {
+
+// The game in a window: taps from the mouse and touch screen go through the letterbox to the object
+// under them, typing goes into the focused text field, the two sound channels play through the
+// mixer, and frames run paced by vsync while anything moves; otherwise the loop sleeps until input.
+class DesktopApp {
+ public:
+  // An app started with options.
+  explicit DesktopApp(LaunchOptions options);
+  DesktopApp(const DesktopApp&) = delete;
+  DesktopApp& operator=(const DesktopApp&) = delete;
+  ~DesktopApp();
+
+  // Opens the window (SDL's video must be initialised) and plays until the window closes; the exit code.
+  int run();
+
+ private:
+  bool start();
+  void loop();
+  // Handles one event; false when the app should quit.
+  bool handle(const SDL_Event& e);
+  void tapAt(PaintPoint p);
+  void followFocus();
+  std::string dataFolder() const;
+
+  LaunchOptions options_;
+  std::unique_ptr<GameWindow> window_;
+  std::unique_ptr<AudioOutput> audio_;
+  std::unique_ptr<eng::World> world_;
+  TraceWriter trace_;
+  FrameActivity activity_;
+  bool typing_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#include "app/FrameActivity.h"
+
+#include <string>
+#include <vector>
+
+#include "app/SceneDrawer.h"
+#include "platform/World.h"
+
+namespace app {
+
+namespace {
+constexpr uint64_t kPrime = 1099511628211ull;
+
+void mix(uint64_t& h, const void* data, size_t n) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * kPrime;
+}
+
+void mixText(uint64_t& h, const std::string& s) {
+  mix(h, s.data(), s.size() + 1);
+}
+
+void mixObject(uint64_t& h, const eng::Object& o) {
+  const uint64_t serial = o.serial();
+  mix(h, &serial, sizeof serial);
+  const eng::Vec3 p = o.worldPosition();
+  const float values[4] = {p.x, p.y, o.transform.rotation, o.worldScale().x};
+  mix(h, values, sizeof values);
+  if (o.image) mixText(h, o.image->sprite.art);
+  if (o.text) mixText(h, o.text->text);
+  if (o.input) {
+    mixText(h, o.input->text);
+    mix(h, &o.input->focused, 1);
+  }
+  if (o.toggle) mix(h, &o.toggle->isOn, 1);
+}
+}  // namespace
+
+uint64_t FrameActivity::signature(const eng::World& w) {
+  uint64_t h = 14695981039346656037ull;
+  const std::vector<eng::Object*> roots = w.roots();
+  std::vector<const eng::Object*> stack(roots.rbegin(), roots.rend());
+  while (!stack.empty()) {
+    const eng::Object* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf()) continue;
+    mixObject(h, *o);
+    const auto& kids = o->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+  }
+  return h;
+}
+
+bool FrameActivity::wantsFrames(eng::World& w) {
+  const uint64_t now = signature(w);
+  if (now != last_) {
+    last_ = now;
+    quietFrames_ = 0;
+  } else if (quietFrames_ < kSettleFrames) {
+    ++quietFrames_;
+  }
+  return w.busy() || SceneDrawer::animating(w) || quietFrames_ < kSettleFrames;
+}
+
+}  // namespace app

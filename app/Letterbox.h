@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/Painter.h"
+
+namespace app {
+
+// Fits the portrait reference frame (720 x 1280 units) into a drawable of some pixel size, as large
+// as it goes without distortion, centred with bars on the two spare sides; maps points both ways.
+class Letterbox {
+ public:
+  static constexpr float kWidth = 720;
+  static constexpr float kHeight = 1280;
+
+  // Fits the frame into a drawable of pixelWidth x pixelHeight pixels.
+  void fit(int pixelWidth, int pixelHeight);
+  // Pixels per unit.
+  float scale() const { return scale_; }
+  // The pixel x of a reference-frame x.
+  float pixelX(float x) const { return offsetX_ + (x + kWidth / 2) * scale_; }
+  // The pixel y of a reference-frame y.
+  float pixelY(float y) const { return offsetY_ + (kHeight / 2 - y) * scale_; }
+  // The reference-frame point shown at pixel (px, py).
+  PaintPoint toReference(float px, float py) const;
+  // True when pixel (px, py) lies inside the frame (not on a bar).
+  bool inside(float px, float py) const;
+  // The frame's rectangle in pixels: left, top, width, height.
+  float left() const { return offsetX_; }
+  float top() const { return offsetY_; }
+  float width() const { return kWidth * scale_; }
+  float height() const { return kHeight * scale_; }
+  // The drawable's size in pixels.
+  int pixelWidth() const { return pixelWidth_; }
+  int pixelHeight() const { return pixelHeight_; }
+
+ private:
+  int pixelWidth_ = static_cast<int>(kWidth);
+  int pixelHeight_ = static_cast<int>(kHeight);
+  float scale_ = 1;
+  float offsetX_ = 0;
+  float offsetY_ = 0;
+};
+
+}  // namespace app

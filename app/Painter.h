@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Visuals.h"
+
+namespace app {
+
+// A point in the reference frame (720 x 1280 units, origin at the centre, y up).
+struct PaintPoint {
+  float x = 0, y = 0;
+};
+
+// An axis-aligned rectangle in the reference frame, given by its centre and its size.
+struct PaintRect {
+  float cx = 0, cy = 0, w = 0, h = 0;
+};
+
+// The drawing surface a front-end backend offers, in reference-frame units: filled and rounded
+// rectangles, circles and rings, convex polygons, thick lines and text. The procedural art is written
+// against this interface alone, so another backend (a web canvas) only has to implement these.
+class Painter {
+ public:
+  virtual ~Painter() = default;
+  // Fills an axis-aligned rectangle.
+  virtual void fillRect(const PaintRect& r, eng::Color c) = 0;
+  // Fills an axis-aligned rectangle whose corners are rounded by radius.
+  virtual void fillRoundedRect(const PaintRect& r, float radius, eng::Color c) = 0;
+  // Fills a circle.
+  virtual void fillCircle(PaintPoint centre, float radius, eng::Color c) = 0;
+  // Draws a ring of the given width centred on the circle of the given radius.
+  virtual void strokeCircle(PaintPoint centre, float radius, float width, eng::Color c) = 0;
+  // Fills a convex polygon.
+  virtual void fillPolygon(const std::vector<PaintPoint>& points, eng::Color c) = 0;
+  // Draws a straight line of the given width.
+  virtual void line(PaintPoint a, PaintPoint b, float width, eng::Color c) = 0;
+  // Draws one line of text (size in units) inside box, shrunk to fit its width.
+  virtual void text(const std::string& s, const PaintRect& box, float size, eng::Color c,
+                    eng::TextAlign align, bool bold) = 0;
+  // The width in units that one line of text takes at size, unshrunk.
+  virtual float textWidth(const std::string& s, float size, bool bold) = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,115 @@
+#include "app/SceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Letterbox.h"
+#include "app/Palette.h"
+#include "platform/World.h"
+
+namespace app {
+
+namespace {
+constexpr float kFieldPadding = 14;
+constexpr float kBoldFrom = 26;
+
+float wave(double time, double speed) {
+  return static_cast<float>(std::sin(time * speed));
+}
+
+// While a dice face shakes it tumbles through the faces.
+std::string shakenArt(const std::string& art, double time) {
+  if (art.rfind("dice/", 0) != 0 || art.size() != 6 || art[5] < '1' || art[5] > '6') return art;
+  return "dice/" + std::to_string(static_cast<int>(time * 14) % 6 + 1);
+}
+
+void drawHalo(const Pen& pen, float d, double time) {
+  const float glow = 0.5f + 0.5f * wave(time, 7);
+  pen.circle(0, 0, d * (0.62f + 0.1f * glow),
+             Palette::alpha(Palette::kWhite, static_cast<uint8_t>(60 + 90 * glow)));
+  pen.ring(0, 0, d * (0.6f + 0.1f * glow), d * 0.07f,
+           Palette::alpha(Palette::kGold, static_cast<uint8_t>(150 + 100 * glow)));
+}
+}  // namespace
+
+bool SceneDrawer::animates(const eng::Object& o) {
+  return o.animator && o.animator->enabled && (o.animator->getBool("Shake") || o.animator->getBool("Blink"));
+}
+
+void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
+  for (eng::Object* root : w.roots()) drawObject(*root, painter, time);
+  const float fade = w.transition().alpha();
+  if (fade > 0)
+    painter.fillRect({0, 0, Letterbox::kWidth, Letterbox::kHeight},
+                     {0, 0, 0, static_cast<uint8_t>(std::clamp(fade, 0.0f, 1.0f) * 255)});
+}
+
+void SceneDrawer::drawObject(const eng::Object& o, Painter& painter, double time) {
+  if (!o.activeSelf() || o.isTemplate()) return;
+  const eng::Vec3 at = o.worldPosition();
+  const eng::Vec3 scale = o.worldScale();
+  const float w = std::fabs(o.size.x * scale.x), h = std::fabs(o.size.y * scale.y);
+  float rotation = o.transform.rotation;
+  float grow = 1;
+  const bool shaking = animates(o) && o.animator->getBool("Shake");
+  const bool blinking = animates(o) && o.animator->getBool("Blink");
+  if (shaking) rotation += 20 * wave(time, 38);
+  if (blinking) grow = 1 + 0.08f * (0.5f + 0.5f * wave(time, 7));
+  Pen pen(painter, {at.x + (shaking ? 2 * wave(time, 53) : 0), at.y}, rotation, grow);
+  if (blinking) drawHalo(pen, std::min(w, h), time);
+  if (o.image) {
+    std::string art = shaking ? shakenArt(o.image->sprite.art, time) : o.image->sprite.art;
+    Pen imagePen = o.image->tint.a < 255 ? pen.faded(o.image->tint.a / 255.0f) : pen;
+    eng::Color tint = o.image->tint;
+    tint.a = 255;
+    art_.draw(art, imagePen, ArtContext{w, h, tint, time});
+  }
+  if (o.toggle && !o.image) drawToggle(o, pen, w, h);
+  if (o.input) drawField(o, pen, painter, w, h, std::fabs(scale.y));
+  if (o.text && !o.input) {
+    const eng::Text& t = *o.text;
+    const float size = t.size * std::fabs(scale.y);
+    const float pad = t.align == eng::TextAlign::Centre ? 0 : std::min(w * 0.06f, 8.0f);
+    pen.text(t.text, t.align == eng::TextAlign::Right ? -pad : pad, 0, w - 2 * pad, h, size, t.color, t.align,
+             size >= kBoldFrom);
+  }
+  for (const eng::Object* child : o.children()) drawObject(*child, painter, time);
+}
+
+void SceneDrawer::drawField(const eng::Object& o, const Pen& pen, Painter& painter, float w, float h,
+                            float scale) {
+  const eng::InputField& field = *o.input;
+  if (!o.image) art_.draw("field/text", pen, ArtContext{w, h, Palette::kWhite, 0});
+  const float size = (o.text ? o.text->size : 28) * scale;
+  const bool empty = field.text.empty();
+  const std::string& shown = empty ? field.placeholder : field.text;
+  const eng::Color ink = empty ? eng::Color{150, 150, 162, 255} : eng::Color{30, 30, 40, 255};
+  const float inner = w - 2 * kFieldPadding;
+  pen.text(shown, 0, 0, inner, h, size, ink, eng::TextAlign::Left, false);
+  if (!field.focused) return;
+  pen.rect(0, -h / 2 + 2, w - 8, 3, {60, 120, 230, 255});
+  const float x = -inner / 2 + (empty ? 0 : std::min(painter.textWidth(field.text, size, false), inner)) + 2;
+  pen.rect(x, 0, 2.5f, size * 1.1f, {60, 120, 230, 255});
+}
+
+void SceneDrawer::drawToggle(const eng::Object& o, const Pen& pen, float w, float h) {
+  const float d = std::min(w, h);
+  const bool on = o.toggle->isOn;
+  pen.roundRect(0, 0, d * 1.8f, d, d / 2, on ? eng::Color{52, 168, 86, 255} : eng::Color{150, 150, 160, 255});
+  pen.circle(on ? d * 0.4f : -d * 0.4f, 0, d * 0.42f, Palette::kWhite);
+}
+
+bool SceneDrawer::animating(const eng::World& w) {
+  const std::vector<eng::Object*> roots = w.roots();
+  std::vector<const eng::Object*> stack(roots.begin(), roots.end());
+  while (!stack.empty()) {
+    const eng::Object* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf()) continue;
+    if (animates(*o)) return true;
+    for (const eng::Object* c : o->children()) stack.push_back(c);
+  }
+  return false;
+}
+
+}  // namespace app

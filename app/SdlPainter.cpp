@@ -1,0 +1,183 @@
+#include "app/SdlPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace app {
+
+namespace {
+constexpr float kFeather = 1.0f;
+constexpr float kTau = 2 * std::numbers::pi_v<float>;
+
+SDL_Color sdl(eng::Color c, uint8_t alpha) {
+  return SDL_Color{c.r, c.g, c.b, alpha};
+}
+
+SDL_FPoint normalised(float x, float y) {
+  float len = std::sqrt(x * x + y * y);
+  return len > 1e-6f ? SDL_FPoint{x / len, y / len} : SDL_FPoint{0, 0};
+}
+}  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, const Letterbox& box, TextCache& texts)
+    : renderer_(renderer), box_(box), texts_(texts) {}
+
+SDL_FPoint SdlPainter::toPixel(PaintPoint p) const {
+  return {box_.pixelX(p.x), box_.pixelY(p.y)};
+}
+
+int SdlPainter::segmentsFor(float r) {
+  return std::clamp(static_cast<int>(r * 0.9f) + 10, 12, 160);
+}
+
+void SdlPainter::clear(eng::Color c) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 12, 12, 16, 255);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_FRect frame{box_.left(), box_.top(), box_.width(), box_.height()};
+  SDL_RenderFillRectF(renderer_, &frame);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlPainter::convexPixels(const std::vector<SDL_FPoint>& p, eng::Color c) {
+  const int n = static_cast<int>(p.size());
+  if (n < 3 || c.a == 0) return;
+  float area = 0;
+  for (int i = 0; i < n; ++i) area += p[i].x * p[(i + 1) % n].y - p[(i + 1) % n].x * p[i].y;
+  const float sign = area >= 0 ? 1.0f : -1.0f;
+  vertices_.clear();
+  indices_.clear();
+  for (int i = 0; i < n; ++i) vertices_.push_back({p[i], sdl(c, c.a), {0, 0}});
+  for (int i = 0; i < n; ++i) {
+    const SDL_FPoint& prev = p[(i + n - 1) % n];
+    const SDL_FPoint& next = p[(i + 1) % n];
+    SDL_FPoint n1 = normalised(sign * (p[i].y - prev.y), -sign * (p[i].x - prev.x));
+    SDL_FPoint n2 = normalised(sign * (next.y - p[i].y), -sign * (next.x - p[i].x));
+    SDL_FPoint out = normalised(n1.x + n2.x, n1.y + n2.y);
+    vertices_.push_back({{p[i].x + out.x * kFeather, p[i].y + out.y * kFeather}, sdl(c, 0), {0, 0}});
+  }
+  for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {0, i, i + 1});
+  for (int i = 0; i < n; ++i) {
+    int j = (i + 1) % n;
+    indices_.insert(indices_.end(), {i, j, n + i, n + i, j, n + j});
+  }
+  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void SdlPainter::fillRect(const PaintRect& r, eng::Color c) {
+  SDL_FPoint tl = toPixel({r.cx - r.w / 2, r.cy + r.h / 2});
+  SDL_FRect rect{tl.x, tl.y, r.w * box_.scale(), r.h * box_.scale()};
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void SdlPainter::fillRoundedRect(const PaintRect& r, float radius, eng::Color c) {
+  const float s = box_.scale();
+  SDL_FPoint centre = toPixel({r.cx, r.cy});
+  const float hw = r.w * s / 2, hh = r.h * s / 2;
+  const float rad = std::clamp(radius * s, 0.0f, std::min(hw, hh));
+  const int perCorner = std::max(2, segmentsFor(rad) / 4);
+  const SDL_FPoint corners[4] = {{centre.x + hw - rad, centre.y - hh + rad},
+                                 {centre.x - hw + rad, centre.y - hh + rad},
+                                 {centre.x - hw + rad, centre.y + hh - rad},
+                                 {centre.x + hw - rad, centre.y + hh - rad}};
+  std::vector<SDL_FPoint> outline;
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i <= perCorner; ++i) {
+      float a = (k + static_cast<float>(i) / perCorner) * kTau / 4;
+      outline.push_back({corners[k].x + rad * std::cos(a), corners[k].y - rad * std::sin(a)});
+    }
+  convexPixels(outline, c);
+}
+
+void SdlPainter::fillCircle(PaintPoint centre, float radius, eng::Color c) {
+  const float r = radius * box_.scale();
+  if (r <= 0) return;
+  SDL_FPoint p = toPixel(centre);
+  const int n = segmentsFor(r);
+  std::vector<SDL_FPoint> outline;
+  for (int i = 0; i < n; ++i) {
+    float a = kTau * static_cast<float>(i) / n;
+    outline.push_back({p.x + r * std::cos(a), p.y + r * std::sin(a)});
+  }
+  convexPixels(outline, c);
+}
+
+void SdlPainter::strokeCircle(PaintPoint centre, float radius, float width, eng::Color c) {
+  const float s = box_.scale();
+  SDL_FPoint p = toPixel(centre);
+  const float radii[4] = {std::max(0.0f, (radius - width / 2) * s - kFeather),
+                          std::max(0.0f, (radius - width / 2) * s), (radius + width / 2) * s,
+                          (radius + width / 2) * s + kFeather};
+  const uint8_t alphas[4] = {0, c.a, c.a, 0};
+  const int n = segmentsFor(radii[3]);
+  vertices_.clear();
+  indices_.clear();
+  for (int i = 0; i < n; ++i) {
+    float a = kTau * static_cast<float>(i) / n;
+    for (int k = 0; k < 4; ++k)
+      vertices_.push_back(
+          {{p.x + radii[k] * std::cos(a), p.y + radii[k] * std::sin(a)}, sdl(c, alphas[k]), {0, 0}});
+  }
+  for (int i = 0; i < n; ++i) {
+    int a = 4 * i, b = 4 * ((i + 1) % n);
+    for (int k = 0; k < 3; ++k)
+      indices_.insert(indices_.end(), {a + k, b + k, a + k + 1, a + k + 1, b + k, b + k + 1});
+  }
+  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void SdlPainter::fillPolygon(const std::vector<PaintPoint>& points, eng::Color c) {
+  std::vector<SDL_FPoint> pixels;
+  pixels.reserve(points.size());
+  for (const PaintPoint& p : points) pixels.push_back(toPixel(p));
+  convexPixels(pixels, c);
+}
+
+void SdlPainter::line(PaintPoint a, PaintPoint b, float width, eng::Color c) {
+  SDL_FPoint pa = toPixel(a), pb = toPixel(b);
+  float w = width * box_.scale();
+  if (w < 1) {
+    c.a = static_cast<uint8_t>(c.a * std::max(w, 0.0f));
+    w = 1;
+  }
+  SDL_FPoint d = normalised(pb.x - pa.x, pb.y - pa.y);
+  SDL_FPoint n{-d.y * w / 2, d.x * w / 2};
+  convexPixels({{pa.x + n.x, pa.y + n.y},
+                {pb.x + n.x, pb.y + n.y},
+                {pb.x - n.x, pb.y - n.y},
+                {pa.x - n.x, pa.y - n.y}},
+               c);
+}
+
+void SdlPainter::text(const std::string& s, const PaintRect& box, float size, eng::Color c,
+                      eng::TextAlign align, bool bold) {
+  int px = static_cast<int>(std::lround(size * box_.scale()));
+  const float boxWidth = box.w * box_.scale();
+  if (boxWidth > 0) {
+    int wide = texts_.measure(s, px, bold);
+    if (wide > boxWidth) px = static_cast<int>(px * boxWidth / wide);
+  }
+  const TextCache::Entry* e = texts_.get(s, px, bold);
+  if (!e) return;
+  SDL_FPoint centre = toPixel({box.cx, box.cy});
+  float x = centre.x - e->width / 2.0f;
+  if (align == eng::TextAlign::Left) x = centre.x - boxWidth / 2;
+  if (align == eng::TextAlign::Right) x = centre.x + boxWidth / 2 - e->width;
+  SDL_FRect dst{std::round(x), std::round(centre.y - e->height / 2.0f), static_cast<float>(e->width),
+                static_cast<float>(e->height)};
+  SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(e->texture, c.a);
+  SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+}
+
+float SdlPainter::textWidth(const std::string& s, float size, bool bold) {
+  int px = static_cast<int>(std::lround(size * box_.scale()));
+  return box_.scale() > 0 ? texts_.measure(s, px, bold) / box_.scale() : 0;
+}
+
+}  // namespace app

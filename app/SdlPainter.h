@@ -1,0 +1,48 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "app/Letterbox.h"
+#include "app/Painter.h"
+#include "app/TextCache.h"
+
+namespace app {
+
+// The desktop backend of Painter: SDL's renderer, mapping the reference frame through the letterbox
+// onto the drawable's pixels. Shapes are triangle meshes with a one-pixel feathered rim, so edges
+// stay smooth at any pixel density; text comes from the text cache at the exact pixel size.
+class SdlPainter : public Painter {
+ public:
+  // A painter drawing with renderer through box, rendering text with texts.
+  SdlPainter(SDL_Renderer* renderer, const Letterbox& box, TextCache& texts);
+
+  void fillRect(const PaintRect& r, eng::Color c) override;
+  void fillRoundedRect(const PaintRect& r, float radius, eng::Color c) override;
+  void fillCircle(PaintPoint centre, float radius, eng::Color c) override;
+  void strokeCircle(PaintPoint centre, float radius, float width, eng::Color c) override;
+  void fillPolygon(const std::vector<PaintPoint>& points, eng::Color c) override;
+  void line(PaintPoint a, PaintPoint b, float width, eng::Color c) override;
+  void text(const std::string& s, const PaintRect& box, float size, eng::Color c, eng::TextAlign align,
+            bool bold) override;
+  float textWidth(const std::string& s, float size, bool bold) override;
+
+  // Paints the bars around the frame and clears the frame to colour c.
+  void clear(eng::Color c);
+
+ private:
+  SDL_FPoint toPixel(PaintPoint p) const;
+  // Fills a convex polygon given in pixels, with a feathered rim.
+  void convexPixels(const std::vector<SDL_FPoint>& points, eng::Color c);
+  // Number of segments for a circle of pixel radius r.
+  static int segmentsFor(float r);
+
+  SDL_Renderer* renderer_;
+  const Letterbox& box_;
+  TextCache& texts_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+};
+
+}  // namespace app

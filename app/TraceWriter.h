@@ -1,0 +1,31 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace eng {
+class World;
+}
+
+namespace app {
+
+// Writes what the dice shows to a file, one line per frame in which it changed: the frame, the
+// scene, the dice face, whether it shakes, the roll text, the turn text and the turn record. Tests
+// read it to see that a click on the dice rolled it.
+class TraceWriter {
+ public:
+  // A writer to path (empty: writes nothing).
+  explicit TraceWriter(const std::string& path);
+  // True when lines go somewhere.
+  bool active() const { return out_.is_open(); }
+  // Writes a free line (the window's size, for instance).
+  void note(const std::string& line);
+  // Writes w's dice state if it differs from the last line.
+  void frame(const eng::World& w);
+
+ private:
+  std::ofstream out_;
+  std::string last_;
+};
+
+}  // namespace app
