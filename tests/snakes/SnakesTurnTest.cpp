@@ -124,6 +124,17 @@ TEST(SnakesBoard, AWalkOntoARivalSharesTheCellAndCapturesNothing) {
   EXPECT_EQ(b.turn(), "Blue") << "no extra roll for landing on a rival";
 }
 
+TEST(SnakesBoard, OnlyTheColourOnTurnIsShownOnACrowdedCellUntilTheGhutisMoveApart) {
+  SnakesTestBoard b({"Red", "Blue", "Yellow"});
+  EXPECT_TRUE(b.ghuti("Red").activeSelf());
+  EXPECT_FALSE(b.ghuti("Blue").activeSelf());
+  EXPECT_FALSE(b.ghuti("Yellow").activeSelf());
+  b.roll(3);
+  b.h.seconds(1.1);
+  EXPECT_TRUE(b.ghuti("Blue").activeSelf());
+  EXPECT_FALSE(b.ghuti("Red").activeSelf());
+}
+
 TEST(SnakesBoard, EveryRollWritesTheSnakesRollRecordWithAnAlternatingLetter) {
   SnakesTestBoard b({"Red", "Blue"});
   b.h.world().create("MultiPlayer").addComponent<MultiPlayer>();
@@ -140,7 +151,7 @@ TEST(SnakesBoard, EveryRollWritesTheSnakesRollRecordWithAnAlternatingLetter) {
 
 TEST(SnakesBoard, TheComputerRollsForItsColourAndTheDiceRefusesAPersonMeanwhile) {
   SnakesTestBoard b({"Red", "Blue"}, {"Blue"});
-  EXPECT_TRUE(b.h.find("RollPrompt")->activeSelf());
+  EXPECT_TRUE(b.h.find("cahcha")->activeSelf());
   b.roll(2);
   ASSERT_TRUE(b.h.runUntil([&] { return b.turn() == "Blue"; }, 1.2));
   EXPECT_TRUE(MachineAI::MachineTurn);
@@ -148,7 +159,7 @@ TEST(SnakesBoard, TheComputerRollsForItsColourAndTheDiceRefusesAPersonMeanwhile)
   b.h.frame();
   EXPECT_FALSE(MachineAI::MachineTurn);
   EXPECT_FALSE(DiceAndTurnSnake::turn->allowDice) << "the computer rolled";
-  EXPECT_FALSE(b.h.find("RollPrompt")->activeSelf());
+  EXPECT_FALSE(b.h.find("cahcha")->activeSelf());
   EXPECT_FALSE(b.h.find("MachineAI")->getComponent<MachineAI>()->checkNow);
   b.h.seconds(1.0);
   EXPECT_EQ(b.cellOf("Blue"), 2);

@@ -1,0 +1,57 @@
+#include <benchmark/benchmark.h>
+
+#include "sim/MatchRunner.h"
+#include "sim/SimOptions.h"
+
+// Whole computer-only matches through the real board scenes, one after another on one core, as the
+// simulator plays them with one job. Items per second is matches per second.
+namespace {
+
+SimOptions matchOptions(const std::string& game, int colors, bool checkRules) {
+  SimOptions options;
+  options.game = game;
+  options.colors = colors;
+  options.seed = 1;
+  options.dt = 0.1;
+  options.checkRules = checkRules;
+  return options;
+}
+
+void playMatches(benchmark::State& state, const SimOptions& options) {
+  uint64_t index = 0;
+  long rolls = 0;
+  for (auto _ : state) {
+    MatchResult result = MatchRunner::Play(options, index++);
+    if (!result.ok()) state.SkipWithError(result.stuck ? "a match got stuck" : result.broken.c_str());
+    for (long r : result.rolls) rolls += r;
+    benchmark::DoNotOptimize(result.places.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["rolls/match"] = benchmark::Counter(static_cast<double>(rolls) / static_cast<double>(index));
+}
+
+// Four-colour Ludo with the match's rules inspected after every frame, as ludo-sim does.
+void BM_LudoFourColours(benchmark::State& state) {
+  playMatches(state, matchOptions("ludo", 4, true));
+}
+BENCHMARK(BM_LudoFourColours)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The same matches without the rule checks: the game's own cost.
+void BM_LudoFourColoursUnchecked(benchmark::State& state) {
+  playMatches(state, matchOptions("ludo", 4, false));
+}
+BENCHMARK(BM_LudoFourColoursUnchecked)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Time per Ludo match with two, three and four colours (rules checked).
+void BM_LudoByColours(benchmark::State& state) {
+  playMatches(state, matchOptions("ludo", static_cast<int>(state.range(0)), true));
+}
+BENCHMARK(BM_LudoByColours)->DenseRange(2, 4)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Time per snakes-and-ladders match with two, three and four colours (rules checked).
+void BM_SnakesByColours(benchmark::State& state) {
+  playMatches(state, matchOptions("snake", static_cast<int>(state.range(0)), true));
+}
+BENCHMARK(BM_SnakesByColours)->DenseRange(2, 4)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The outcome of one simulated match: the colours in finishing order (the one left unfinished
+// last), the rolls each colour made (colour-index order), the game time and frames it took, the
+// narration when asked for, and what went wrong when it did (a stuck match or a broken rule).
+struct MatchResult {
+  uint64_t index = 0;
+  uint64_t seed = 0;
+  std::vector<std::string> places;
+  std::array<long, 4> rolls{};
+  double gameSeconds = 0;
+  uint64_t frames = 0;
+  bool stuck = false;
+  std::string broken;
+  std::string narration;
+
+  // True when the match ended by the rules with every rule kept.
+  bool ok() const { return !stuck && broken.empty(); }
+};

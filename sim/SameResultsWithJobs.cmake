@@ -1,0 +1,16 @@
+# Runs the simulator with the same arguments on 1 and on 4 jobs and fails unless both runs succeed
+# and print the same results (everything but the speed line).
+foreach(jobs 1 4)
+  execute_process(COMMAND ${SIM} ${ARGS} --jobs ${jobs} RESULT_VARIABLE code OUTPUT_VARIABLE out)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "ludo-sim with --jobs ${jobs} exited with ${code}:\n${out}")
+  endif()
+  string(REGEX REPLACE "speed: [^\n]*\n" "" out "${out}")
+  set(results_${jobs} "${out}")
+endforeach()
+if(NOT results_1 STREQUAL results_4)
+  message(FATAL_ERROR "results differ between 1 and 4 jobs:\n--- 1 job\n${results_1}\n--- 4 jobs\n${results_4}")
+endif()
+if(NOT results_1 MATCHES "finishing places")
+  message(FATAL_ERROR "no results printed:\n${results_1}")
+endif()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the simulator is asked to play: which game, how many colours (the first ones of "Red",
+// "Blue", "Yellow", "Green"), how many matches from which seed, the frame time, how many worlds
+// run side by side, whether every event is narrated, and the game time after which a match that
+// has not ended counts as stuck. Benchmarks may leave out the rule checks to time the game alone.
+struct SimOptions {
+  std::string game = "ludo";  // "ludo" or "snake"
+  int colors = 4;
+  int matches = 100;
+  uint64_t seed = 1;
+  double dt = 1.0 / 60;
+  int jobs = 1;
+  bool verbose = false;
+  double maxGameSeconds = 20000;
+  bool checkRules = true;  // inspect the match's rules after every frame
+
+  // True for the Ludo board, false for snakes and ladders.
+  bool ludo() const { return game == "ludo"; }
+};

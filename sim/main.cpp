@@ -1,0 +1,35 @@
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <iostream>
+
+#include "sim/SimOptions.h"
+#include "sim/SimRun.h"
+
+// ludo-sim: plays computer-only matches of either board headless through the game's own scenes and
+// components and reports how the colours placed, how many rolls a match takes, and how fast it runs.
+// Exits with 1 when a match got stuck or broke one of the match's rules.
+int main(int argc, char** argv) {
+  SimOptions options;
+  CLI::App app{"Plays computer-only Ludo or snakes-and-ladders matches headless and reports the results."};
+  app.add_option("--game", options.game, "ludo or snake")->check(CLI::IsMember({"ludo", "snake"}));
+  app.add_option("--colors", options.colors,
+                 "colours taking part, the first ones of Red, Blue, Yellow, Green")
+      ->check(CLI::Range(2, 4));
+  app.add_option("--matches", options.matches, "matches to play")->check(CLI::PositiveNumber);
+  app.add_option("--seed", options.seed,
+                 "seed of the run; each match draws from its own seed derived from it");
+  app.add_option("--dt", options.dt, "frame time in seconds")->check(CLI::Range(1e-4, 1.0));
+  app.add_option("--jobs", options.jobs, "matches played side by side, each in its own world and thread")
+      ->check(CLI::Range(1, 1024));
+  app.add_flag("--verbose", options.verbose, "print every roll, move, capture, jump and finish");
+  app.add_option("--max-time", options.maxGameSeconds, "game seconds after which a match counts as stuck")
+      ->check(CLI::PositiveNumber);
+  CLI11_PARSE(app, argc, argv);
+
+  auto start = std::chrono::steady_clock::now();
+  SimReport report = SimRun::Run(options, std::cout);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  report.Print(std::cout);
+  report.PrintSpeed(std::cout, wall);
+  return report.failures() == 0 ? 0 : 1;
+}
