@@ -86,7 +86,11 @@ void HeadlessMatch::observe(eng::World& w) {
     ++rolls_;
     rollLine_ = turn->IsTurnOf + " rolls " + std::to_string(turn->DestValue);
   }
-  tellRanks();
+  const WinnerList* results = WinnerList::GetWinner.get();
+  if (results && results->winners.size() > ranked_) {
+    tellMoves(placesOf(w));
+    tellRanks();
+  }
 }
 
 void HeadlessMatch::tellResults(eng::World& w) {

@@ -20,13 +20,14 @@ size_t at(double seconds) {
 // A small deterministic noise source, so every start-up makes the same sounds.
 class Noise {
  public:
+  explicit Noise(uint32_t seed) : state_(seed) {}
   float next() {
     state_ = state_ * 1664525u + 1013904223u;
     return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24) * 2 - 1;
   }
 
  private:
-  uint32_t state_ = 22222u;
+  uint32_t state_;
 };
 }  // namespace
 
@@ -62,8 +63,8 @@ void Synth::glide(Mono& out, double start, double length, double from, double to
 }
 
 void Synth::noise(Mono& out, double start, double length, double amp, double decay, double smooth) {
-  static Noise source;
   const size_t from = at(start), n = at(length);
+  Noise source(static_cast<uint32_t>(from * 2654435761u + n));
   if (out.size() < from + n) out.resize(from + n, 0);
   float low = 0;
   for (size_t i = 0; i < n; ++i) {

@@ -22,7 +22,7 @@ bool UiArt::draw(const std::string& category, const std::string& variant, const 
                  const ArtContext& ctx) {
   if (category == "panel") return panel(variant, pen, ctx);
   if (category == "menu") return menu(variant, pen, ctx);
-  if ((category == "bubble" || category == "chat") && variant == "bubble") {
+  if ((category == "bubble" && variant == "chat") || (category == "chat" && variant == "bubble")) {
     bubble(pen, ctx.w, ctx.h);
   } else if (category == "field" && variant == "text") {
     field(pen, ctx.w, ctx.h);

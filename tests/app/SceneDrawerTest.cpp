@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/ArtBook.h"
+#include "app/FrameActivity.h"
+#include "app/SceneDrawer.h"
+#include "platform/SeededRandom.h"
+#include "platform/World.h"
+#include "support/RecordingPainter.h"
+
+namespace {
+
+class DrawingTest : public ::testing::Test {
+ protected:
+  DrawingTest() : world("", std::make_unique<eng::SeededRandom>(1)) {}
+
+  eng::Object& picture(const std::string& name, const std::string& art, eng::Vec3 at,
+                       eng::Object* parent = nullptr) {
+    eng::Object& o = world.create(name, parent);
+    o.transform.position = at;
+    o.size = {50, 50, 0};
+    o.image = eng::Image{eng::Sprite{art, art}, {255, 255, 255, 255}};
+    return o;
+  }
+
+  RecordingPainter draw(double time = 0) {
+    RecordingPainter painter;
+    drawer.draw(world, painter, time);
+    return painter;
+  }
+
+  eng::World world;
+  app::ArtBook book;
+  app::SceneDrawer drawer{book};
+};
+
+bool drewNear(const RecordingPainter& p, float x, float y) {
+  return std::any_of(p.calls.begin(), p.calls.end(), [&](const RecordingPainter::Call& c) {
+    return std::abs(c.centre.x - x) < 30 && std::abs(c.centre.y - y) < 30;
+  });
+}
+
+TEST_F(DrawingTest, DrawsVisibleObjectsParentsFirstAndSkipsHiddenOnesAndTemplates) {
+  eng::Object& parent = picture("Parent", "dice/1", {100, 100, 0});
+  parent.text = eng::Text{"on top", 20};
+  picture("Child", "ghuti/Red", {50, 0, 0}, &parent);
+  eng::Object& hidden = picture("Hidden", "ghuti/Blue", {-200, -200, 0});
+  picture("UnderHidden", "ghuti/Blue", {0, 300, 0}, &hidden);
+  hidden.setActive(false);
+  eng::Object& templ = world.createTemplate("Template");
+  templ.transform.position = {-300, 500, 0};
+  templ.size = {50, 50, 0};
+  templ.image = eng::Image{eng::Sprite{"dice/2", "dice/2"}, {}};
+
+  RecordingPainter p = draw();
+  EXPECT_TRUE(drewNear(p, 150, 100));
+  EXPECT_FALSE(drewNear(p, -200, -200));
+  EXPECT_FALSE(drewNear(p, -200, 100));
+  EXPECT_FALSE(drewNear(p, -300, 500));
+  auto text = std::find_if(p.calls.begin(), p.calls.end(), [](const auto& c) { return c.kind == "text"; });
+  ASSERT_NE(text, p.calls.end());
+  EXPECT_EQ(text->text, "on top");
+  auto firstChildShape = std::find_if(p.calls.begin(), p.calls.end(),
+                                      [](const auto& c) { return std::abs(c.centre.x - 150) < 25; });
+  EXPECT_LT(text - p.calls.begin(), firstChildShape - p.calls.begin());
+}
+
+TEST_F(DrawingTest, ShowsAFieldsPlaceholderUntilTypedAndACaretWhileFocused) {
+  eng::Object& field = world.create("Name");
+  field.size = {300, 60, 0};
+  field.input = eng::InputField{"", "Red player", 16, ";"};
+  EXPECT_EQ(draw().texts(), std::vector<std::string>{"Red player"});
+
+  ASSERT_TRUE(world.input().tapAt({0, 0, 0}));
+  ASSERT_TRUE(world.input().type("Zoe;"));
+  RecordingPainter typed = draw();
+  EXPECT_EQ(typed.texts(), std::vector<std::string>{"Zoe"});
+  world.input().clearFocus();
+  EXPECT_LT(draw().calls.size(), typed.calls.size());
+}
+
+TEST_F(DrawingTest, DarkensEverythingDuringAFade) {
+  world.registerScene("Next", [](eng::World&) {});
+  picture("Thing", "dice/3", {0, 0, 0});
+  EXPECT_NE(draw().calls.back().kind, "rect");
+  ASSERT_TRUE(world.transition().request("Next", 2));
+  world.step(0.25);
+  RecordingPainter p = draw();
+  const auto& last = p.calls.back();
+  EXPECT_EQ(last.kind, "rect");
+  EXPECT_EQ(last.w, 720);
+  EXPECT_EQ(last.h, 1280);
+  EXPECT_NEAR(last.color.a, world.transition().alpha() * 255, 1.5);
+  EXPECT_GT(last.color.a, 0);
+}
+
+TEST_F(DrawingTest, ShakesADiceFaceAndPulsesAHaloOnABlinkingPiece) {
+  eng::Object& face = picture("DiceFace", "dice/4", {0, 0, 0});
+  face.animator = eng::Animator{false, {{"Shake", false}}};
+  eng::Object& ghuti = picture("Red1", "ghuti/Red", {200, 0, 0});
+  ghuti.animator = eng::Animator{true, {{"Blink", false}}};
+  auto turned = [](const RecordingPainter& p) {
+    return std::count_if(p.calls.begin(), p.calls.end(),
+                         [](const auto& c) { return c.kind == "polygon" && std::abs(c.centre.x) < 40; });
+  };
+  auto rings = [](const RecordingPainter& p) {
+    return std::count_if(p.calls.begin(), p.calls.end(),
+                         [](const auto& c) { return c.kind == "ring" && std::abs(c.centre.x - 200) < 5; });
+  };
+  EXPECT_EQ(turned(draw(0.1)), 0);
+  const long plainRings = rings(draw(0.1));
+  EXPECT_FALSE(app::SceneDrawer::animating(world));
+
+  face.animator->enabled = true;
+  face.animator->setBool("Shake", true);
+  ghuti.animator->setBool("Blink", true);
+  EXPECT_TRUE(app::SceneDrawer::animating(world));
+  EXPECT_GT(turned(draw(0.1)), 0);
+  EXPECT_GT(rings(draw(0.1)), plainRings);
+}
+
+TEST(FrameActivity, KeepsFramesRunningOnlyWhileSomethingCanChange) {
+  eng::World world("", std::make_unique<eng::SeededRandom>(1));
+  eng::Object& thing = world.create("Thing");
+  thing.size = {10, 10, 0};
+  app::FrameActivity activity;
+  auto settle = [&] {
+    for (int i = 0; i < 30; ++i) {
+      world.step(1.0 / 60);
+      if (!activity.wantsFrames(world)) return i;
+    }
+    return -1;
+  };
+  EXPECT_GE(settle(), 0);
+  thing.transform.position.x += 5;
+  EXPECT_TRUE(activity.wantsFrames(world));
+  EXPECT_GE(settle(), 1);
+
+  struct Waiter : eng::ComponentOf<Waiter> {};
+  Waiter& waiter = thing.addComponent<Waiter>();
+  waiter.invoke(2, [] {});
+  EXPECT_EQ(settle(), -1);
+}
+
+}  // namespace
