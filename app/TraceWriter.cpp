@@ -22,7 +22,7 @@ void TraceWriter::note(const std::string& line) {
   out_.flush();
 }
 
-void TraceWriter::frame(const eng::World& w) {
+void TraceWriter::frame(eng::World& w) {
   if (!active()) return;
   const eng::Object* face = w.find("DiceFace");
   std::string state = "scene=" + w.activeScene();
@@ -32,6 +32,9 @@ void TraceWriter::frame(const eng::World& w) {
   state += " turn=" + textOf(w, "TurnOffText");
   state +=
       " record=" + (MultiPlayer::multiPlayer ? MultiPlayer::multiPlayer->DataToBeSent : std::string("-"));
+  const eng::Object* focused = w.input().focused();
+  state += " field=" +
+           (focused && focused->input ? focused->name() + ":" + focused->input->text : std::string("-"));
   if (state == last_) return;
   last_ = state;
   out_ << "frame=" << w.frameCount() << ' ' << state << '\n';

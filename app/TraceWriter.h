@@ -10,8 +10,9 @@ class World;
 namespace app {
 
 // Writes what the dice shows to a file, one line per frame in which it changed: the frame, the
-// scene, the dice face, whether it shakes, the roll text, the turn text and the turn record. Tests
-// read it to see that a click on the dice rolled it.
+// scene, the dice face, whether it shakes, the roll text, the turn text, the turn record and the
+// focused text field with its text. Tests read it to see that a click rolled the dice or that typing
+// reached a field.
 class TraceWriter {
  public:
   // A writer to path (empty: writes nothing).
@@ -21,7 +22,7 @@ class TraceWriter {
   // Writes a free line (the window's size, for instance).
   void note(const std::string& line);
   // Writes w's dice state if it differs from the last line.
-  void frame(const eng::World& w);
+  void frame(eng::World& w);
 
  private:
   std::ofstream out_;

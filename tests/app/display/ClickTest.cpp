@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../../support/Harness.h"
+#include "DisplayRun.h"
+#include "app/Letterbox.h"
+#include "app/MatchSetup.h"
+
+namespace {
+
+// The game in a real window of a known size, with its dice trace, played by a person on Red.
+class WindowRun : public ::testing::Test {
+ protected:
+  void open(const std::string& scene) {
+    folder_ = DisplayRun::tempFolder();
+    trace_ = folder_ + "/trace.txt";
+    pid_ = DisplayRun::start({DisplayRun::binary(), "--scene", scene, "--people", "Red", "--window",
+                              "360x640", "--trace", trace_, "--data", folder_});
+    ASSERT_GT(pid_, 0);
+    ASSERT_FALSE(DisplayRun::waitForLine(trace_, "frame=", 20).empty()) << "the game never drew a frame";
+    std::string ids;
+    ASSERT_EQ(DisplayRun::run({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)},
+                              &ids),
+              0);
+    window_ = ids.substr(0, ids.find('\n'));
+    box_.fit(360, 640);
+    Harness h;
+    app::MatchSetup::load(h.world(), scene, {"Red"});
+    positions_.clear();
+    for (const char* name : {"Dice", "RedName"})
+      if (const eng::Object* o = h.find(name)) positions_[name] = o->worldPosition();
+  }
+
+  void TearDown() override { DisplayRun::stop(pid_); }
+
+  // Clicks the middle of the object called name with the real mouse.
+  void click(const std::string& name) {
+    ASSERT_TRUE(positions_.count(name)) << name;
+    eng::Vec3 p = positions_[name];
+    const std::string x = std::to_string(static_cast<int>(std::lround(box_.pixelX(p.x))));
+    const std::string y = std::to_string(static_cast<int>(std::lround(box_.pixelY(p.y))));
+    ASSERT_EQ(DisplayRun::run({"xdotool", "mousemove", "--window", window_, x, y, "click", "1"}), 0);
+  }
+
+  std::string trace_;
+  std::string window_;
+
+ private:
+  std::string folder_;
+  pid_t pid_ = -1;
+  app::Letterbox box_;
+  std::map<std::string, eng::Vec3> positions_;
+};
+
+TEST_F(WindowRun, AClickOnTheDiceRollsIt) {
+  open("GamePlay");
+  const std::vector<std::string> before = DisplayRun::lines(trace_);
+  ASSERT_GE(before.size(), 2u);
+  EXPECT_EQ(before[0], "window 360x640 pixels 360x640");
+  EXPECT_NE(before[1].find("shake=0 amount= "), std::string::npos) << before[1];
+  click("Dice");
+  const std::string rolled = DisplayRun::waitForLine(trace_, "shake=1", 5);
+  ASSERT_FALSE(rolled.empty()) << "the dice did not roll";
+  EXPECT_NE(rolled.find("turn=Turn for:Red"), std::string::npos) << rolled;
+  EXPECT_NE(DisplayRun::waitForLine(trace_, "shake=0 amount=", 5).find("amount="), std::string::npos);
+}
+
+TEST_F(WindowRun, TypingGoesIntoTheClickedNameField) {
+  open("Menu");
+  click("RedName");
+  ASSERT_FALSE(DisplayRun::waitForLine(trace_, "field=RedName:", 5).empty()) << "the field took no focus";
+  ASSERT_EQ(DisplayRun::run({"xdotool", "type", "--window", window_, "Zoe"}), 0);
+  EXPECT_FALSE(DisplayRun::waitForLine(trace_, "field=RedName:Zoe", 5, true).empty());
+  ASSERT_EQ(DisplayRun::run({"xdotool", "key", "--window", window_, "BackSpace"}), 0);
+  EXPECT_FALSE(DisplayRun::waitForLine(trace_, "field=RedName:Zo", 5, true).empty());
+}
+
+}  // namespace
