@@ -12,6 +12,12 @@ namespace eng {
 class Object;
 class World;
 
+// One address per component class, naming the class without run-time type lookups.
+template <class T>
+struct ComponentKey {
+  static constexpr char key = 0;
+};
+
 // The base of every game component: attached to one object, called by the engine in four phases
 // (Awake as the scene's objects are created, Start after every object exists, Update once per frame
 // while the object is visible, OnDestroy when the object goes), and able to run routines and timers
@@ -51,17 +57,26 @@ class Component {
 
   bool enabled = true;
 
+  // The key of the component's class (null for a class not made through ComponentOf).
+  const void* typeKey() const { return typeKey_; }
+
+ protected:
+  Component() = default;
+  explicit Component(const void* typeKey) : typeKey_(typeKey) {}
+
  private:
   friend class Object;
   friend class World;
   Object* object_ = nullptr;
   bool started_ = false;
+  const void* typeKey_ = nullptr;
 };
 
 // Gives a component class its clone by copy construction.
 template <class T>
 class ComponentOf : public Component {
  public:
+  ComponentOf() : Component(&ComponentKey<T>::key) {}
   std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
 };
 

@@ -1,10 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
 class Object;
+
+namespace detail {
+// One slot of a world's object table: the object living there and the slot's generation.
+struct SlotEntry {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// A world's object table, which handles resolve through.
+struct SlotTable {
+  uint64_t world = 0;
+  std::vector<SlotEntry> entries;
+};
+// The object table of the running thread's world.
+inline thread_local const SlotTable* currentSlots = nullptr;
+}  // namespace detail
 
 // A weak handle to a scene object: it reads as none once the object has been destroyed, and in any
 // world other than the one that made it.
@@ -17,7 +33,12 @@ class ObjRef {
   ObjRef(Object& obj) : ObjRef(&obj) {}  // NOLINT
 
   // The object, or null when it is none.
-  Object* get() const;
+  Object* get() const {
+    const detail::SlotTable* t = detail::currentSlots;
+    if (!t || t->world != world_ || slot_ >= t->entries.size()) return nullptr;
+    const detail::SlotEntry& e = t->entries[slot_];
+    return e.generation == generation_ ? e.object : nullptr;
+  }
   // The object; only call when the handle is not none.
   Object* operator->() const { return get(); }
   // The object; only call when the handle is not none.
@@ -25,9 +46,9 @@ class ObjRef {
   // True while the object exists.
   explicit operator bool() const { return get() != nullptr; }
   // True when both handles name the same object (or both are none).
-  bool operator==(const ObjRef& other) const;
+  bool operator==(const ObjRef& other) const { return get() == other.get(); }
   // True when this handle names obj.
-  bool is(const Object* obj) const;
+  bool is(const Object* obj) const { return obj && get() == obj; }
 
  private:
   uint64_t world_ = 0;

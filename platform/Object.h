@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,11 @@ class Object {
   // The first component of type T, or null.
   template <class T>
   T* getComponent() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (const auto& c : components_) {
+      if (c->typeKey() == &ComponentKey<T>::key) return static_cast<T*>(c.get());
+      if (c->typeKey() == nullptr || !std::is_base_of_v<ComponentOf<T>, T>)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
   }
   // All components in order.

@@ -10,7 +10,6 @@
 namespace eng {
 
 namespace {
-thread_local World* currentWorld = nullptr;
 std::atomic<uint64_t> nextWorldId{1};
 constexpr double kTimeEpsilon = 1e-7;
 const std::vector<Object*> kNoObjects;
@@ -21,31 +20,38 @@ bool bySerial(const Object* a, const Object* b) { return a->serial() < b->serial
 World::World(std::string dataFolder, std::unique_ptr<RandomSource> random)
     : id_(nextWorldId++), transition_(*this), input_(*this),
       random_(random ? std::move(random) : std::make_unique<SeededRandom>(1)), data_(std::move(dataFolder)) {
+  slots_.world = id_;
   makeCurrent();
 }
 
 World::~World() {
-  World* previous = currentWorld;
-  currentWorld = this;
+  World* previous = current_;
+  makeCurrent();
   for (auto& c : components_)
     if (c) {
       routines_.stopAll(c);
       timers_.cancelAll(c);
     }
   for (Object* r : std::vector<Object*>(roots_)) destroyNow(*r);
-  for (auto& s : slots_)
-    if (s.object) destroyNow(*s.object);
-  currentWorld = previous == this ? nullptr : previous;
+  for (size_t i = 0; i < slots_.entries.size(); ++i)
+    if (Object* o = slots_.entries[i].object) destroyNow(*o);
+  if (previous && previous != this) {
+    previous->makeCurrent();
+  } else {
+    current_ = nullptr;
+    detail::currentSlots = nullptr;
+  }
 }
 
-World* World::current() { return currentWorld; }
-
-void World::makeCurrent() { currentWorld = this; }
+void World::makeCurrent() {
+  current_ = this;
+  detail::currentSlots = &slots_;
+}
 
 Object* World::resolve(uint32_t slot, uint32_t generation) const {
-  if (slot >= slots_.size()) return nullptr;
-  const Slot& s = slots_[slot];
-  return s.generation == generation ? s.object.get() : nullptr;
+  if (slot >= slots_.entries.size()) return nullptr;
+  const detail::SlotEntry& s = slots_.entries[slot];
+  return s.generation == generation ? s.object : nullptr;
 }
 
 Object& World::allocate(const std::string& name, Object* parent, bool isTemplate) {
@@ -54,12 +60,12 @@ Object& World::allocate(const std::string& name, Object* parent, bool isTemplate
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   } else {
-    slot = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
+    slot = static_cast<uint32_t>(slots_.entries.size());
+    slots_.entries.emplace_back();
   }
   bool inTemplate = isTemplate || (parent && parent->isTemplate());
-  Slot& s = slots_[slot];
-  s.object.reset(new Object(this, slot, s.generation, nextSerial_++, name, inTemplate));
+  detail::SlotEntry& s = slots_.entries[slot];
+  s.object = new Object(this, slot, s.generation, nextSerial_++, name, inTemplate);
   Object& obj = *s.object;
   ++live_;
   if (parent) {
@@ -165,9 +171,10 @@ void World::destroyNow(Object& obj) {
     indexRemove(tags_, obj.tag_, &obj);
   }
   uint32_t slot = obj.slot_;
-  Slot& s = slots_[slot];
-  s.object.reset();
+  detail::SlotEntry& s = slots_.entries[slot];
+  s.object = nullptr;
   ++s.generation;
+  delete &obj;
   freeSlots_.push_back(slot);
   --live_;
 }
@@ -259,8 +266,8 @@ void World::performLoad(const std::string& name) {
   for (Object* o : keep) kept_.push_back(ObjRef(o));
   for (Object* r : std::vector<Object*>(roots_))
     if (std::find(keep.begin(), keep.end(), r) == keep.end()) destroyNow(*r);
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    Object* o = slots_[i].object.get();
+  for (size_t i = 0; i < slots_.entries.size(); ++i) {
+    Object* o = slots_.entries[i].object;
     if (o && o->template_ && !o->parent_) destroyNow(*o);
   }
   input_.clearFocus();

@@ -49,7 +49,7 @@ class World {
   ~World();
 
   // The world of the running thread, or null.
-  static World* current();
+  static World* current() { return current_; }
   // Makes this world the running thread's world.
   void makeCurrent();
   // A number that names this world for the life of the process.
@@ -140,10 +140,6 @@ class World {
   void componentAdded(Component& c);
 
  private:
-  struct Slot {
-    std::unique_ptr<Object> object;
-    uint32_t generation = 1;
-  };
   using Index = std::unordered_map<std::string, std::vector<Object*>>;
 
   Object& allocate(const std::string& name, Object* parent, bool isTemplate);
@@ -156,7 +152,7 @@ class World {
   static void indexRemove(Index& index, const std::string& key, Object* obj);
 
   uint64_t id_;
-  std::vector<Slot> slots_;
+  detail::SlotTable slots_;
   std::vector<uint32_t> freeSlots_;
   size_t live_ = 0;
   uint64_t nextSerial_ = 1;
@@ -191,6 +187,7 @@ class World {
   SoundChannel music_{ChannelId::Music};
   SoundChannel effects_{ChannelId::Effects};
 
+  static inline thread_local World* current_ = nullptr;
   std::mutex eventsMutex_;
   std::vector<std::function<void()>> events_;
 };
