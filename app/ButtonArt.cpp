@@ -86,7 +86,7 @@ void ButtonArt::pill(const Pen& pen, float w, float h, eng::Color c) {
   Shapes::shadow(pen, w, h, radius, 4);
   pen.roundRect(0, -2, w, h, radius, Palette::mix(c, {0, 0, 0, 255}, 0.35f));
   pen.roundRect(0, 2, w, h - 4, radius, c);
-  pen.roundRect(0, h * 0.22f, w - radius * 1.6f, h * 0.2f, h * 0.1f, Palette::alpha(Palette::kWhite, 46));
+  pen.roundRect(0, h * 0.3f, w - radius * 2, h * 0.1f, h * 0.05f, Palette::alpha(Palette::kWhite, 34));
 }
 
 void ButtonArt::iconButton(const Pen& pen, float d) {

@@ -82,7 +82,6 @@ int DesktopApp::run() {
 
 void DesktopApp::loop() {
   Uint64 last = SDL_GetPerformanceCounter();
-  const Uint64 began = last;
   bool moving = true;
   for (;;) {
     SDL_Event e;
@@ -94,7 +93,7 @@ void DesktopApp::loop() {
     world_->step(dt);
     followFocus();
     trace_.frame(*world_);
-    window_->render(*world_, secondsSince(began));
+    window_->render(*world_, world_->time());
     moving = activity_.wantsFrames(*world_);
     const double spent = secondsSince(last);
     if (spent < kFrame * 0.9) SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000));

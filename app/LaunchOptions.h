@@ -18,6 +18,7 @@ struct LaunchOptions {
   std::optional<uint64_t> seed;  // the random seed (none: from the system's random device)
   std::string screenshot;        // write a screenshot here and quit (empty: play)
   double after = 0;              // seconds of game time before the screenshot
+  std::vector<std::string> taps;  // objects tapped, in order, once the wait is over
   std::string until;             // stop early once an object of this name or tag is shown
   int shotWidth = 720;           // the screenshot's size in pixels
   int shotHeight = 1280;

@@ -13,6 +13,8 @@ namespace {
 constexpr float kFieldPadding = 14;
 constexpr float kBoldFrom = 26;
 
+bool isLight(eng::Color c) { return c.r * 3 + c.g * 6 + c.b > 2000; }
+
 float wave(double time, double speed) {
   return static_cast<float>(std::sin(time * speed));
 }
@@ -70,8 +72,14 @@ void SceneDrawer::drawObject(const eng::Object& o, Painter& painter, double time
     const eng::Text& t = *o.text;
     const float size = t.size * std::fabs(scale.y);
     const float pad = t.align == eng::TextAlign::Centre ? 0 : std::min(w * 0.06f, 8.0f);
-    pen.text(t.text, t.align == eng::TextAlign::Right ? -pad : pad, 0, w - 2 * pad, h, size, t.color, t.align,
-             size >= kBoldFrom);
+    const float x = t.align == eng::TextAlign::Right ? -pad : pad;
+    const bool bold = size >= kBoldFrom;
+    if (isLight(t.color) && size >= 16) {
+      const float drop = std::max(1.0f, size * 0.05f);
+      pen.text(t.text, x + drop * 0.6f, -drop, w - 2 * pad, h, size, {0, 0, 0, static_cast<uint8_t>(t.color.a * 0.45f)},
+               t.align, bold);
+    }
+    pen.text(t.text, x, 0, w - 2 * pad, h, size, t.color, t.align, bold);
   }
   for (const eng::Object* child : o.children()) drawObject(*child, painter, time);
 }
@@ -100,6 +108,7 @@ void SceneDrawer::drawToggle(const eng::Object& o, const Pen& pen, float w, floa
 }
 
 bool SceneDrawer::animating(const eng::World& w) {
+  if (w.timeScale() <= 0) return false;
   const std::vector<eng::Object*> roots = w.roots();
   std::vector<const eng::Object*> stack(roots.begin(), roots.end());
   while (!stack.empty()) {

@@ -20,7 +20,7 @@ class SceneDrawer {
   explicit SceneDrawer(ArtBook& art) : art_(art) {}
   // Draws w's scene with painter at time seconds.
   void draw(eng::World& w, Painter& painter, double time);
-  // True when some visible object plays an animation.
+  // True when some visible object plays an animation (animations run on game time, so none while paused).
   static bool animating(const eng::World& w);
 
  private:

@@ -31,6 +31,11 @@ void ScreenshotMode::prepare(eng::World& w, const LaunchOptions& options) {
     if (!options.until.empty() && shows(w, options.until)) break;
     w.step(kFrame);
   }
+  for (const std::string& name : options.taps) {
+    eng::Object* o = w.find(name);
+    if (!o || !w.input().tap(*o)) std::cerr << "ludo: could not tap \"" << name << "\"\n";
+    w.step(kFrame);
+  }
 }
 
 int ScreenshotMode::run(const LaunchOptions& options) {

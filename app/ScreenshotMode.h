@@ -12,7 +12,8 @@ namespace app {
 
 // Renders one scene to a PNG file: the scene is started with a seeded random source (the computer
 // playing every colour no person plays), game time runs in frames of 1/60 s for the asked seconds
-// (or until a named object shows), and the frame is drawn off screen in a hidden window and read back.
+// (or until a named object shows), the asked objects are tapped in order, and the frame is drawn off
+// screen in a hidden window and read back.
 class ScreenshotMode {
  public:
   // Takes the screenshot options ask for (SDL's video must be initialised); the exit code.

@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 constexpr float kDegree = std::numbers::pi_v<float> / 180;
-constexpr int kBands = 24;
+constexpr int kBands = 64;
 }  // namespace
 
 void Shapes::verticalGradient(const Pen& pen, float w, float h, eng::Color top, eng::Color bottom) {

@@ -83,7 +83,7 @@ void UiArt::playerPanel(const Pen& pen, float w, float h, eng::Color c) {
   Shapes::shadow(pen, w, h, radius, 4);
   pen.roundRect(0, 0, w, h, radius, Palette::mix(c, {0, 0, 0, 255}, 0.35f));
   pen.roundRect(0, 2, w - 4, h - 6, radius, c);
-  pen.roundRect(0, h * 0.2f, w - h, h * 0.2f, h * 0.1f, Palette::alpha(Palette::kWhite, 40));
+  pen.roundRect(0, h * 0.34f, w - h * 1.2f, h * 0.07f, h * 0.035f, Palette::alpha(Palette::kWhite, 36));
 }
 
 void UiArt::lightPanel(const Pen& pen, float w, float h, int colour) {

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   cli.add_option("--after", options.after, "Seconds of game time to run before the screenshot")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--until", options.until, "Stop before --after once an object of this name or tag shows");
+  cli.add_option("--tap", options.taps, "Tap these objects, in order, before the screenshot");
   cli.add_option("--size", size, "Screenshot size in pixels, as WxH (default 720x1280)");
   cli.add_flag("--headless", options.headless, "Play a computer-only Ludo match in the terminal");
   cli.add_flag("--verbose", options.verbose, "Echo the game's debug log");
