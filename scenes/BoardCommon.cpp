@@ -1,5 +1,7 @@
 #include "scenes/BoardCommon.h"
 
+#include <algorithm>
+
 #include "ai/MachineAI.h"
 #include "audio/AllAudioSourceAndplay.h"
 #include "ludo/WinnerList.h"
@@ -241,4 +243,13 @@ void BoardCommon::Popups(eng::World& w, SceneManagementGame& controller) {
                       ControllerAction(controller, &SceneManagementGame::No));
   warning.setActive(false);
   controller.WarningBox = warning;
+}
+
+void BoardCommon::HideAbsentColours(eng::World& w, const std::vector<std::string>& playing) {
+  if (playing.empty()) return;
+  for (const std::string& colour : MatchColors::All()) {
+    if (std::find(playing.begin(), playing.end(), colour) != playing.end()) continue;
+    if (eng::Object* panel = w.find(colour + "Panel")) panel->setActive(false);
+    for (eng::Object* ghuti : w.tagged(colour)) ghuti->setActive(false);
+  }
 }

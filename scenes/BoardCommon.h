@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ObjRef.h"
 #include "platform/Vec3.h"
@@ -63,4 +64,7 @@ class BoardCommon {
   static MachineAI& ComputerPlayer(eng::World& w, eng::Object& parent, eng::Vec3 buttonPos);
   // The leave-match warning "WarningBox" (with "Yes" and "No") and the chat box "ChatBox".
   static void Popups(eng::World& w, SceneManagementGame& controller);
+  // Hides the player panel and the ghutis of every colour not in playing (nothing when it is empty),
+  // so a board shows only the colours of the match.
+  static void HideAbsentColours(eng::World& w, const std::vector<std::string>& playing);
 };

@@ -148,5 +148,6 @@ void GamePlayScene::Build(eng::World& w) {
   w.create("CutOff").addComponent<CutOff>();
   BoardCommon::CellTemplates(w, controller);
   BoardCommon::Popups(w, controller);
+  BoardCommon::HideAbsentColours(w, DiceAndTurn::colors);
   SceneKit::Audio(w);
 }

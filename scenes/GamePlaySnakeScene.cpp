@@ -128,5 +128,6 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   w.create("CutOff").addComponent<CutOff>();
   BoardCommon::CellTemplates(w, controller);
   BoardCommon::Popups(w, controller);
+  BoardCommon::HideAbsentColours(w, DiceAndTurnSnake::colors);
   SceneKit::Audio(w);
 }
