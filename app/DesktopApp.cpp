@@ -14,7 +14,9 @@ namespace app {
 namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr double kLongestFrame = 0.1;
-constexpr int kIdleWakeMs = 500;
+// While nothing shows a change the loop still steps the game this often, without drawing, since a
+// component may be counting frame time toward its next move.
+constexpr double kQuietWake = 0.05;
 
 uint64_t seedFrom(const std::optional<uint64_t>& chosen) {
   if (chosen) return *chosen;
@@ -66,6 +68,9 @@ bool DesktopApp::start() {
   Scenes::RegisterAll(*world_);
   MatchSetup::load(*world_, options_.scene, options_.people);
   SDL_StopTextInput();
+  // Only presses count as taps; motion would only wake the loop for nothing.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   int ww = 0, wh = 0, pw = 0, ph = 0;
   window_->windowSize(ww, wh);
   window_->pixelSize(pw, ph);
@@ -82,19 +87,25 @@ int DesktopApp::run() {
 
 void DesktopApp::loop() {
   Uint64 last = SDL_GetPerformanceCounter();
-  bool moving = true;
+  double idle = 0;
   for (;;) {
     SDL_Event e;
-    if (!moving && SDL_WaitEventTimeout(&e, kIdleWakeMs) && !handle(e)) return;
+    const bool quiet = idle > kFrame;
+    if (quiet) {
+      const int waitMs = static_cast<int>(std::min(idle, kQuietWake) * 1000);
+      if (SDL_WaitEventTimeout(&e, std::max(waitMs, 1)) && !handle(e)) return;
+    }
     while (SDL_PollEvent(&e))
       if (!handle(e)) return;
-    const double dt = moving ? std::min(secondsSince(last), kLongestFrame) : kFrame;
+    const double dt = std::min(secondsSince(last), kLongestFrame);
     last = SDL_GetPerformanceCounter();
     world_->step(dt);
     followFocus();
     trace_.frame(*world_);
+    idle = activity_.idleTime(*world_);
+    if (idle > 0 && !redraw_) continue;
     window_->render(*world_, world_->time());
-    moving = activity_.wantsFrames(*world_);
+    redraw_ = false;
     const double spent = secondsSince(last);
     if (spent < kFrame * 0.9) SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000));
   }
@@ -106,6 +117,7 @@ bool DesktopApp::handle(const SDL_Event& e) {
       return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_->refit();
+      redraw_ = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
@@ -116,8 +128,10 @@ bool DesktopApp::handle(const SDL_Event& e) {
       break;
     case SDL_TEXTINPUT:
       world_->input().type(e.text.text);
+      redraw_ = true;
       break;
     case SDL_KEYDOWN:
+      redraw_ = true;
       if (e.key.keysym.sym == SDLK_BACKSPACE) world_->input().backspace();
       if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
           e.key.keysym.sym == SDLK_ESCAPE)

@@ -18,7 +18,8 @@ namespace app {
 
 // The game in a window: taps from the mouse and touch screen go through the letterbox to the object
 // under them, typing goes into the focused text field, the two sound channels play through the
-// mixer, and frames run paced by vsync while anything moves; otherwise the loop sleeps until input.
+// mixer, and frames are drawn paced by vsync while anything moves; otherwise the loop sleeps until
+// input or the next timer, stepping the game now and then without drawing.
 class DesktopApp {
  public:
   // An app started with options.
@@ -46,6 +47,7 @@ class DesktopApp {
   TraceWriter trace_;
   FrameActivity activity_;
   bool typing_ = false;
+  bool redraw_ = true;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/FrameActivity.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,7 @@ uint64_t FrameActivity::signature(const eng::World& w) {
   return h;
 }
 
-bool FrameActivity::wantsFrames(eng::World& w) {
+double FrameActivity::idleTime(eng::World& w) {
   const uint64_t now = signature(w);
   if (now != last_) {
     last_ = now;
@@ -59,7 +61,11 @@ bool FrameActivity::wantsFrames(eng::World& w) {
   } else if (quietFrames_ < kSettleFrames) {
     ++quietFrames_;
   }
-  return w.busy() || SceneDrawer::animating(w) || quietFrames_ < kSettleFrames;
+  if (quietFrames_ < kSettleFrames || w.routines().count() > 0 || w.transition().busy() ||
+      SceneDrawer::animating(w))
+    return 0;
+  if (!w.timers().pending() || w.timeScale() <= 0) return std::numeric_limits<double>::infinity();
+  return std::max(0.0, (w.timers().nextDue() - w.time()) / w.timeScale());
 }
 
 }  // namespace app

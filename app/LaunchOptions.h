@@ -15,12 +15,12 @@ struct LaunchOptions {
   std::string dataFolder;           // the saved seats' folder (empty: the app's preference folder)
   int windowWidth = 0;              // window size in screen points (0: fit the display)
   int windowHeight = 0;
-  std::optional<uint64_t> seed;  // the random seed (none: from the system's random device)
-  std::string screenshot;        // write a screenshot here and quit (empty: play)
-  double after = 0;              // seconds of game time before the screenshot
+  std::optional<uint64_t> seed;   // the random seed (none: from the system's random device)
+  std::string screenshot;         // write a screenshot here and quit (empty: play)
+  double after = 0;               // seconds of game time before the screenshot
   std::vector<std::string> taps;  // objects tapped, in order, once the wait is over
-  std::string until;             // stop early once an object of this name or tag is shown
-  int shotWidth = 720;           // the screenshot's size in pixels
+  std::string until;              // stop early once an object of this name or tag is shown
+  int shotWidth = 720;            // the screenshot's size in pixels
   int shotHeight = 1280;
   bool headless = false;  // play the terminal match even with a display
   bool verbose = false;   // echo the game's debug log to the terminal

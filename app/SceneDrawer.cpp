@@ -13,7 +13,9 @@ namespace {
 constexpr float kFieldPadding = 14;
 constexpr float kBoldFrom = 26;
 
-bool isLight(eng::Color c) { return c.r * 3 + c.g * 6 + c.b > 2000; }
+bool isLight(eng::Color c) {
+  return c.r * 3 + c.g * 6 + c.b > 2000;
+}
 
 float wave(double time, double speed) {
   return static_cast<float>(std::sin(time * speed));
@@ -27,10 +29,9 @@ std::string shakenArt(const std::string& art, double time) {
 
 void drawHalo(const Pen& pen, float d, double time) {
   const float glow = 0.5f + 0.5f * wave(time, 7);
-  pen.circle(0, 0, d * (0.62f + 0.1f * glow),
-             Palette::alpha(Palette::kWhite, static_cast<uint8_t>(60 + 90 * glow)));
-  pen.ring(0, 0, d * (0.6f + 0.1f * glow), d * 0.07f,
-           Palette::alpha(Palette::kGold, static_cast<uint8_t>(150 + 100 * glow)));
+  pen.circle(0, 0, d * (0.6f + 0.14f * glow),
+             Palette::alpha(Palette::kGold, static_cast<uint8_t>(70 + 80 * glow)));
+  pen.ring(0, 0, d * (0.58f + 0.12f * glow), d * 0.1f, {255, 140, 0, static_cast<uint8_t>(180 + 75 * glow)});
 }
 }  // namespace
 
@@ -76,8 +77,8 @@ void SceneDrawer::drawObject(const eng::Object& o, Painter& painter, double time
     const bool bold = size >= kBoldFrom;
     if (isLight(t.color) && size >= 16) {
       const float drop = std::max(1.0f, size * 0.05f);
-      pen.text(t.text, x + drop * 0.6f, -drop, w - 2 * pad, h, size, {0, 0, 0, static_cast<uint8_t>(t.color.a * 0.45f)},
-               t.align, bold);
+      pen.text(t.text, x + drop * 0.6f, -drop, w - 2 * pad, h, size,
+               {0, 0, 0, static_cast<uint8_t>(t.color.a * 0.45f)}, t.align, bold);
     }
     pen.text(t.text, x, 0, w - 2 * pad, h, size, t.color, t.align, bold);
   }

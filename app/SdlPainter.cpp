@@ -28,7 +28,7 @@ SDL_FPoint SdlPainter::toPixel(PaintPoint p) const {
 }
 
 int SdlPainter::segmentsFor(float r) {
-  return std::clamp(static_cast<int>(r * 0.9f) + 10, 12, 160);
+  return std::clamp(static_cast<int>(r * 0.6f) + 8, 12, 128);
 }
 
 void SdlPainter::clear(eng::Color c) {

@@ -104,13 +104,13 @@ void SnakesBoardArt::snake(const Pen& pen, const std::string& variant, float len
                       sway * std::sin(2 * kPi * waves * t) * std::sin(kPi * std::min(t * 1.6f, 1.0f))};
   };
   auto radius = [&](float t) { return thick / 2 * (1.0f - 0.72f * t); };
-  const int steps = std::max(24, static_cast<int>(length / 4));
+  const int steps = std::max(24, static_cast<int>(length / 5));
   for (int pass = 0; pass < 3; ++pass) {
     for (int i = steps; i >= 0; --i) {
       float t = static_cast<float>(i) / steps;
       PaintPoint p = centre(t);
       float r = radius(t);
-      if (pass == 0) pen.circle(p.x + 3, p.y - 4, r + 1.5f, Palette::kShadow);
+      if (pass == 0 && i % 2 == 0) pen.circle(p.x + 3, p.y - 4, r + 1.5f, {0, 0, 0, 34});
       if (pass == 1) pen.circle(p.x, p.y, r + 1.6f, skin.edge);
       if (pass == 2) {
         bool band = static_cast<int>(t * length / 16) % 2 == 0;

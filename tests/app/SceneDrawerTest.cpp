@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/ArtBook.h"
@@ -121,27 +122,37 @@ TEST_F(DrawingTest, ShakesADiceFaceAndPulsesAHaloOnABlinkingPiece) {
   EXPECT_GT(rings(draw(0.1)), plainRings);
 }
 
-TEST(FrameActivity, KeepsFramesRunningOnlyWhileSomethingCanChange) {
+TEST(FrameActivity, SleepsOnlyWhenNothingCanChangeAndWakesForTheNextTimer) {
   eng::World world("", std::make_unique<eng::SeededRandom>(1));
   eng::Object& thing = world.create("Thing");
   thing.size = {10, 10, 0};
   app::FrameActivity activity;
-  auto settle = [&] {
+  // Frames until the loop may sleep, and for how long.
+  auto settle = [&](double& idle) {
     for (int i = 0; i < 30; ++i) {
       world.step(1.0 / 60);
-      if (!activity.wantsFrames(world)) return i;
+      if ((idle = activity.idleTime(world)) > 0) return i;
     }
     return -1;
   };
-  EXPECT_GE(settle(), 0);
+  double idle = 0;
+  EXPECT_GE(settle(idle), 0);
+  EXPECT_TRUE(std::isinf(idle));
+
   thing.transform.position.x += 5;
-  EXPECT_TRUE(activity.wantsFrames(world));
-  EXPECT_GE(settle(), 1);
+  EXPECT_EQ(activity.idleTime(world), 0);
+  EXPECT_GE(settle(idle), 1);
 
   struct Waiter : eng::ComponentOf<Waiter> {};
   Waiter& waiter = thing.addComponent<Waiter>();
   waiter.invoke(2, [] {});
-  EXPECT_EQ(settle(), -1);
+  EXPECT_GE(settle(idle), 0);
+  EXPECT_GT(idle, 1.5);
+  EXPECT_LE(idle, 2.0);
+  world.setTimeScale(0.5);
+  EXPECT_GT(activity.idleTime(world), 3);
+  world.setTimeScale(0);
+  EXPECT_TRUE(std::isinf(activity.idleTime(world)));
 }
 
 }  // namespace
