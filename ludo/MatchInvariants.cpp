@@ -14,10 +14,6 @@ namespace {
 constexpr int kRingEnd = 52;
 constexpr int kHomeColumn = 6;
 
-int cellNumber(const eng::Object* cell) {
-  return cell ? std::atoi(cell->name().c_str()) : 0;
-}
-
 std::string cellName(const eng::Object* cell) {
   return cell ? cell->name() : std::string("none");
 }
@@ -29,99 +25,180 @@ bool blocked(const std::string& color) {
 }  // namespace
 
 std::string MatchInvariants::Inspect(eng::World& w) {
-  FindCells(w);
-  if (std::string broken = ReadListings(); !broken.empty()) return broken;
-  for (const std::string& color : MatchColors::All())
-    for (const eng::Object* g : w.tagged(color)) {
-      if (!g->getComponent<HoldingDatas>()) continue;
-      std::string broken = CheckPlace(*g);
-      if (broken.empty()) broken = CheckColumn(*g);
-      if (broken.empty()) broken = CheckStill(*g, g->getComponent<HoldingDatas>()->GotOver || blocked(color));
-      if (!broken.empty()) return broken;
-    }
+  Refresh(w);
+  StartFrame();
+  if (const eng::Object* cell = ReadListings())
+    return "cell " + cell->name() + " lists a ghuti that no longer exists";
+  FindMoving();
+  for (Watched& g : ghutis_) {
+    if (!g.object || !g.holding) continue;
+    if (Fault fault = Check(g, *g.holding); fault != Fault::None) return Describe(fault, g, *g.holding);
+  }
   return {};
 }
 
-void MatchInvariants::FindCells(eng::World& w) {
-  if (haveCells_ && cells_[0]) return;
+void MatchInvariants::Refresh(eng::World& w) {
+  if (haveBoard_ && world_ == w.id() && destroys_ == w.destroyedCount()) return;
+  if (!haveBoard_ || world_ != w.id() || !cells_[0]) FindBoard(w);
+  liveCells_.clear();
+  for (const eng::CompRef<CellHoldingInfo>& ref : cells_)
+    if (CellHoldingInfo* cell = ref.get()) liveCells_.push_back({&cell->Ghutis, &cell->object()});
+  for (Watched& g : ghutis_) {
+    g.object = g.ghuti.get();
+    g.holding = g.data.get();
+    g.numberedCell = g.numbered.get();
+  }
+  world_ = w.id();
+  destroys_ = w.destroyedCount();
+}
+
+void MatchInvariants::FindBoard(eng::World& w) {
   for (size_t i = 0; i < cells_.size(); ++i) {
     eng::Object* cell = w.find(std::to_string(i + 1));
     cells_[i] = cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
   }
-  haveCells_ = true;
+  ghutis_.clear();
+  const auto& colors = MatchColors::All();
+  for (size_t c = 0; c < colors.size(); ++c)
+    for (eng::Object* g : w.tagged(colors[c]))
+      if (HoldingDatas* data = g->getComponent<HoldingDatas>()) {
+        Watched watched;
+        watched.ghuti = g;
+        watched.data = data;
+        watched.colour = static_cast<int>(c);
+        ghutis_.push_back(watched);
+      }
+  bySerial_.clear();
+  if (!ghutis_.empty()) {
+    auto [first, last] = std::minmax_element(
+        ghutis_.begin(), ghutis_.end(),
+        [](const Watched& a, const Watched& b) { return a.ghuti->serial() < b.ghuti->serial(); });
+    firstSerial_ = first->ghuti->serial();
+    bySerial_.assign(static_cast<size_t>(last->ghuti->serial() - firstSerial_ + 1), -1);
+    for (size_t i = 0; i < ghutis_.size(); ++i)
+      bySerial_[static_cast<size_t>(ghutis_[i].ghuti->serial() - firstSerial_)] = static_cast<int>(i);
+  }
+  haveBoard_ = static_cast<bool>(cells_[0]);
 }
 
-std::string MatchInvariants::ReadListings() {
-  listings_.clear();
-  for (const eng::CompRef<CellHoldingInfo>& cell : cells_) {
-    if (!cell) continue;
-    for (const eng::ObjRef& g : cell->Ghutis) {
-      if (!g) return "cell " + cell->object().name() + " lists a ghuti that no longer exists";
-      listings_.emplace_back(g.get(), &cell->object());
+void MatchInvariants::StartFrame() {
+  for (Watched& g : ghutis_) {
+    g.listed = 0;
+    g.listedOn = nullptr;
+  }
+  const auto& colors = MatchColors::All();
+  bool any = !DiceAndTurn::blockedColors.empty();
+  for (size_t c = 0; c < colors.size(); ++c) blocked_[c] = any && blocked(colors[c]);
+}
+
+const eng::Object* MatchInvariants::ReadListings() {
+  for (const CellView& view : liveCells_) {
+    if (view.ghutis->empty()) continue;
+    for (const eng::ObjRef& listed : *view.ghutis) {
+      const eng::Object* g = listed.get();
+      if (!g) return view.cell;
+      if (Watched* watched = WatchedAs(*g)) {
+        ++watched->listed;
+        watched->listedOn = view.cell;
+      }
     }
   }
-  return {};
+  return nullptr;
 }
 
-bool MatchInvariants::Moving(const eng::Object& g) {
+MatchInvariants::Watched* MatchInvariants::WatchedAs(const eng::Object& g) {
+  uint64_t k = g.serial() - firstSerial_;
+  if (k >= bySerial_.size()) return nullptr;
+  int i = bySerial_[static_cast<size_t>(k)];
+  if (i < 0) return nullptr;
+  Watched& watched = ghutis_[static_cast<size_t>(i)];
+  return watched.object == &g ? &watched : nullptr;
+}
+
+void MatchInvariants::FindMoving() {
   const DiceAndTurn* turn = DiceAndTurn::turn.get();
-  if (turn && turn->_GlobalSelected.is(&g) &&
-      (turn->AllowMove || !turn->stopTimer.none() || turn->_Global.running()))
-    return true;
+  bool walking = turn && (turn->AllowMove || !turn->stopTimer.none() || turn->_Global.running());
+  walked_ = walking ? turn->_GlobalSelected.get() : nullptr;
   const CutOff* cut = CutOff::cut.get();
-  return cut && cut->allow && cut->Cutted.is(&g);
+  sentBack_ = cut && cut->allow ? cut->Cutted.get() : nullptr;
 }
 
-int MatchInvariants::Listings(const eng::Object& g, eng::Object*& on) const {
-  int n = 0;
-  for (const auto& [ghuti, cell] : listings_)
-    if (ghuti == &g) {
-      on = cell;
-      ++n;
-    }
-  return n;
+int MatchInvariants::CellNumber(Watched& g) {
+  if (!g.cell) return 0;
+  if (g.cell != g.numberedCell) {
+    g.numbered = g.cell;
+    g.numberedCell = g.cell;
+    g.cellNumber = std::atoi(g.cell->name().c_str());
+  }
+  return g.cellNumber;
 }
 
-std::string MatchInvariants::CheckPlace(const eng::Object& g) const {
-  if (Moving(g)) return {};
-  const HoldingDatas& h = *g.getComponent<HoldingDatas>();
-  eng::Object* on = nullptr;
-  int n = Listings(g, on);
+MatchInvariants::Fault MatchInvariants::Check(Watched& g, const HoldingDatas& h) {
+  g.cell = h.CurrentCell.get();
+  Fault fault = CheckPlace(g, h);
+  if (fault == Fault::None) fault = CheckColumn(g, h);
+  if (fault == Fault::None) fault = CheckStill(g, h);
+  return fault;
+}
+
+MatchInvariants::Fault MatchInvariants::CheckPlace(const Watched& g, const HoldingDatas& h) const {
+  if (Moving(*g.object)) return Fault::None;
   if (!h.InBoard) {
-    if (h.CurrentCell) return g.name() + " is in its base but has the cell " + cellName(h.CurrentCell.get());
-    if (n > 0) return g.name() + " is in its base but listed on cell " + cellName(on);
-    return {};
+    if (g.cell) return Fault::BaseWithCell;
+    return g.listed > 0 ? Fault::BaseListed : Fault::None;
   }
-  if (!h.CurrentCell) return g.name() + " is on the board without a cell";
-  if (n != 1)
-    return g.name() + " stands on cell " + cellName(h.CurrentCell.get()) + " but is listed " +
-           std::to_string(n) + " times";
-  if (!h.CurrentCell.is(on))
-    return g.name() + " stands on cell " + cellName(h.CurrentCell.get()) + " but is listed on " +
-           cellName(on);
-  return {};
+  if (!g.cell) return Fault::BoardWithoutCell;
+  if (g.listed != 1) return Fault::ListedNotOnce;
+  return g.cell != g.listedOn ? Fault::ListedElsewhere : Fault::None;
 }
 
-std::string MatchInvariants::CheckColumn(const eng::Object& g) {
-  const HoldingDatas& h = *g.getComponent<HoldingDatas>();
-  if (!h.CurrentCell) return {};
-  int n = cellNumber(h.CurrentCell.get());
-  if (n > kRingEnd && (n > h.max || n <= h.max - kHomeColumn))
-    return g.name() + " is on cell " + std::to_string(n) + ", outside its home column ending at " +
-           std::to_string(h.max);
-  if (h.GotOver && n != h.max) return g.name() + " is finished on cell " + std::to_string(n);
-  return {};
+MatchInvariants::Fault MatchInvariants::CheckColumn(Watched& g, const HoldingDatas& h) {
+  if (!g.cell) return Fault::None;
+  int n = CellNumber(g);
+  if (n > kRingEnd && (n > h.max || n <= h.max - kHomeColumn)) return Fault::OutsideColumn;
+  return h.GotOver && n != h.max ? Fault::FinishedOff : Fault::None;
 }
 
-std::string MatchInvariants::CheckStill(const eng::Object& g, bool mustStay) {
-  const HoldingDatas& h = *g.getComponent<HoldingDatas>();
-  auto rest = still_.find(g.name());
-  if (rest == still_.end()) {
-    if (mustStay && !Moving(g)) still_[g.name()] = {h.CurrentCell, g.worldPosition(), h.GotOver};
-    return {};
+MatchInvariants::Fault MatchInvariants::CheckStill(Watched& g, const HoldingDatas& h) {
+  if (!g.resting) {
+    bool mustStay = h.GotOver || blocked_[static_cast<size_t>(g.colour)];
+    if (mustStay && !Moving(*g.object)) {
+      g.rest = {h.CurrentCell, g.object->worldPosition(), h.GotOver};
+      g.resting = true;
+    }
+    return Fault::None;
   }
-  if (rest->second.finished && !h.GotOver) return g.name() + " was finished and is no longer";
-  if (Moving(g) || !(h.CurrentCell == rest->second.cell) || !(g.worldPosition() == rest->second.position))
-    return g.name() + " moved after it had to stay where it was";
+  if (g.rest.finished && !h.GotOver) return Fault::Unfinished;
+  bool stayed =
+      !Moving(*g.object) && g.cell == g.rest.cell.get() && g.object->worldPosition() == g.rest.position;
+  return stayed ? Fault::None : Fault::Moved;
+}
+
+std::string MatchInvariants::Describe(Fault fault, const Watched& g, const HoldingDatas& h) {
+  const std::string& name = g.object->name();
+  switch (fault) {
+    case Fault::BaseWithCell:
+      return name + " is in its base but has the cell " + cellName(g.cell);
+    case Fault::BaseListed:
+      return name + " is in its base but listed on cell " + cellName(g.listedOn);
+    case Fault::BoardWithoutCell:
+      return name + " is on the board without a cell";
+    case Fault::ListedNotOnce:
+      return name + " stands on cell " + cellName(g.cell) + " but is listed " + std::to_string(g.listed) +
+             " times";
+    case Fault::ListedElsewhere:
+      return name + " stands on cell " + cellName(g.cell) + " but is listed on " + cellName(g.listedOn);
+    case Fault::OutsideColumn:
+      return name + " is on cell " + std::to_string(g.cellNumber) + ", outside its home column ending at " +
+             std::to_string(h.max);
+    case Fault::FinishedOff:
+      return name + " is finished on cell " + std::to_string(g.cellNumber);
+    case Fault::Unfinished:
+      return name + " was finished and is no longer";
+    case Fault::Moved:
+      return name + " moved after it had to stay where it was";
+    case Fault::None:
+      break;
+  }
   return {};
 }

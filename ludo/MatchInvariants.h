@@ -1,15 +1,15 @@
 #pragma once
 
 #include <array>
-#include <map>
+#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/ObjRef.h"
 #include "platform/Vec3.h"
 
 class CellHoldingInfo;
+class HoldingDatas;
 
 namespace eng {
 class Object;
@@ -21,36 +21,93 @@ class World;
 // beyond its final cell or in another colour's home column; a finished ghuti stays on its final
 // cell and never moves again; once a colour is blocked none of its ghutis moves again. Tests and
 // the simulator call Inspect once per frame on the same checker for the whole match.
+//
+// The cells and the ghutis are found once per board and resolved again only after the world has
+// destroyed something; a frame's inspection allocates nothing while every rule holds, and counts
+// the listings of every ghuti in one pass over the cells.
 class MatchInvariants {
  public:
   // Inspects the Ludo board of w; a description of the first broken rule, or empty when all hold.
   std::string Inspect(eng::World& w);
 
  private:
+  // The ways a ghuti can break the rules.
+  enum class Fault {
+    None,
+    BaseWithCell,      // in its base but with a cell
+    BaseListed,        // in its base but listed on a cell
+    BoardWithoutCell,  // on the board without a cell
+    ListedNotOnce,     // listed other than once
+    ListedElsewhere,   // listed on another cell than its own
+    OutsideColumn,     // beyond its final cell or in another colour's home column
+    FinishedOff,       // finished off its final cell
+    Unfinished,        // finished once and no longer
+    Moved,             // moved after it had to stay where it was
+  };
   // Where a ghuti came to rest once it had to stay there for good.
   struct Rest {
     eng::ObjRef cell;
     eng::Vec3 position;
     bool finished = false;
   };
+  // One ghuti of the board, with what this frame's inspection has read of it.
+  struct Watched {
+    eng::ObjRef ghuti;
+    eng::CompRef<HoldingDatas> data;
+    int colour = 0;
+    eng::ObjRef numbered;  // the cell whose number is cellNumber
+    int cellNumber = 0;
+    bool resting = false;  // rest holds where it has to stay
+    Rest rest;
+    const eng::Object* object = nullptr;        // resolved while nothing is destroyed
+    const HoldingDatas* holding = nullptr;      // resolved while nothing is destroyed
+    const eng::Object* numberedCell = nullptr;  // numbered, resolved while nothing is destroyed
+    eng::Object* cell = nullptr;                // the cell it stands on this frame
+    int listed = 0;                             // this frame's listings of the ghuti
+    eng::Object* listedOn = nullptr;            // the cell that listed it last
+  };
 
-  // Finds the 76 cells once per board.
-  void FindCells(eng::World& w);
-  // Notes every listing of a ghuti on a cell; empty when every listed ghuti exists.
-  std::string ReadListings();
+  // Finds the 76 cells and the ghutis once per board, and resolves them again after any destroy.
+  void Refresh(eng::World& w);
+  // Finds the 76 cells and the ghutis of every colour.
+  void FindBoard(eng::World& w);
+  // Clears the listings and reads each colour's blocked state for this frame.
+  void StartFrame();
+  // Counts every listing of a ghuti on a cell; the cell that lists a ghuti that is gone, or null.
+  const eng::Object* ReadListings();
+  // The watched ghuti that is g, or null.
+  Watched* WatchedAs(const eng::Object& g);
+  // Notes which ghutis are being walked, entered or sent back this frame.
+  void FindMoving();
   // True while g is being walked, entered or sent back.
-  static bool Moving(const eng::Object& g);
-  // How often g is listed on the cells, and on which cell last.
-  int Listings(const eng::Object& g, eng::Object*& on) const;
+  bool Moving(const eng::Object& g) const { return &g == walked_ || &g == sentBack_; }
+  // The number of the cell g stands on (0 for none), read from its name when the cell changes.
+  static int CellNumber(Watched& g);
+  // The first rule g breaks this frame, in the order place, column, stillness.
+  Fault Check(Watched& g, const HoldingDatas& h);
   // The occupancy rule for one ghuti.
-  std::string CheckPlace(const eng::Object& g) const;
+  Fault CheckPlace(const Watched& g, const HoldingDatas& h) const;
   // The final-cell rule for one ghuti.
-  static std::string CheckColumn(const eng::Object& g);
+  static Fault CheckColumn(Watched& g, const HoldingDatas& h);
   // The stay-still rule for a finished ghuti or one of a blocked colour.
-  std::string CheckStill(const eng::Object& g, bool mustStay);
+  Fault CheckStill(Watched& g, const HoldingDatas& h);
+  // The report of fault for g.
+  static std::string Describe(Fault fault, const Watched& g, const HoldingDatas& h);
 
   std::array<eng::CompRef<CellHoldingInfo>, 76> cells_;
-  bool haveCells_ = false;
-  std::vector<std::pair<const eng::Object*, eng::Object*>> listings_;  // (ghuti, cell) this frame
-  std::map<std::string, Rest> still_;
+  // One cell as this frame reads it: its listing and its object.
+  struct CellView {
+    const std::vector<eng::ObjRef>* ghutis;
+    eng::Object* cell;
+  };
+  std::vector<CellView> liveCells_;  // the cells that exist, resolved while nothing is destroyed
+  std::vector<Watched> ghutis_;
+  std::vector<int> bySerial_;  // index in ghutis_ by object serial less firstSerial_, -1 for none
+  uint64_t firstSerial_ = 0;
+  std::array<bool, 4> blocked_{};  // per colour index, this frame
+  bool haveBoard_ = false;
+  uint64_t world_ = 0;
+  uint64_t destroys_ = 0;  // the world's destroy count when the cells and ghutis were resolved
+  const eng::Object* walked_ = nullptr;
+  const eng::Object* sentBack_ = nullptr;
 };

@@ -177,6 +177,7 @@ void World::destroyNow(Object& obj) {
   delete &obj;
   freeSlots_.push_back(slot);
   --live_;
+  ++destroyed_;
 }
 
 Object* World::find(const std::string& name) const {

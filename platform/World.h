@@ -79,6 +79,8 @@ class World {
   void keepAcrossLoads(Object& obj);
   // Number of live objects (templates included).
   size_t objectCount() const { return live_; }
+  // Number of objects destroyed so far: while it stays the same, every object seen alive still is.
+  uint64_t destroyedCount() const { return destroyed_; }
 
   // Scenes.
   // Registers the builder of the scene called name.
@@ -155,6 +157,7 @@ class World {
   detail::SlotTable slots_;
   std::vector<uint32_t> freeSlots_;
   size_t live_ = 0;
+  uint64_t destroyed_ = 0;
   uint64_t nextSerial_ = 1;
   std::vector<Object*> roots_;
   Index names_;
