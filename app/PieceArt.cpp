@@ -131,6 +131,7 @@ void PieceArt::cellMark(const Pen& pen, int colour, float d) {
   pen.circle(0, -d * 0.04f, d * 0.5f, Palette::kShadow);
   pen.circle(0, 0, d * 0.5f, Palette::kWhite);
   pen.circle(0, 0, d * 0.4f, Palette::base(colour));
+  colourMark(pen, colour, d * 0.9f);
 }
 
 }  // namespace app

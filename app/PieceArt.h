@@ -9,7 +9,8 @@ namespace app {
 
 // The playing pieces and the small round marks of the boards: ghutis in the four colours, each with
 // its own white mark (Red a dot, Blue a ring, Yellow a cross, Green a square) so the colours can be
-// told apart without colour vision; dice faces with pips; place medals; crowded-cell marks and badges.
+// told apart without colour vision, and the same marks on the crowded-cell dots; dice faces with pips;
+// place medals; stack-count badges.
 class PieceArt {
  public:
   // Paints category/variant if it is a piece; false otherwise.

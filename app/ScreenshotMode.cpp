@@ -13,6 +13,8 @@ namespace app {
 
 namespace {
 constexpr double kFrame = 1.0 / 60;
+// How long a screenshot waits for the object it waits for, in seconds of game time.
+constexpr double kLongestWait = 3 * 3600;
 }  // namespace
 
 bool ScreenshotMode::shows(const eng::World& w, const std::string& nameOrTag) {
@@ -27,10 +29,9 @@ void ScreenshotMode::prepare(eng::World& w, const LaunchOptions& options) {
   Scenes::RegisterAll(w);
   MatchSetup::load(w, options.scene, options.people);
   const long frames = static_cast<long>(options.after / kFrame + 0.5);
-  for (long i = 0; i < frames; ++i) {
-    if (!options.until.empty() && shows(w, options.until)) break;
-    w.step(kFrame);
-  }
+  for (long i = 0; i < frames; ++i) w.step(kFrame);
+  const long most = static_cast<long>(kLongestWait / kFrame);
+  for (long i = 0; !options.until.empty() && !shows(w, options.until) && i < most; ++i) w.step(kFrame);
   for (const std::string& name : options.taps) {
     eng::Object* o = w.find(name);
     if (!o || !w.input().tap(*o)) std::cerr << "ludo: could not tap \"" << name << "\"\n";
@@ -43,7 +44,7 @@ int ScreenshotMode::run(const LaunchOptions& options) {
   if (options.verbose) world.log().echoTo(&std::cout);
   prepare(world, options);
   if (!options.until.empty() && !shows(world, options.until))
-    std::cerr << "ludo: \"" << options.until << "\" did not show within " << options.after << " s\n";
+    std::cerr << "ludo: \"" << options.until << "\" did not show within " << world.time() << " s\n";
   GameWindow::Options shape;
   shape.width = options.shotWidth;
   shape.height = options.shotHeight;

@@ -12,7 +12,7 @@ namespace app {
 
 // Renders one scene to a PNG file: the scene is started with a seeded random source (the computer
 // playing every colour no person plays), game time runs in frames of 1/60 s for the asked seconds
-// (or until a named object shows), the asked objects are tapped in order, and the frame is drawn off
+// and then on until a named object shows, the asked objects are tapped in order, and the frame is drawn off
 // screen in a hidden window and read back.
 class ScreenshotMode {
  public:

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", options.screenshot, "Render the scene to this PNG file and quit");
   cli.add_option("--after", options.after, "Seconds of game time to run before the screenshot")
       ->check(CLI::NonNegativeNumber);
-  cli.add_option("--until", options.until, "Stop before --after once an object of this name or tag shows");
+  cli.add_option("--until", options.until, "After --after, run on until an object of this name or tag shows");
   cli.add_option("--tap", options.taps, "Tap these objects, in order, before the screenshot");
   cli.add_option("--size", size, "Screenshot size in pixels, as WxH (default 720x1280)");
   cli.add_flag("--headless", options.headless, "Play a computer-only Ludo match in the terminal");
