@@ -114,10 +114,10 @@ void UiArt::alertBox(const Pen& pen, float w, float h, eng::Color tint) {
   const eng::Color body = tintOr(tint, {40, 40, 48, 235});
   Shapes::shadow(pen, w, h, h / 2, 4);
   pen.roundRect(0, 0, w, h, h / 2, body);
-  const float x = -w / 2 + h * 0.5f;
-  pen.circle(x, 0, h * 0.28f, Palette::kGold);
-  pen.roundRect(x, h * 0.05f, h * 0.07f, h * 0.26f, h * 0.035f, body);
-  pen.circle(x, -h * 0.15f, h * 0.045f, body);
+  const float x = -w / 2 + h * 0.3f;
+  pen.circle(x, 0, h * 0.2f, Palette::kGold);
+  pen.roundRect(x, h * 0.04f, h * 0.05f, h * 0.19f, h * 0.025f, body);
+  pen.circle(x, -h * 0.11f, h * 0.033f, body);
 }
 
 void UiArt::splash(const Pen& pen, const ArtContext& ctx) {
