@@ -17,14 +17,15 @@ constexpr eng::Vec3 kUnitScale{1, 1, 1};
 
 void CellHoldingInfo::Start() {
   cellHolding = this;
+  tagKnown_ = false;
 }
 
 void CellHoldingInfo::Update() {
+  if (Settled()) return;
   const WinnerList* results = WinnerList::GetWinner.get();
   if (results && results->GameOver) return;
   red_count = blue_count = yellow_count = green_count = change_count = 0;
-  eng::Object& cell = object();
-  if (!cell.compareTag(kSafe)) cell.setTag(Ghutis.size() > 1 ? kPairMode : kUntagged);
+  Retag();
   if (Ghutis.size() < 2) return;
   const SceneManagementGame* scene = SceneManagementGame::SceneManagement.get();
   if (!scene) return;
@@ -33,6 +34,23 @@ void CellHoldingInfo::Update() {
   int turnColour = MatchColors::IndexOf(scene->IsTurnOf);
   ShowMarker(*scene, turnColour);
   ShowBadge(*scene, turnColour);
+}
+
+bool CellHoldingInfo::Settled() const {
+  if (Ghutis.size() >= 2 || (red_count | blue_count | yellow_count | green_count | change_count) != 0)
+    return false;
+  return tagKnown_ && tagSeen_ == object().tagChanges() && (safe_ || !paired_);
+}
+
+void CellHoldingInfo::Retag() {
+  eng::Object& cell = object();
+  bool pair = Ghutis.size() > 1;
+  if (tagKnown_ && tagSeen_ == cell.tagChanges() && (safe_ || pair == paired_)) return;
+  safe_ = cell.compareTag(kSafe);
+  if (!safe_) cell.setTag(pair ? kPairMode : kUntagged);
+  paired_ = pair;
+  tagSeen_ = cell.tagChanges();
+  tagKnown_ = true;
 }
 
 int& CellHoldingInfo::CountOf(int colour) {

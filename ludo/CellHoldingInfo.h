@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,11 @@ class SceneManagementGame;
 
 // One board cell's occupancy: the ghutis standing on it in arrival order, and each frame its pair
 // tag and the crowded-cell display for the colour on turn (hiding other colours, the mixed-colour
-// marker and the stack-count badge).
+// marker and the stack-count badge). A cell with fewer than two ghutis whose counts are clear and
+// whose tag has not changed since it was last set has nothing to do in a frame, and returns at once.
 class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
  public:
-  // Points cellHolding at this component.
+  // Points cellHolding at this component; the tag is read afresh at the next update.
   void Start() override;
   // Re-tags the cell and shows a crowded cell for the colour on turn (nothing once the match is over).
   void Update() override;
@@ -33,6 +35,10 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   bool OverType = false;
 
  private:
+  // True when an update would change nothing: fewer than two ghutis, clear counts, the tag as left.
+  bool Settled() const;
+  // Sets the pair tag (a safe cell keeps its tag), reading the tag only after it has changed.
+  void Retag();
   int& CountOf(int colour);
   void CountAndShow(const std::string& onTurn);
   void HideOthers(const std::string& onTurn);
@@ -40,4 +46,9 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   void ShowBadge(const SceneManagementGame& scene, int turnColour);
   eng::Object* Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas);
   static void SetCount(eng::Object* label, int count);
+
+  bool tagKnown_ = false;  // safe_ and paired_ describe the tag as it was at tagSeen_ changes
+  uint32_t tagSeen_ = 0;
+  bool safe_ = false;
+  bool paired_ = false;
 };

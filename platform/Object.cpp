@@ -6,9 +6,14 @@
 
 namespace eng {
 
-Object::Object(World* world, uint32_t slot, uint32_t generation, uint64_t serial, std::string name,
-               bool isTemplate)
-    : world_(world), slot_(slot), generation_(generation), serial_(serial), name_(std::move(name)),
+Object::Object(World* world, uint64_t* hierarchyVersion, uint32_t slot, uint32_t generation, uint64_t serial,
+               std::string name, bool isTemplate)
+    : world_(world),
+      hierarchyVersion_(hierarchyVersion),
+      slot_(slot),
+      generation_(generation),
+      serial_(serial),
+      name_(std::move(name)),
       template_(isTemplate) {}
 
 Object::~Object() = default;
@@ -23,12 +28,13 @@ void Object::setTag(const std::string& tag) {
   if (tag == tag_) return;
   world_->reindexTag(*this, tag);
   tag_ = tag;
+  ++tagChanges_;
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+bool Object::readActiveInHierarchy() const {
+  activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+  activeSeen_ = *hierarchyVersion_;
+  return activeInHierarchy_;
 }
 
 Object* Object::findChild(const std::string& name) const {

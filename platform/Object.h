@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Component.h"
@@ -41,13 +42,21 @@ class Object {
   void setTag(const std::string& tag);
   // True when the tag equals tag exactly.
   bool compareTag(const std::string& tag) const { return tag_ == tag; }
+  // How many times the tag has changed: while it stays the same, so does the tag.
+  uint32_t tagChanges() const { return tagChanges_; }
 
   // The object's own active flag ("shown").
   bool activeSelf() const { return active_; }
   // Shows or hides the object.
-  void setActive(bool active) { active_ = active; }
+  void setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    ++*hierarchyVersion_;
+  }
   // True when the object and all its parents are active (it is visible).
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    return activeSeen_ == *hierarchyVersion_ ? activeInHierarchy_ : readActiveInHierarchy();
+  }
 
   // The parent, or null for a root object.
   Object* parent() const { return parent_; }
@@ -115,15 +124,22 @@ class Object {
  private:
   friend class World;
   friend class ObjRef;
-  Object(World* world, uint32_t slot, uint32_t generation, uint64_t serial, std::string name, bool isTemplate);
+  Object(World* world, uint64_t* hierarchyVersion, uint32_t slot, uint32_t generation, uint64_t serial,
+         std::string name, bool isTemplate);
   void attach(std::unique_ptr<Component> c);
+  // Walks the parents for activeInHierarchy and keeps the answer until the hierarchy next changes.
+  bool readActiveInHierarchy() const;
 
   World* world_;
+  uint64_t* hierarchyVersion_;       // the world's count of changes to active flags and parents
+  mutable uint64_t activeSeen_ = 0;  // the hierarchy version activeInHierarchy_ was read at
+  mutable bool activeInHierarchy_ = false;
   uint32_t slot_;
   uint32_t generation_;
   uint64_t serial_;
   std::string name_;
   std::string tag_ = "Untagged";
+  uint32_t tagChanges_ = 0;
   bool active_ = true;
   bool template_ = false;
   bool destroyRequested_ = false;

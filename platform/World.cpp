@@ -65,7 +65,7 @@ Object& World::allocate(const std::string& name, Object* parent, bool isTemplate
   }
   bool inTemplate = isTemplate || (parent && parent->isTemplate());
   detail::SlotEntry& s = slots_.entries[slot];
-  s.object = new Object(this, slot, s.generation, nextSerial_++, name, inTemplate);
+  s.object = new Object(this, &hierarchyVersion_, slot, s.generation, nextSerial_++, name, inTemplate);
   Object& obj = *s.object;
   ++live_;
   if (parent) {
@@ -156,7 +156,10 @@ void World::destroyNow(Object& obj) {
     routines_.stopAll(c.get());
     timers_.cancelAll(c.get());
     auto it = std::find(components_.begin(), components_.end(), c.get());
-    if (it != components_.end()) *it = nullptr;
+    if (it != components_.end()) {
+      *it = nullptr;
+      componentsGone_ = true;
+    }
     std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
     std::replace(loading_.begin(), loading_.end(), c.get(), static_cast<Component*>(nullptr));
   }
@@ -231,6 +234,7 @@ void World::reindexTag(Object& obj, const std::string& newTag) {
 }
 
 void World::reparent(Object& obj, Object* parent) {
+  ++hierarchyVersion_;
   if (obj.parent_) {
     auto& sib = obj.parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
@@ -333,7 +337,10 @@ void World::finishFrame() {
     for (const ObjRef& r : doomed)
       if (Object* o = r.get()) destroyNow(*o);
   }
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  if (componentsGone_) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    componentsGone_ = false;
+  }
   if (!requestedScene_.empty()) {
     std::string name;
     name.swap(requestedScene_);

@@ -158,11 +158,13 @@ class World {
   std::vector<uint32_t> freeSlots_;
   size_t live_ = 0;
   uint64_t destroyed_ = 0;
+  uint64_t hierarchyVersion_ = 1;  // changes with every active flag and parent that changes
   uint64_t nextSerial_ = 1;
   std::vector<Object*> roots_;
   Index names_;
   Index tags_;
   std::vector<Component*> components_;
+  bool componentsGone_ = false;  // some entries of components_ are null
   std::vector<Component*> pendingStart_;
   std::vector<Component*> loading_;
   bool building_ = false;
