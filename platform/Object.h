@@ -36,6 +36,8 @@ class Object {
   const std::string& name() const { return name_; }
   // Renames the object (the world's name index follows).
   void setName(const std::string& name);
+  // The tag of an object that has not been given one.
+  static inline const std::string kUntagged = "Untagged";
   // The object's tag ("Untagged" unless set).
   const std::string& tag() const { return tag_; }
   // Sets the tag (the world's tag index follows).
@@ -138,8 +140,12 @@ class Object {
   uint32_t generation_;
   uint64_t serial_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_ = kUntagged;
   uint32_t tagChanges_ = 0;
+  // The world's name and tag lists the object is in; for a template, the lists its copies go into,
+  // found at its first copy.
+  mutable std::vector<Object*>* nameList_ = nullptr;
+  mutable std::vector<Object*>* tagList_ = nullptr;
   bool active_ = true;
   bool template_ = false;
   bool destroyRequested_ = false;

@@ -55,6 +55,17 @@ Object* World::resolve(uint32_t slot, uint32_t generation) const {
 }
 
 Object& World::allocate(const std::string& name, Object* parent, bool isTemplate) {
+  Object& obj = newObject(name, parent, isTemplate);
+  if (!obj.template_) {
+    obj.nameList_ = &names_[name];
+    obj.tagList_ = &untagged();
+    listAdd(*obj.nameList_, &obj);
+    listAdd(*obj.tagList_, &obj);
+  }
+  return obj;
+}
+
+Object& World::newObject(const std::string& name, Object* parent, bool isTemplate) {
   uint32_t slot;
   if (!freeSlots_.empty()) {
     slot = freeSlots_.back();
@@ -74,11 +85,12 @@ Object& World::allocate(const std::string& name, Object* parent, bool isTemplate
   } else if (!inTemplate) {
     roots_.push_back(&obj);
   }
-  if (!inTemplate) {
-    indexAdd(names_, obj.name_, &obj);
-    indexAdd(tags_, obj.tag_, &obj);
-  }
   return obj;
+}
+
+World::List& World::untagged() {
+  if (!untagged_) untagged_ = &tags_[Object::kUntagged];
+  return *untagged_;
 }
 
 Object& World::create(const std::string& name, Object* parent) { return allocate(name, parent, false); }
@@ -86,8 +98,16 @@ Object& World::create(const std::string& name, Object* parent) { return allocate
 Object& World::createTemplate(const std::string& name, Object* parent) { return allocate(name, parent, true); }
 
 Object& World::copyTree(const Object& src, Object* parent, std::vector<Component*>& added) {
-  Object& dst = allocate(src.name_, parent, false);
-  dst.setTag(src.tag_);
+  Object& dst = newObject(src.name_, parent, false);
+  dst.tag_ = src.tag_;
+  if (!dst.template_) {
+    if (!src.nameList_) src.nameList_ = &names_[src.name_];
+    if (!src.tagList_) src.tagList_ = &tags_[src.tag_];
+    dst.nameList_ = src.nameList_;
+    dst.tagList_ = src.tagList_;
+    listAdd(*dst.nameList_, &dst);
+    listAdd(*dst.tagList_, &dst);
+  }
   dst.active_ = src.active_;
   dst.transform = src.transform;
   dst.size = src.size;
@@ -148,7 +168,8 @@ void World::markDestroy(Object& obj) {
 }
 
 void World::destroyNow(Object& obj) {
-  for (Object* c : std::vector<Object*>(obj.children_)) destroyNow(*c);
+  // Each child leaves obj's children as it goes.
+  while (!obj.children_.empty()) destroyNow(*obj.children_.front());
   for (auto& c : obj.components_) {
     routines_.stopAll(c.get());
     timers_.cancelAll(c.get());
@@ -163,15 +184,11 @@ void World::destroyNow(Object& obj) {
     std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
     std::replace(loading_.begin(), loading_.end(), c.get(), static_cast<Component*>(nullptr));
   }
-  if (obj.parent_) {
-    auto& sib = obj.parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
-  } else {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
-  }
+  List& siblings = obj.parent_ ? obj.parent_->children_ : roots_;
+  if (auto it = std::find(siblings.begin(), siblings.end(), &obj); it != siblings.end()) siblings.erase(it);
   if (!obj.template_) {
-    indexRemove(names_, obj.name_, &obj);
-    indexRemove(tags_, obj.tag_, &obj);
+    listRemove(*obj.nameList_, &obj);
+    listRemove(*obj.tagList_, &obj);
   }
   uint32_t slot = obj.slot_;
   detail::SlotEntry& s = slots_.entries[slot];
@@ -208,29 +225,37 @@ void World::keepAcrossLoads(Object& obj) {
   kept_.push_back(ObjRef(root));
 }
 
-void World::indexAdd(Index& index, const std::string& key, Object* obj) {
-  auto& v = index[key];
-  v.insert(std::upper_bound(v.begin(), v.end(), obj, bySerial), obj);
+void World::listAdd(List& list, Object* obj) {
+  // A new object comes last in creation order.
+  if (list.empty() || list.back()->serial() < obj->serial())
+    list.push_back(obj);
+  else
+    list.insert(std::upper_bound(list.begin(), list.end(), obj, bySerial), obj);
 }
 
-void World::indexRemove(Index& index, const std::string& key, Object* obj) {
-  auto it = index.find(key);
-  if (it == index.end()) return;
-  auto& v = it->second;
-  auto pos = std::lower_bound(v.begin(), v.end(), obj, bySerial);
-  if (pos != v.end() && *pos == obj) v.erase(pos);
+void World::listRemove(List& list, Object* obj) {
+  auto pos = std::lower_bound(list.begin(), list.end(), obj, bySerial);
+  if (pos != list.end() && *pos == obj) list.erase(pos);
 }
 
 void World::reindexName(Object& obj, const std::string& newName) {
-  if (obj.template_) return;
-  indexRemove(names_, obj.name_, &obj);
-  indexAdd(names_, newName, &obj);
+  if (obj.template_) {
+    obj.nameList_ = nullptr;
+    return;
+  }
+  listRemove(*obj.nameList_, &obj);
+  obj.nameList_ = &names_[newName];
+  listAdd(*obj.nameList_, &obj);
 }
 
 void World::reindexTag(Object& obj, const std::string& newTag) {
-  if (obj.template_) return;
-  indexRemove(tags_, obj.tag_, &obj);
-  indexAdd(tags_, newTag, &obj);
+  if (obj.template_) {
+    obj.tagList_ = nullptr;
+    return;
+  }
+  listRemove(*obj.tagList_, &obj);
+  obj.tagList_ = &tags_[newTag];
+  listAdd(*obj.tagList_, &obj);
 }
 
 void World::reparent(Object& obj, Object* parent) {

@@ -142,16 +142,21 @@ class World {
   void componentAdded(Component& c);
 
  private:
-  using Index = std::unordered_map<std::string, std::vector<Object*>>;
+  // The objects under one name or tag, in creation order. An index never drops a list, so an
+  // object can keep a pointer to the lists it is in.
+  using List = std::vector<Object*>;
+  using Index = std::unordered_map<std::string, List>;
 
   Object& allocate(const std::string& name, Object* parent, bool isTemplate);
+  Object& newObject(const std::string& name, Object* parent, bool isTemplate);
   Object& copyTree(const Object& src, Object* parent, std::vector<Component*>& added);
   void markDestroy(Object& obj);
   void destroyNow(Object& obj);
   void finishFrame();
   void performLoad(const std::string& name);
-  static void indexAdd(Index& index, const std::string& key, Object* obj);
-  static void indexRemove(Index& index, const std::string& key, Object* obj);
+  List& untagged();
+  static void listAdd(List& list, Object* obj);
+  static void listRemove(List& list, Object* obj);
 
   uint64_t id_;
   detail::SlotTable slots_;
@@ -163,6 +168,7 @@ class World {
   std::vector<Object*> roots_;
   Index names_;
   Index tags_;
+  List* untagged_ = nullptr;  // the tag list of new objects
   std::vector<Component*> components_;
   bool componentsGone_ = false;  // some entries of components_ are null
   std::vector<Component*> pendingStart_;
