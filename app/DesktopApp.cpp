@@ -123,6 +123,11 @@ bool DesktopApp::handle(const SDL_Event& e) {
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
         tapAt(window_->pointToReference(e.button.x, e.button.y));
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      window_->refit();
+      redraw_ = true;
+      break;
     case SDL_FINGERDOWN:
       tapAt(window_->touchToReference(e.tfinger.x, e.tfinger.y));
       break;

@@ -86,6 +86,7 @@ void GameWindow::refit() {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
   }
   box_.fit(w, h);
+  if (painter_) painter_->forgetLayer();
 }
 
 void GameWindow::render(eng::World& w, double time) {

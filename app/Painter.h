@@ -40,6 +40,14 @@ class Painter {
                     eng::TextAlign align, bool bold) = 0;
   // The width in units that one line of text takes at size, unshrunk.
   virtual float textWidth(const std::string& s, float size, bool bold) = 0;
+
+  // Starts drawing into the retained layer, replacing what it held; false when this painter keeps
+  // no layer, and then drawing goes on directly.
+  virtual bool beginLayer() { return false; }
+  // Ends drawing into the retained layer and draws the layer.
+  virtual void endLayer() {}
+  // Draws the retained layer as it was last drawn; false when there is none.
+  virtual bool drawLayer() { return false; }
 };
 
 }  // namespace app

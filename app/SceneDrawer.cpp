@@ -39,8 +39,23 @@ bool SceneDrawer::animates(const eng::Object& o) {
   return o.animator && o.animator->enabled && (o.animator->getBool("Shake") || o.animator->getBool("Blink"));
 }
 
+void SceneDrawer::collect(const eng::Object& o) {
+  if (!o.activeSelf() || o.isTemplate()) return;
+  items_.push_back(&o);
+  for (const eng::Object* child : o.children()) collect(*child);
+}
+
 void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
-  for (eng::Object* root : w.roots()) drawObject(*root, painter, time);
+  items_.clear();
+  for (const eng::Object* root : w.roots()) collect(*root);
+  const size_t settled = layers_.plan(items_);
+  const bool reused = settled > 0 && layers_.reusable() && painter.drawLayer();
+  if (settled > 0 && !reused) {
+    const bool retained = painter.beginLayer();
+    for (size_t i = 0; i < settled; ++i) drawObject(*items_[i], painter, time);
+    if (retained) painter.endLayer();
+  }
+  for (size_t i = settled; i < items_.size(); ++i) drawObject(*items_[i], painter, time);
   const float fade = w.transition().alpha();
   if (fade > 0)
     painter.fillRect({0, 0, Letterbox::kWidth, Letterbox::kHeight},
@@ -48,7 +63,6 @@ void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
 }
 
 void SceneDrawer::drawObject(const eng::Object& o, Painter& painter, double time) {
-  if (!o.activeSelf() || o.isTemplate()) return;
   const eng::Vec3 at = o.worldPosition();
   const eng::Vec3 scale = o.worldScale();
   const float w = std::fabs(o.size.x * scale.x), h = std::fabs(o.size.y * scale.y);
@@ -82,7 +96,6 @@ void SceneDrawer::drawObject(const eng::Object& o, Painter& painter, double time
     }
     pen.text(t.text, x, 0, w - 2 * pad, h, size, t.color, t.align, bold);
   }
-  for (const eng::Object* child : o.children()) drawObject(*child, painter, time);
 }
 
 void SceneDrawer::drawField(const eng::Object& o, const Pen& pen, Painter& painter, float w, float h,

@@ -23,6 +23,44 @@ SDL_FPoint normalised(float x, float y) {
 SdlPainter::SdlPainter(SDL_Renderer* renderer, const Letterbox& box, TextCache& texts)
     : renderer_(renderer), box_(box), texts_(texts) {}
 
+SdlPainter::~SdlPainter() {
+  if (layer_) SDL_DestroyTexture(layer_);
+}
+
+bool SdlPainter::beginLayer() {
+  int w = 0, h = 0;
+  if (layer_) SDL_QueryTexture(layer_, nullptr, nullptr, &w, &h);
+  if (!layer_ || w != box_.pixelWidth() || h != box_.pixelHeight()) {
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                               box_.pixelWidth(), box_.pixelHeight());
+    if (!layer_) return false;
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_BLEND);
+  }
+  target_ = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, layer_) != 0) return false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  layerDrawn_ = false;
+  return true;
+}
+
+void SdlPainter::endLayer() {
+  SDL_SetRenderTarget(renderer_, target_);
+  layerDrawn_ = true;
+  drawLayer();
+}
+
+bool SdlPainter::drawLayer() {
+  int w = 0, h = 0;
+  if (!layer_ || !layerDrawn_) return false;
+  SDL_QueryTexture(layer_, nullptr, nullptr, &w, &h);
+  if (w != box_.pixelWidth() || h != box_.pixelHeight()) return false;
+  return SDL_RenderCopy(renderer_, layer_, nullptr, nullptr) == 0;
+}
+
 SDL_FPoint SdlPainter::toPixel(PaintPoint p) const {
   return {box_.pixelX(p.x), box_.pixelY(p.y)};
 }

@@ -12,11 +12,15 @@ namespace app {
 
 // The desktop backend of Painter: SDL's renderer, mapping the reference frame through the letterbox
 // onto the drawable's pixels. Shapes are triangle meshes with a one-pixel feathered rim, so edges
-// stay smooth at any pixel density; text comes from the text cache at the exact pixel size.
+// stay smooth at any pixel density; text comes from the text cache at the exact pixel size. The
+// retained layer is a texture of the drawable's size.
 class SdlPainter : public Painter {
  public:
   // A painter drawing with renderer through box, rendering text with texts.
   SdlPainter(SDL_Renderer* renderer, const Letterbox& box, TextCache& texts);
+  SdlPainter(const SdlPainter&) = delete;
+  SdlPainter& operator=(const SdlPainter&) = delete;
+  ~SdlPainter() override;
 
   void fillRect(const PaintRect& r, eng::Color c) override;
   void fillRoundedRect(const PaintRect& r, float radius, eng::Color c) override;
@@ -27,7 +31,12 @@ class SdlPainter : public Painter {
   void text(const std::string& s, const PaintRect& box, float size, eng::Color c, eng::TextAlign align,
             bool bold) override;
   float textWidth(const std::string& s, float size, bool bold) override;
+  bool beginLayer() override;
+  void endLayer() override;
+  bool drawLayer() override;
 
+  // Forgets the retained layer (after the drawable changed or its textures were lost).
+  void forgetLayer() { layerDrawn_ = false; }
   // Paints the bars around the frame and clears the frame to colour c.
   void clear(eng::Color c);
 
@@ -39,6 +48,9 @@ class SdlPainter : public Painter {
   static int segmentsFor(float r);
 
   SDL_Renderer* renderer_;
+  SDL_Texture* layer_ = nullptr;
+  SDL_Texture* target_ = nullptr;
+  bool layerDrawn_ = false;
   const Letterbox& box_;
   TextCache& texts_;
   std::vector<SDL_Vertex> vertices_;

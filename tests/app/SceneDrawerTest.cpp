@@ -6,6 +6,7 @@
 
 #include "app/ArtBook.h"
 #include "app/FrameActivity.h"
+#include "app/LayerCache.h"
 #include "app/SceneDrawer.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
@@ -120,6 +121,65 @@ TEST_F(DrawingTest, ShakesADiceFaceAndPulsesAHaloOnABlinkingPiece) {
   EXPECT_TRUE(app::SceneDrawer::animating(world));
   EXPECT_GT(turned(draw(0.1)), 0);
   EXPECT_GT(rings(draw(0.1)), plainRings);
+}
+
+// A painter that keeps a layer the way the window's painter does, noting what went into it.
+class LayerPainter : public RecordingPainter {
+ public:
+  bool beginLayer() override {
+    ++built;
+    inLayer = true;
+    layer.clear();
+    mark = calls.size();
+    return true;
+  }
+  void endLayer() override {
+    layer.assign(calls.begin() + static_cast<long>(mark), calls.end());
+    inLayer = false;
+  }
+  bool drawLayer() override {
+    ++copied;
+    return !layer.empty();
+  }
+  int built = 0, copied = 0;
+  bool inLayer = false;
+  size_t mark = 0;
+  std::vector<Call> layer;
+};
+
+TEST_F(DrawingTest, DrawsTheSettledStartOfTheSceneOnceAndThenCopiesIt) {
+  for (int i = 0; i < 12; ++i) picture("Cell" + std::to_string(i), "cell/plain", {-300.0f + 50 * i, 0, 0});
+  eng::Object& mover = picture("Mover", "ghuti/Red", {0, 300, 0});
+  LayerPainter painter;
+  auto frame = [&] {
+    mover.transform.position.x += 1;
+    painter.calls.clear();
+    drawer.draw(world, painter, 0);
+  };
+  for (uint64_t i = 1; i <= app::LayerCache::kSettleFrames; ++i) frame();
+  EXPECT_EQ(painter.built, 0);
+  frame();
+  ASSERT_EQ(painter.built, 1);
+  RecordingPainter direct;
+  app::ArtBook otherBook;
+  for (int i = 0; i < 12; ++i) {
+    app::Pen pen(direct, {-300.0f + 50 * i, 0});
+    otherBook.draw("cell/plain", pen, app::ArtContext{50, 50, {255, 255, 255, 255}, 0});
+  }
+  ASSERT_EQ(painter.layer.size(), direct.calls.size());
+  for (size_t i = 0; i < direct.calls.size(); ++i) EXPECT_EQ(painter.layer[i].kind, direct.calls[i].kind);
+
+  frame();
+  EXPECT_EQ(painter.built, 1);
+  EXPECT_GE(painter.copied, 1);
+  EXPECT_FALSE(drewNear(painter, -300, 0));
+  EXPECT_TRUE(drewNear(painter, mover.transform.position.x, 300));
+
+  world.find("Cell0")->transform.position.y = 5;
+  frame();
+  EXPECT_TRUE(drewNear(painter, -250, 0)) << "a change at the start draws the scene directly again";
+  for (uint64_t i = 0; i < app::LayerCache::kSettleFrames; ++i) frame();
+  EXPECT_EQ(painter.built, 2);
 }
 
 TEST(FrameActivity, SleepsOnlyWhenNothingCanChangeAndWakesForTheNextTimer) {
