@@ -14,9 +14,10 @@
 #include "snakes/SnakeDest.h"
 
 namespace {
+const std::string kNoColour;
+
 // The cell ghuti is listed on right now: its current cell when that cell lists it, otherwise none.
-eng::Object* restingOn(const eng::Object& ghuti, const HoldingDatas& data) {
-  eng::Object* cell = data.CurrentCell.get();
+eng::Object* restingOn(const eng::Object& ghuti, eng::Object* cell) {
   auto* info = cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
   if (!info) return nullptr;
   bool listed = std::any_of(info->Ghutis.begin(), info->Ghutis.end(),
@@ -35,62 +36,83 @@ MatchObserver::MatchObserver(eng::World& w, bool ludo, bool narrate, std::string
     for (eng::Object* g : w.tagged(color)) {
       auto* data = g->getComponent<HoldingDatas>();
       if (!data) continue;
-      ghutis_.push_back(Watched{g, data, color, restingOn(*g, *data), data->InBoard, data->GotOver});
+      ghutis_.push_back(
+          Watched{g, data, color, restingOn(*g, data->CurrentCell.get()), data->InBoard, data->GotOver});
     }
   allowDice_ = Turn().allowDice;
+  Resolve();
 }
 
 MatchObserver::TurnView MatchObserver::Turn() const {
   if (ludo_) {
     const DiceAndTurn* t = DiceAndTurn::turn.get();
-    return t ? TurnView{t->allowDice, t->DestValue, t->IsTurnOf} : TurnView{};
+    return t ? TurnView{t->allowDice, t->DestValue, &t->IsTurnOf} : TurnView{false, 0, &kNoColour};
   }
   const DiceAndTurnSnake* t = DiceAndTurnSnake::turn.get();
-  return t ? TurnView{t->allowDice, t->DestValue, t->IsTurnOf} : TurnView{};
+  return t ? TurnView{t->allowDice, t->DestValue, &t->IsTurnOf} : TurnView{false, 0, &kNoColour};
 }
 
 void MatchObserver::Frame() {
+  if (destroys_ != w_.destroyedCount()) Resolve();
   SeeRoll();
   for (Watched& g : ghutis_) SeeGhuti(g);
+}
+
+void MatchObserver::Resolve() {
+  for (Watched& g : ghutis_) {
+    g.object = g.ghuti.get();
+    g.holding = g.data.get();
+    g.restCell = g.rest.get();
+  }
+  destroys_ = w_.destroyedCount();
 }
 
 void MatchObserver::SeeRoll() {
   TurnView t = Turn();
   // A roll clears allowDice until the turn check allows the dice again, at least a frame later.
   if (allowDice_ && !t.allowDice) {
-    int index = MatchColors::IndexOf(t.color);
+    int index = MatchColors::IndexOf(*t.color);
     if (index >= 0) ++rolls_[static_cast<size_t>(index)];
     lastRoll_ = t.roll;
-    Say(t.color + " rolls " + std::to_string(t.roll));
+    Say(*t.color + " rolls " + std::to_string(t.roll));
   }
   allowDice_ = t.allowDice;
 }
 
 void MatchObserver::SeeGhuti(Watched& g) {
-  eng::Object* ghuti = g.ghuti.get();
-  HoldingDatas* data = g.data.get();
-  if (!ghuti || !data) return;
-  if (g.inBoard && !data->InBoard) {
-    Say(ghuti->name() + " is captured on " + (g.rest ? g.rest->name() : std::string("?")) +
-        " and goes back to its base");
-    g.rest = {};
-  }
+  const HoldingDatas* data = g.holding;
+  if (!g.object || !data) return;
+  if (g.inBoard && !data->InBoard) SeeCapture(g);
   g.inBoard = data->InBoard;
   // A ghuti leaves a cell's list only together with a change of its current cell.
-  eng::Object* now = data->CurrentCell.is(g.rest.get()) && g.rest ? g.rest.get() : restingOn(*ghuti, *data);
-  if (now && !g.rest.is(now)) SeeArrival(g, g.rest.get(), now);
-  if (now) g.rest = now;
-  if (!g.over && data->GotOver) Say(ghuti->name() + " finishes");
+  eng::Object* cell = data->CurrentCell.get();
+  if (cell && cell != g.restCell) SeeListing(g, cell);
+  if (!g.over && data->GotOver) Say(g.object->name() + " finishes");
   g.over = data->GotOver;
 }
 
+void MatchObserver::SeeCapture(Watched& g) {
+  Say(g.object->name() + " is captured on " + (g.restCell ? g.restCell->name() : std::string("?")) +
+      " and goes back to its base");
+  g.rest = {};
+  g.restCell = nullptr;
+}
+
+void MatchObserver::SeeListing(Watched& g, eng::Object* cell) {
+  eng::Object* now = restingOn(*g.object, cell);
+  if (!now) return;
+  SeeArrival(g, g.restCell, now);
+  g.rest = now;
+  g.restCell = now;
+}
+
 void MatchObserver::SeeArrival(Watched& g, eng::Object* from, eng::Object* to) {
-  const std::string& name = g.ghuti->name();
+  const std::string& name = g.object->name();
   if (!from) {
     Say(name + " enters the board on " + to->name());
     return;
   }
-  if (ludo_ || !Jumping(*g.ghuti)) {
+  if (ludo_ || !Jumping(*g.object)) {
     Say(name + " moves " + from->name() + " -> " + to->name());
     return;
   }

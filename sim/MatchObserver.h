@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@ class World;
 }
 
 // Watches a board from outside after every frame, as a spectator would: counts each colour's rolls
-// and, when asked, narrates every roll, move, capture, jump and finish as one line each.
+// and, when asked, narrates every roll, move, capture, jump and finish as one line each. The ghutis
+// and the cells they rest on are resolved again only after the world has destroyed something, so a
+// quiet frame costs a read of each ghuti's state.
 class MatchObserver {
  public:
   // Watches the board loaded in w; narrates into the observer's text when narrate is set.
@@ -37,17 +40,26 @@ class MatchObserver {
     eng::ObjRef rest;  // the cell it was last listed on; none in its base
     bool inBoard = false;
     bool over = false;
+    eng::Object* object = nullptr;    // ghuti, resolved while nothing is destroyed
+    HoldingDatas* holding = nullptr;  // data, resolved while nothing is destroyed
+    eng::Object* restCell = nullptr;  // rest, resolved while nothing is destroyed
   };
   // The roll part of the turn controller on this board.
   struct TurnView {
     bool allowDice = false;
     int roll = 0;
-    std::string color;
+    const std::string* color;
   };
 
   TurnView Turn() const;
+  // Resolves the ghutis and their rest cells (again after the world has destroyed something).
+  void Resolve();
   void SeeRoll();
   void SeeGhuti(Watched& g);
+  // Narrates the capture of g, which is back in its base.
+  void SeeCapture(Watched& g);
+  // Notes g resting on cell, other than where it last rested, once cell lists it.
+  void SeeListing(Watched& g, eng::Object* cell);
   void SeeArrival(Watched& g, eng::Object* from, eng::Object* to);
   bool Jumping(const eng::Object& g) const;
 
@@ -57,6 +69,7 @@ class MatchObserver {
   std::string prefix_;
   std::ostringstream text_;
   std::vector<Watched> ghutis_;
+  uint64_t destroys_ = 0;  // the world's destroy count when the ghutis were resolved
   bool allowDice_ = true;
   int lastRoll_ = 0;
   std::array<long, 4> rolls_{};
