@@ -23,13 +23,17 @@ class Letterbox {
   PaintPoint toReference(float px, float py) const;
   // True when pixel (px, py) lies inside the frame (not on a bar).
   bool inside(float px, float py) const;
-  // The frame's rectangle in pixels: left, top, width, height.
+  // The pixel x of the frame's left edge.
   float left() const { return offsetX_; }
+  // The pixel y of the frame's top edge.
   float top() const { return offsetY_; }
+  // The frame's width in pixels.
   float width() const { return kWidth * scale_; }
+  // The frame's height in pixels.
   float height() const { return kHeight * scale_; }
-  // The drawable's size in pixels.
+  // The drawable's width in pixels.
   int pixelWidth() const { return pixelWidth_; }
+  // The drawable's height in pixels.
   int pixelHeight() const { return pixelHeight_; }
 
  private:
