@@ -15,6 +15,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 // How long a screenshot waits for the object it waits for, in seconds of game time.
 constexpr double kLongestWait = 3 * 3600;
+// How long the scene runs after the taps, for what they start (a screen sliding in) to settle.
+constexpr double kAfterTaps = 1;
 }  // namespace
 
 bool ScreenshotMode::shows(const eng::World& w, const std::string& nameOrTag) {
@@ -37,6 +39,7 @@ void ScreenshotMode::prepare(eng::World& w, const LaunchOptions& options) {
     if (!o || !w.input().tap(*o)) std::cerr << "ludo: could not tap \"" << name << "\"\n";
     w.step(kFrame);
   }
+  for (long i = 0; !options.taps.empty() && i < static_cast<long>(kAfterTaps / kFrame); ++i) w.step(kFrame);
 }
 
 int ScreenshotMode::run(const LaunchOptions& options) {

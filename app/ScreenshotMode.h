@@ -12,8 +12,9 @@ namespace app {
 
 // Renders one scene to a PNG file: the scene is started with a seeded random source (the computer
 // playing every colour no person plays), game time runs in frames of 1/60 s for the asked seconds
-// and then on until a named object shows, the asked objects are tapped in order, and the frame is drawn off
-// screen in a hidden window and read back.
+// and then on until a named object shows, the asked objects are tapped in order (and the scene runs
+// one second more for what they start), and the frame is drawn off screen in a hidden window and read
+// back.
 class ScreenshotMode {
  public:
   // Takes the screenshot options ask for (SDL's video must be initialised); the exit code.
