@@ -1,6 +1,7 @@
 #include "app/DesktopApp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <random>
 
@@ -149,6 +150,7 @@ bool DesktopApp::handle(const SDL_Event& e) {
 }
 
 void DesktopApp::tapAt(PaintPoint p) {
+  if (std::fabs(p.x) > Letterbox::kWidth / 2 || std::fabs(p.y) > Letterbox::kHeight / 2) return;
   world_->input().tapAt({p.x, p.y, 0});
 }
 

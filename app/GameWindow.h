@@ -56,8 +56,6 @@ class GameWindow {
   void windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
   // The drawable's size in pixels.
   void pixelSize(int& w, int& h) const { w = box_.pixelWidth(), h = box_.pixelHeight(); }
-  // The SDL window id, to match events.
-  uint32_t id() const { return SDL_GetWindowID(window_); }
 
  private:
   GameWindow() = default;

@@ -16,8 +16,4 @@ PaintPoint Letterbox::toReference(float px, float py) const {
   return {(px - offsetX_) / scale_ - kWidth / 2, kHeight / 2 - (py - offsetY_) / scale_};
 }
 
-bool Letterbox::inside(float px, float py) const {
-  return px >= offsetX_ && px <= offsetX_ + width() && py >= offsetY_ && py <= offsetY_ + height();
-}
-
 }  // namespace app

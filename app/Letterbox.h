@@ -21,8 +21,6 @@ class Letterbox {
   float pixelY(float y) const { return offsetY_ + (kHeight / 2 - y) * scale_; }
   // The reference-frame point shown at pixel (px, py).
   PaintPoint toReference(float px, float py) const;
-  // True when pixel (px, py) lies inside the frame (not on a bar).
-  bool inside(float px, float py) const;
   // The pixel x of the frame's left edge.
   float left() const { return offsetX_; }
   // The pixel y of the frame's top edge.
