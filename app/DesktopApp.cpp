@@ -44,6 +44,8 @@ std::string DesktopApp::dataFolder() const {
   char* pref = SDL_GetPrefPath("LudoSnakes", "ludo");
   std::string path = pref ? pref : "";
   SDL_free(pref);
+  if (path.empty())
+    std::cerr << "ludo: no folder for saved seats (" << SDL_GetError() << "); seats will not be kept\n";
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
 }
@@ -91,7 +93,7 @@ void DesktopApp::loop() {
   double idle = 0;
   for (;;) {
     SDL_Event e;
-    const bool quiet = idle > kFrame;
+    const bool quiet = idle > 0;
     if (quiet) {
       const int waitMs = static_cast<int>(std::min(idle, kQuietWake) * 1000);
       if (SDL_WaitEventTimeout(&e, std::max(waitMs, 1)) && !handle(e)) return;
