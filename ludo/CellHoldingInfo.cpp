@@ -18,10 +18,14 @@ constexpr eng::Vec3 kUnitScale{1, 1, 1};
 void CellHoldingInfo::Start() {
   cellHolding = this;
   tagKnown_ = false;
+  plainTag_ = false;
 }
 
 void CellHoldingInfo::Update() {
-  if (Settled()) return;
+  if (!Settled()) Refresh();
+}
+
+void CellHoldingInfo::Refresh() {
   const WinnerList* results = WinnerList::GetWinner.get();
   if (results && results->GameOver) return;
   red_count = blue_count = yellow_count = green_count = change_count = 0;
@@ -36,12 +40,6 @@ void CellHoldingInfo::Update() {
   ShowBadge(*scene, turnColour);
 }
 
-bool CellHoldingInfo::Settled() const {
-  if (Ghutis.size() >= 2 || (red_count | blue_count | yellow_count | green_count | change_count) != 0)
-    return false;
-  return tagKnown_ && tagSeen_ == object().tagChanges() && (safe_ || !paired_);
-}
-
 void CellHoldingInfo::Retag() {
   eng::Object& cell = object();
   bool pair = Ghutis.size() > 1;
@@ -51,6 +49,7 @@ void CellHoldingInfo::Retag() {
   paired_ = pair;
   tagSeen_ = cell.tagChanges();
   tagKnown_ = true;
+  plainTag_ = safe_ || !paired_;
 }
 
 int& CellHoldingInfo::CountOf(int colour) {

@@ -6,6 +6,7 @@
 
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
+#include "platform/Object.h"
 
 namespace eng {
 class Object;
@@ -36,7 +37,12 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
 
  private:
   // True when an update would change nothing: fewer than two ghutis, clear counts, the tag as left.
-  bool Settled() const;
+  bool Settled() const {
+    return Ghutis.size() < 2 && (red_count | blue_count | yellow_count | green_count | change_count) == 0 &&
+           plainTag_ && tagSeen_ == object().tagChanges();
+  }
+  // The update of a cell that is not settled.
+  void Refresh();
   // Sets the pair tag (a safe cell keeps its tag), reading the tag only after it has changed.
   void Retag();
   int& CountOf(int colour);
@@ -51,4 +57,5 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   uint32_t tagSeen_ = 0;
   bool safe_ = false;
   bool paired_ = false;
+  bool plainTag_ = false;  // the tag was known to be one a cell with fewer than two ghutis keeps
 };

@@ -56,9 +56,7 @@ class Object {
     ++*hierarchyVersion_;
   }
   // True when the object and all its parents are active (it is visible).
-  bool activeInHierarchy() const {
-    return activeSeen_ == *hierarchyVersion_ ? activeInHierarchy_ : readActiveInHierarchy();
-  }
+  bool activeInHierarchy() const { return activeAt(*hierarchyVersion_); }
 
   // The parent, or null for a root object.
   Object* parent() const { return parent_; }
@@ -129,6 +127,10 @@ class Object {
   Object(World* world, uint64_t* hierarchyVersion, uint32_t slot, uint32_t generation, uint64_t serial,
          std::string name, bool isTemplate);
   void attach(std::unique_ptr<Component> c);
+  // activeInHierarchy, with the world's hierarchy version already read.
+  bool activeAt(uint64_t version) const {
+    return activeSeen_ == version ? activeInHierarchy_ : readActiveInHierarchy();
+  }
   // Walks the parents for activeInHierarchy and keeps the answer until the hierarchy next changes.
   bool readActiveInHierarchy() const;
 

@@ -57,7 +57,7 @@ Object* World::resolve(uint32_t slot, uint32_t generation) const {
 Object& World::allocate(const std::string& name, Object* parent, bool isTemplate) {
   Object& obj = newObject(name, parent, isTemplate);
   if (!obj.template_) {
-    obj.nameList_ = &names_[name];
+    obj.nameList_ = &names_.at(name);
     obj.tagList_ = &untagged();
     listAdd(*obj.nameList_, &obj);
     listAdd(*obj.tagList_, &obj);
@@ -89,7 +89,7 @@ Object& World::newObject(const std::string& name, Object* parent, bool isTemplat
 }
 
 World::List& World::untagged() {
-  if (!untagged_) untagged_ = &tags_[Object::kUntagged];
+  if (!untagged_) untagged_ = &tags_.at(Object::kUntagged);
   return *untagged_;
 }
 
@@ -101,8 +101,8 @@ Object& World::copyTree(const Object& src, Object* parent, std::vector<Component
   Object& dst = newObject(src.name_, parent, false);
   dst.tag_ = src.tag_;
   if (!dst.template_) {
-    if (!src.nameList_) src.nameList_ = &names_[src.name_];
-    if (!src.tagList_) src.tagList_ = &tags_[src.tag_];
+    if (!src.nameList_) src.nameList_ = &names_.at(src.name_);
+    if (!src.tagList_) src.tagList_ = &tags_.at(src.tag_);
     dst.nameList_ = src.nameList_;
     dst.tagList_ = src.tagList_;
     listAdd(*dst.nameList_, &dst);
@@ -201,8 +201,8 @@ void World::destroyNow(Object& obj) {
 }
 
 Object* World::find(const std::string& name) const {
-  auto it = names_.find(name);
-  return it == names_.end() || it->second.empty() ? nullptr : it->second.front();
+  const List* list = names_.find(name);
+  return list && !list->empty() ? list->front() : nullptr;
 }
 
 Object* World::findWithTag(const std::string& tag) const {
@@ -213,8 +213,8 @@ Object* World::findWithTag(const std::string& tag) const {
 std::vector<Object*> World::findAllWithTag(const std::string& tag) const { return tagged(tag); }
 
 const std::vector<Object*>& World::tagged(const std::string& tag) const {
-  auto it = tags_.find(tag);
-  return it == tags_.end() ? kNoObjects : it->second;
+  const List* list = tags_.find(tag);
+  return list ? *list : kNoObjects;
 }
 
 std::vector<Object*> World::roots() const { return roots_; }
@@ -244,7 +244,7 @@ void World::reindexName(Object& obj, const std::string& newName) {
     return;
   }
   listRemove(*obj.nameList_, &obj);
-  obj.nameList_ = &names_[newName];
+  obj.nameList_ = &names_.at(newName);
   listAdd(*obj.nameList_, &obj);
 }
 
@@ -254,7 +254,7 @@ void World::reindexTag(Object& obj, const std::string& newTag) {
     return;
   }
   listRemove(*obj.tagList_, &obj);
-  obj.tagList_ = &tags_[newTag];
+  obj.tagList_ = &tags_.at(newTag);
   listAdd(*obj.tagList_, &obj);
 }
 
@@ -344,8 +344,8 @@ void World::step(double realDt) {
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
     if (!c || !c->enabled || !c->started_) continue;
-    const Object& o = c->object();
-    if (o.destroyRequested() || !o.activeInHierarchy()) continue;
+    const Object& o = *c->object_;
+    if (o.destroyRequested_ || !o.activeAt(hierarchyVersion_)) continue;
     c->Update();
   }
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/DataFolder.h"
 #include "platform/DebugLog.h"
 #include "platform/InputRouter.h"
+#include "platform/NameIndex.h"
 #include "platform/Object.h"
 #include "platform/RandomSource.h"
 #include "platform/RoutineQueue.h"
@@ -144,8 +144,7 @@ class World {
  private:
   // The objects under one name or tag, in creation order. An index never drops a list, so an
   // object can keep a pointer to the lists it is in.
-  using List = std::vector<Object*>;
-  using Index = std::unordered_map<std::string, List>;
+  using List = NameIndex::List;
 
   Object& allocate(const std::string& name, Object* parent, bool isTemplate);
   Object& newObject(const std::string& name, Object* parent, bool isTemplate);
@@ -166,8 +165,8 @@ class World {
   uint64_t hierarchyVersion_ = 1;  // changes with every active flag and parent that changes
   uint64_t nextSerial_ = 1;
   std::vector<Object*> roots_;
-  Index names_;
-  Index tags_;
+  NameIndex names_;
+  NameIndex tags_;
   List* untagged_ = nullptr;  // the tag list of new objects
   std::vector<Component*> components_;
   bool componentsGone_ = false;  // some entries of components_ are null
