@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "../../support/Harness.h"
 #include "DisplayRun.h"
@@ -34,6 +36,15 @@ class WindowRun : public ::testing::Test {
 
   void TearDown() override { DisplayRun::stop(pid_); }
 
+  // Resizes the window to w x h screen points and waits for the game to fit its frame to it.
+  void resize(int w, int h) {
+    ASSERT_EQ(
+        DisplayRun::run({"xdotool", "windowsize", "--sync", window_, std::to_string(w), std::to_string(h)}),
+        0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    box_.fit(w, h);
+  }
+
   // Clicks the middle of the object called name with the real mouse.
   void click(const std::string& name) {
     ASSERT_TRUE(positions_.count(name)) << name;
@@ -64,6 +75,19 @@ TEST_F(WindowRun, AClickOnTheDiceRollsIt) {
   ASSERT_FALSE(rolled.empty()) << "the dice did not roll";
   EXPECT_NE(rolled.find("turn=Turn for:Red"), std::string::npos) << rolled;
   EXPECT_NE(DisplayRun::waitForLine(trace_, "shake=0 amount=", 5).find("amount="), std::string::npos);
+}
+
+// A wide window gets bars left and right; a click on the dice still lands on it through the bars'
+// offset, and a click on a bar does nothing.
+TEST_F(WindowRun, AClickFindsTheDiceAfterTheWindowIsResized) {
+  open("GamePlay");
+  resize(900, 640);
+  ASSERT_EQ(DisplayRun::run({"xdotool", "mousemove", "--window", window_, "20", "600", "click", "1"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(DisplayRun::waitForLine(trace_, "shake=1", 0.2).empty())
+      << "a click on the bar rolled the dice";
+  click("Dice");
+  EXPECT_FALSE(DisplayRun::waitForLine(trace_, "shake=1", 5).empty()) << "the dice did not roll";
 }
 
 TEST_F(WindowRun, TypingGoesIntoTheClickedNameField) {
