@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <random>
 
 #include "app/MatchSetup.h"
 #include "platform/SeededRandom.h"
@@ -18,12 +17,6 @@ constexpr double kLongestFrame = 0.1;
 // While nothing shows a change the loop still steps the game this often, without drawing, since a
 // component may be counting frame time toward its next move.
 constexpr double kQuietWake = 0.05;
-
-uint64_t seedFrom(const std::optional<uint64_t>& chosen) {
-  if (chosen) return *chosen;
-  std::random_device device;
-  return (static_cast<uint64_t>(device()) << 32) ^ device();
-}
 
 double secondsSince(Uint64 start) {
   return static_cast<double>(SDL_GetPerformanceCounter() - start) /
@@ -64,7 +57,7 @@ bool DesktopApp::start() {
   audio_ = AudioOutput::open(why);
   if (!audio_) std::cerr << "ludo: no audio device (" << why << "); playing silently\n";
   world_ = std::make_unique<eng::World>(dataFolder(),
-                                        std::make_unique<eng::SeededRandom>(seedFrom(options_.seed)));
+                                        std::make_unique<eng::SeededRandom>(options_.seedOrRandom()));
   window_->art().setLog(&world_->log());
   world_->log().echoTo(options_.verbose ? &std::cout : nullptr);
   if (audio_) world_->setSoundSink(&audio_->sink());

@@ -25,6 +25,13 @@ struct LaunchOptions {
   int shotHeight = 1280;
   bool headless = false;  // play the terminal match even with a display
   bool verbose = false;   // echo the game's debug log to the terminal
+
+  // The chosen seed, or one drawn from the system's random device.
+  uint64_t seedOrRandom() const {
+    if (seed) return *seed;
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
+  }
 };
 
 }  // namespace app

@@ -6,7 +6,6 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
-#include <random>
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessMatch.h"
@@ -33,13 +32,8 @@ bool parseSize(const std::string& text, int& w, int& h) {
   return w > 0 && h > 0;
 }
 
-uint64_t randomSeed() {
-  std::random_device device;
-  return (static_cast<uint64_t>(device()) << 32) ^ device();
-}
-
 int playInTerminal(const app::LaunchOptions& options) {
-  app::HeadlessMatch match(std::cout, options.seed ? *options.seed : randomSeed());
+  app::HeadlessMatch match(std::cout, options.seedOrRandom());
   return match.run();
 }
 
