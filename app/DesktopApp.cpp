@@ -67,12 +67,16 @@ bool DesktopApp::start() {
   // Only presses count as taps; motion would only wake the loop for nothing.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
+  noteSize();
+  return true;
+}
+
+void DesktopApp::noteSize() {
   int ww = 0, wh = 0, pw = 0, ph = 0;
   window_->windowSize(ww, wh);
   window_->pixelSize(pw, ph);
   trace_.note("window " + std::to_string(ww) + "x" + std::to_string(wh) + " pixels " + std::to_string(pw) +
               "x" + std::to_string(ph));
-  return true;
 }
 
 int DesktopApp::run() {
@@ -112,7 +116,10 @@ bool DesktopApp::handle(const SDL_Event& e) {
     case SDL_QUIT:
       return false;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_->refit();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window_->refit();
+        noteSize();
+      }
       redraw_ = true;
       break;
     case SDL_MOUSEBUTTONDOWN:

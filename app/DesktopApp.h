@@ -38,6 +38,8 @@ class DesktopApp {
   bool handle(const SDL_Event& e);
   void tapAt(PaintPoint p);
   void followFocus();
+  // Writes the window's size and its drawable's to the trace.
+  void noteSize();
   std::string dataFolder() const;
 
   LaunchOptions options_;

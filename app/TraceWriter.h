@@ -9,7 +9,8 @@ class World;
 
 namespace app {
 
-// Writes what the dice shows to a file, one line per frame in which it changed: the frame, the
+// Writes what the dice shows to a file, one line per frame in which it changed (and the window's size
+// at the start and whenever it changes): the frame, the
 // scene, the dice face, whether it shakes, the roll text, the turn text, the turn record and the
 // focused text field with its text. Tests read it to see that a click rolled the dice or that typing
 // reached a field.

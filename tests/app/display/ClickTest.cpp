@@ -41,7 +41,8 @@ class WindowRun : public ::testing::Test {
     ASSERT_EQ(
         DisplayRun::run({"xdotool", "windowsize", "--sync", window_, std::to_string(w), std::to_string(h)}),
         0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string size = "window " + std::to_string(w) + "x" + std::to_string(h);
+    ASSERT_FALSE(DisplayRun::waitForLine(trace_, size, 10).empty()) << "the game did not see the new size";
     box_.fit(w, h);
   }
 
