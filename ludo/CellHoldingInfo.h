@@ -18,6 +18,14 @@ class SceneManagementGame;
 // marker and the stack-count badge). A cell with fewer than two ghutis whose counts are clear and
 // whose tag has not changed since it was last set has nothing to do in a frame, and returns at once.
 class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
+  // What a settled cell reads in a frame is kept together at the front: the tag as last seen here,
+  // then the listing and the counts.
+  bool tagKnown_ = false;  // safe_ and paired_ describe the tag as it was at tagSeen_ changes
+  bool safe_ = false;
+  bool paired_ = false;
+  bool plainTag_ = false;  // the tag was known to be one a cell with fewer than two ghutis keeps
+  uint32_t tagSeen_ = 0;
+
  public:
   // Points cellHolding at this component; the tag is read afresh at the next update.
   void Start() override;
@@ -25,15 +33,15 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   void Update() override;
 
   std::vector<eng::ObjRef> Ghutis;
-  eng::CompRef<CellHoldingInfo> cellHolding;
   int red_count = 0;
   int blue_count = 0;
   int yellow_count = 0;
   int green_count = 0;
   int change_count = 0;
+  bool OverType = false;
+  eng::CompRef<CellHoldingInfo> cellHolding;
   eng::ObjRef _globalAlert;
   eng::ObjRef _globalCount;
-  bool OverType = false;
 
  private:
   // True when an update would change nothing: fewer than two ghutis, clear counts, the tag as left.
@@ -52,10 +60,4 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   void ShowBadge(const SceneManagementGame& scene, int turnColour);
   eng::Object* Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas);
   static void SetCount(eng::Object* label, int count);
-
-  bool tagKnown_ = false;  // safe_ and paired_ describe the tag as it was at tagSeen_ changes
-  uint32_t tagSeen_ = 0;
-  bool safe_ = false;
-  bool paired_ = false;
-  bool plainTag_ = false;  // the tag was known to be one a cell with fewer than two ghutis keeps
 };

@@ -1,6 +1,7 @@
 #include "ludo/WinnerList.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "audio/AllAudioSourceAndplay.h"
 #include "ludo/DiceAndTurn.h"
@@ -35,6 +36,16 @@ bool contains(const std::vector<std::string>& list, const std::string& text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
+// True when winners holds color + "Area", compared in place.
+bool placed(const std::vector<std::string>& winners, const std::string& color) {
+  static constexpr std::string_view kArea = "Area";
+  for (const std::string& area : winners)
+    if (area.size() == color.size() + kArea.size() && area.compare(0, color.size(), color) == 0 &&
+        area.compare(color.size(), kArea.size(), kArea) == 0)
+      return true;
+  return false;
+}
+
 // "RedArea" gives "Red": the text before the first "A".
 std::string colorOfArea(const std::string& area) {
   return area.substr(0, area.find('A'));
@@ -65,7 +76,7 @@ void WinnerList::Start() {
 void WinnerList::Update() {
   HoldLastColour();
   for (const std::string& color : MatchColors::All())
-    if (!contains(winners, color + "Area") && HasFinished(color)) Finish(color);
+    if (!placed(winners, color) && HasFinished(color)) Finish(color);
 }
 
 void WinnerList::HoldLastColour() {

@@ -67,8 +67,8 @@ class Component {
  private:
   friend class Object;
   friend class World;
+  bool started_ = false;  // next to enabled: the frame loop reads both
   Object* object_ = nullptr;
-  bool started_ = false;
   const void* typeKey_ = nullptr;
 };
 

@@ -8,13 +8,13 @@ namespace eng {
 
 Object::Object(World* world, uint64_t* hierarchyVersion, uint32_t slot, uint32_t generation, uint64_t serial,
                std::string name, bool isTemplate)
-    : world_(world),
-      hierarchyVersion_(hierarchyVersion),
+    : hierarchyVersion_(hierarchyVersion),
+      template_(isTemplate),
+      world_(world),
       slot_(slot),
       generation_(generation),
       serial_(serial),
-      name_(std::move(name)),
-      template_(isTemplate) {}
+      name_(std::move(name)) {}
 
 Object::~Object() = default;
 

@@ -27,6 +27,18 @@ struct Transform {
 // a rectangle size, optional visual parts the front-end draws, and components. Objects are owned by
 // their world; keep ObjRef handles to them, never raw pointers.
 class Object {
+  // What the frame loop and the cells read of every object in every frame, kept together at the
+  // front of the object.
+  mutable uint64_t activeSeen_ = 0;  // the hierarchy version activeInHierarchy_ was read at
+  uint64_t* hierarchyVersion_;       // the world's count of changes to active flags and parents
+  mutable bool activeInHierarchy_ = false;
+  bool active_ = true;
+  bool destroyRequested_ = false;
+  bool template_ = false;
+  uint32_t tagChanges_ = 0;
+  Object* parent_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+
  public:
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -135,25 +147,16 @@ class Object {
   bool readActiveInHierarchy() const;
 
   World* world_;
-  uint64_t* hierarchyVersion_;       // the world's count of changes to active flags and parents
-  mutable uint64_t activeSeen_ = 0;  // the hierarchy version activeInHierarchy_ was read at
-  mutable bool activeInHierarchy_ = false;
   uint32_t slot_;
   uint32_t generation_;
   uint64_t serial_;
   std::string name_;
   std::string tag_ = kUntagged;
-  uint32_t tagChanges_ = 0;
   // The world's name and tag lists the object is in; for a template, the lists its copies go into,
   // found at its first copy.
   mutable std::vector<Object*>* nameList_ = nullptr;
   mutable std::vector<Object*>* tagList_ = nullptr;
-  bool active_ = true;
-  bool template_ = false;
-  bool destroyRequested_ = false;
-  Object* parent_ = nullptr;
   std::vector<Object*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace eng
