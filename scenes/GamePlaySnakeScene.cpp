@@ -34,8 +34,17 @@ void buildCells(eng::World& w, eng::Object& board) {
     eng::Object& cell =
         SceneKit::Panel(w, std::to_string(n), &board, SnakesLayout::CellPosition(n),
                         {SnakesLayout::kCellSize, SnakesLayout::kCellSize, 0}, SnakesLayout::CellArt(n));
-    cell.text = eng::Text{std::to_string(n), 18, {60, 60, 60, 255}, eng::TextAlign::Left};
     cell.addComponent<CellHoldingInfo>().OverType = n == SnakesLayout::kCells;
+  }
+}
+
+// The cell numbers, made after the snakes and ladders so that they stay readable on top of them.
+void buildCellNumbers(eng::World& w, eng::Object& board) {
+  for (int n = 1; n <= SnakesLayout::kCells; ++n) {
+    eng::Object& label = w.create("CellNumber" + std::to_string(n), &board);
+    label.transform.position = SnakesLayout::CellPosition(n);
+    label.size = {SnakesLayout::kCellSize, SnakesLayout::kCellSize, 0};
+    label.text = eng::Text{std::to_string(n), 18, {60, 60, 60, 255}, eng::TextAlign::Left};
   }
 }
 
@@ -112,6 +121,7 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   buildCells(w, board);
   buildJumps(w, board, SnakesLayout::Ladders(), true);
   buildJumps(w, board, SnakesLayout::Snakes(), false);
+  buildCellNumbers(w, board);
   std::array<eng::Vec3, 4> areas;
   for (size_t i = 0; i < 4; ++i) areas[i] = kPanelPos[i] + eng::Vec3{-110, 0, 0};
   BoardCommon::HomeAreas(w, canvas, areas, 86);
