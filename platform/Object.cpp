@@ -6,9 +6,9 @@
 
 namespace eng {
 
-Object::Object(World* world, uint64_t* hierarchyVersion, uint32_t slot, uint32_t generation, uint64_t serial,
+Object::Object(World* world, uint64_t* worldChanges, uint32_t slot, uint32_t generation, uint64_t serial,
                std::string name, bool isTemplate)
-    : hierarchyVersion_(hierarchyVersion),
+    : worldChanges_(worldChanges),
       template_(isTemplate),
       world_(world),
       slot_(slot),
@@ -33,7 +33,7 @@ void Object::setTag(const std::string& tag) {
 
 bool Object::readActiveInHierarchy() const {
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
-  activeSeen_ = *hierarchyVersion_;
+  activeSeen_ = *worldChanges_;
   return activeInHierarchy_;
 }
 

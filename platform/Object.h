@@ -29,8 +29,8 @@ struct Transform {
 class Object {
   // What the frame loop and the cells read of every object in every frame, kept together at the
   // front of the object.
-  mutable uint64_t activeSeen_ = 0;  // the hierarchy version activeInHierarchy_ was read at
-  uint64_t* hierarchyVersion_;       // the world's count of changes to active flags and parents
+  mutable uint64_t activeSeen_ = 0;  // the world's change count activeInHierarchy_ was read at
+  uint64_t* worldChanges_;           // the world's count of changes to active flags, parents and components
   mutable bool activeInHierarchy_ = false;
   bool active_ = true;
   bool destroyRequested_ = false;
@@ -65,10 +65,10 @@ class Object {
   void setActive(bool active) {
     if (active == active_) return;
     active_ = active;
-    ++*hierarchyVersion_;
+    ++*worldChanges_;
   }
   // True when the object and all its parents are active (it is visible).
-  bool activeInHierarchy() const { return activeAt(*hierarchyVersion_); }
+  bool activeInHierarchy() const { return activeAt(*worldChanges_); }
 
   // The parent, or null for a root object.
   Object* parent() const { return parent_; }
@@ -136,14 +136,14 @@ class Object {
  private:
   friend class World;
   friend class ObjRef;
-  Object(World* world, uint64_t* hierarchyVersion, uint32_t slot, uint32_t generation, uint64_t serial,
+  Object(World* world, uint64_t* worldChanges, uint32_t slot, uint32_t generation, uint64_t serial,
          std::string name, bool isTemplate);
   void attach(std::unique_ptr<Component> c);
-  // activeInHierarchy, with the world's hierarchy version already read.
-  bool activeAt(uint64_t version) const {
-    return activeSeen_ == version ? activeInHierarchy_ : readActiveInHierarchy();
+  // activeInHierarchy, with the world's change count already read.
+  bool activeAt(uint64_t changes) const {
+    return activeSeen_ == changes ? activeInHierarchy_ : readActiveInHierarchy();
   }
-  // Walks the parents for activeInHierarchy and keeps the answer until the hierarchy next changes.
+  // Walks the parents for activeInHierarchy and keeps the answer until the world next changes.
   bool readActiveInHierarchy() const;
 
   World* world_;

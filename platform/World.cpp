@@ -76,7 +76,7 @@ Object& World::newObject(const std::string& name, Object* parent, bool isTemplat
   }
   bool inTemplate = isTemplate || (parent && parent->isTemplate());
   detail::SlotEntry& s = slots_.entries[slot];
-  s.object = new Object(this, &hierarchyVersion_, slot, s.generation, nextSerial_++, name, inTemplate);
+  s.object = new Object(this, &changes_, slot, s.generation, nextSerial_++, name, inTemplate);
   Object& obj = *s.object;
   ++live_;
   if (parent) {
@@ -132,6 +132,7 @@ Object& World::copyTree(const Object& src, Object* parent, std::vector<Component
 Object& World::instantiate(const Object& templ, Object* parent) {
   std::vector<Component*> added;
   Object& copy = copyTree(templ, parent, added);
+  if (!added.empty()) ++changes_;
   for (Component* c : added) {
     components_.push_back(c);
     if (building_) {
@@ -148,6 +149,7 @@ Object& World::instantiate(const Object& templ, Object* parent) {
 void World::componentAdded(Component& c) {
   if (c.object().isTemplate()) return;
   components_.push_back(&c);
+  ++changes_;
   if (building_) {
     loading_.push_back(&c);
   } else {
@@ -159,6 +161,7 @@ void World::componentAdded(Component& c) {
 void World::destroy(Object* obj) {
   if (!obj || obj->destroyRequested_) return;
   markDestroy(*obj);
+  ++changes_;
   pendingDestroy_.push_back(ObjRef(obj));
 }
 
@@ -180,6 +183,7 @@ void World::destroyNow(Object& obj) {
     if (it != components_.end()) {
       *it = nullptr;
       componentsGone_ = true;
+      ++changes_;
     }
     std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
     std::replace(loading_.begin(), loading_.end(), c.get(), static_cast<Component*>(nullptr));
@@ -259,7 +263,7 @@ void World::reindexTag(Object& obj, const std::string& newTag) {
 }
 
 void World::reparent(Object& obj, Object* parent) {
-  ++hierarchyVersion_;
+  ++changes_;
   if (obj.parent_) {
     auto& sib = obj.parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
@@ -314,6 +318,7 @@ void World::performLoad(const std::string& name) {
   for (Component* c : loaded)
     if (c && !c->started_) {
       c->started_ = true;
+      ++changes_;
       c->Start();
     }
 }
@@ -337,22 +342,53 @@ void World::step(double realDt) {
   for (Component*& c : starting)
     if (c && !c->started_) {
       c->started_ = true;
+      ++changes_;
       c->Start();
     }
 
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->enabled || !c->started_) continue;
-    const Object& o = *c->object_;
-    if (o.destroyRequested_ || !o.activeAt(hierarchyVersion_)) continue;
-    c->Update();
-  }
+  updateComponents();
 
   routines_.resumeDue(time_ + kTimeEpsilon, frame_);
   timers_.fireDue(time_ + kTimeEpsilon, frame_);
   transition_.advance(deltaTime_);
   finishFrame();
+}
+
+bool World::scheduleFits(size_t count) const {
+  return scheduleValid_ && scheduledChanges_ == changes_ && scheduledCount_ == count;
+}
+
+void World::updateComponents() {
+  size_t n = components_.size();
+  if (!scheduleFits(n)) {
+    updateChecked(0, n, true);
+    return;
+  }
+  for (uint32_t i : schedule_) {
+    Component* c = components_[i];
+    if (c->enabled) c->Update();
+    if (scheduledChanges_ != changes_) {
+      // The update changed what decides who is updated: check the rest one by one.
+      updateChecked(i + 1, n, false);
+      return;
+    }
+  }
+}
+
+void World::updateChecked(size_t from, size_t to, bool record) {
+  uint64_t changes = changes_;
+  if (record) schedule_.clear();
+  for (size_t i = from; i < to; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_) continue;
+    const Object& o = *c->object_;
+    if (o.destroyRequested_ || !o.activeAt(changes_)) continue;
+    if (record) schedule_.push_back(static_cast<uint32_t>(i));
+    if (c->enabled) c->Update();
+  }
+  scheduleValid_ = record && changes == changes_;
+  scheduledChanges_ = changes;
+  scheduledCount_ = to;
 }
 
 void World::finishFrame() {

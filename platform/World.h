@@ -152,6 +152,13 @@ class World {
   void markDestroy(Object& obj);
   void destroyNow(Object& obj);
   void finishFrame();
+  // Step 3 of a frame: Update of every enabled component on a visible object, in creation order.
+  void updateComponents();
+  // Checks components_[from, to) one by one and updates those that qualify; with record, notes
+  // them as the schedule of the frames to come.
+  void updateChecked(size_t from, size_t to, bool record);
+  // True when the schedule still names exactly the components to update among the first count.
+  bool scheduleFits(size_t count) const;
   void performLoad(const std::string& name);
   List& untagged();
   static void listAdd(List& list, Object* obj);
@@ -162,7 +169,9 @@ class World {
   std::vector<uint32_t> freeSlots_;
   size_t live_ = 0;
   uint64_t destroyed_ = 0;
-  uint64_t hierarchyVersion_ = 1;  // changes with every active flag and parent that changes
+  // Counts every change that can alter which components a frame updates: an active flag or a
+  // parent that changes, a component started, added or removed, a destroy request.
+  uint64_t changes_ = 1;
   uint64_t nextSerial_ = 1;
   std::vector<Object*> roots_;
   NameIndex names_;
@@ -170,6 +179,13 @@ class World {
   List* untagged_ = nullptr;  // the tag list of new objects
   std::vector<Component*> components_;
   bool componentsGone_ = false;  // some entries of components_ are null
+  // The components (by index) the last full check found started, on a visible object and not
+  // being destroyed. While changes_ stays as it was then, the schedule holds, and a frame updates
+  // the enabled ones it names without looking at their objects.
+  std::vector<uint32_t> schedule_;
+  bool scheduleValid_ = false;
+  uint64_t scheduledChanges_ = 0;
+  size_t scheduledCount_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> loading_;
   bool building_ = false;
