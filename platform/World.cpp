@@ -35,6 +35,7 @@ World::~World() {
   for (Object* r : std::vector<Object*>(roots_)) destroyNow(*r);
   for (size_t i = 0; i < slots_.entries.size(); ++i)
     if (Object* o = slots_.entries[i].object) destroyNow(*o);
+  for (void* storage : spareObjects_) ::operator delete(storage);
   if (previous && previous != this) {
     previous->makeCurrent();
   } else {
@@ -76,7 +77,9 @@ Object& World::newObject(const std::string& name, Object* parent, bool isTemplat
   }
   bool inTemplate = isTemplate || (parent && parent->isTemplate());
   detail::SlotEntry& s = slots_.entries[slot];
-  s.object = new Object(this, &changes_, slot, s.generation, nextSerial_++, name, inTemplate);
+  void* storage = spareObjects_.empty() ? ::operator new(sizeof(Object)) : spareObjects_.back();
+  if (!spareObjects_.empty()) spareObjects_.pop_back();
+  s.object = new (storage) Object(this, &changes_, slot, s.generation, nextSerial_++, name, inTemplate);
   Object& obj = *s.object;
   ++live_;
   if (parent) {
@@ -100,6 +103,7 @@ Object& World::createTemplate(const std::string& name, Object* parent) { return 
 Object& World::copyTree(const Object& src, Object* parent, std::vector<Component*>& added) {
   Object& dst = newObject(src.name_, parent, false);
   dst.tag_ = src.tag_;
+  dst.children_.reserve(src.children_.size());
   if (!dst.template_) {
     if (!src.nameList_) src.nameList_ = &names_.at(src.name_);
     if (!src.tagList_) src.tagList_ = &tags_.at(src.tag_);
@@ -198,7 +202,8 @@ void World::destroyNow(Object& obj) {
   detail::SlotEntry& s = slots_.entries[slot];
   s.object = nullptr;
   ++s.generation;
-  delete &obj;
+  obj.~Object();
+  spareObjects_.push_back(&obj);
   freeSlots_.push_back(slot);
   --live_;
   ++destroyed_;

@@ -167,6 +167,7 @@ class World {
   uint64_t id_;
   detail::SlotTable slots_;
   std::vector<uint32_t> freeSlots_;
+  std::vector<void*> spareObjects_;  // the storage of destroyed objects, for new ones
   size_t live_ = 0;
   uint64_t destroyed_ = 0;
   // Counts every change that can alter which components a frame updates: an active flag or a
