@@ -47,6 +47,7 @@ void MatchInvariants::Refresh(eng::World& w) {
     g.object = g.ghuti.get();
     g.holding = g.data.get();
     g.numberedCell = g.numbered.get();
+    g.restCell = g.rest.cell.get();
   }
   world_ = w.id();
   destroys_ = w.destroyedCount();
@@ -124,13 +125,14 @@ void MatchInvariants::FindMoving() {
 }
 
 int MatchInvariants::CellNumber(Watched& g) {
-  if (!g.cell) return 0;
-  if (g.cell != g.numberedCell) {
-    g.numbered = g.cell;
-    g.numberedCell = g.cell;
-    g.cellNumber = std::atoi(g.cell->name().c_str());
-  }
+  if (g.cell != g.numberedCell) ReadCellNumber(g);
   return g.cellNumber;
+}
+
+void MatchInvariants::ReadCellNumber(Watched& g) {
+  g.numbered = g.cell;
+  g.numberedCell = g.cell;
+  g.cellNumber = g.cell ? std::atoi(g.cell->name().c_str()) : 0;
 }
 
 MatchInvariants::Fault MatchInvariants::Check(Watched& g, const HoldingDatas& h) {
@@ -162,16 +164,18 @@ MatchInvariants::Fault MatchInvariants::CheckColumn(Watched& g, const HoldingDat
 MatchInvariants::Fault MatchInvariants::CheckStill(Watched& g, const HoldingDatas& h) {
   if (!g.resting) {
     bool mustStay = h.GotOver || blocked_[static_cast<size_t>(g.colour)];
-    if (mustStay && !Moving(*g.object)) {
-      g.rest = {h.CurrentCell, g.object->worldPosition(), h.GotOver};
-      g.resting = true;
-    }
+    if (mustStay && !Moving(*g.object)) StartRest(g, h);
     return Fault::None;
   }
   if (g.rest.finished && !h.GotOver) return Fault::Unfinished;
-  bool stayed =
-      !Moving(*g.object) && g.cell == g.rest.cell.get() && g.object->worldPosition() == g.rest.position;
+  bool stayed = !Moving(*g.object) && g.cell == g.restCell && g.object->worldPosition() == g.rest.position;
   return stayed ? Fault::None : Fault::Moved;
+}
+
+void MatchInvariants::StartRest(Watched& g, const HoldingDatas& h) {
+  g.rest = {h.CurrentCell, g.object->worldPosition(), h.GotOver};
+  g.restCell = g.cell;
+  g.resting = true;
 }
 
 std::string MatchInvariants::Describe(Fault fault, const Watched& g, const HoldingDatas& h) {

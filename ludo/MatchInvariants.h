@@ -62,9 +62,16 @@ class MatchInvariants {
     const eng::Object* object = nullptr;        // resolved while nothing is destroyed
     const HoldingDatas* holding = nullptr;      // resolved while nothing is destroyed
     const eng::Object* numberedCell = nullptr;  // numbered, resolved while nothing is destroyed
+    const eng::Object* restCell = nullptr;      // rest.cell, resolved while nothing is destroyed
     eng::Object* cell = nullptr;                // the cell it stands on this frame
     int listed = 0;                             // this frame's listings of the ghuti
     eng::Object* listedOn = nullptr;            // the cell that listed it last
+  };
+
+  // One cell as this frame reads it: its listing and its object.
+  struct CellView {
+    const std::vector<eng::ObjRef>* ghutis;
+    eng::Object* cell;
   };
 
   // Finds the 76 cells and the ghutis once per board, and resolves them again after any destroy.
@@ -83,6 +90,8 @@ class MatchInvariants {
   bool Moving(const eng::Object& g) const { return &g == walked_ || &g == sentBack_; }
   // The number of the cell g stands on (0 for none), read from its name when the cell changes.
   static int CellNumber(Watched& g);
+  // Reads the number of g's cell from its name.
+  static void ReadCellNumber(Watched& g);
   // The first rule g breaks this frame, in the order place, column, stillness.
   Fault Check(Watched& g, const HoldingDatas& h);
   // The occupancy rule for one ghuti.
@@ -91,15 +100,12 @@ class MatchInvariants {
   static Fault CheckColumn(Watched& g, const HoldingDatas& h);
   // The stay-still rule for a finished ghuti or one of a blocked colour.
   Fault CheckStill(Watched& g, const HoldingDatas& h);
+  // Notes where g has to stay from now on.
+  static void StartRest(Watched& g, const HoldingDatas& h);
   // The report of fault for g.
   static std::string Describe(Fault fault, const Watched& g, const HoldingDatas& h);
 
   std::array<eng::CompRef<CellHoldingInfo>, 76> cells_;
-  // One cell as this frame reads it: its listing and its object.
-  struct CellView {
-    const std::vector<eng::ObjRef>* ghutis;
-    eng::Object* cell;
-  };
   std::vector<CellView> liveCells_;  // the cells that exist, resolved while nothing is destroyed
   std::vector<Watched> ghutis_;
   std::vector<int> bySerial_;  // index in ghutis_ by object serial less firstSerial_, -1 for none
