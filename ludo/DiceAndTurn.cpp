@@ -7,6 +7,7 @@
 #include "audio/AllAudioSourceAndplay.h"
 #include "ludo/CellHoldingInfo.h"
 #include "ludo/CutOff.h"
+#include "ludo/DiceFace.h"
 #include "ludo/HoldingDatas.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
@@ -214,21 +215,9 @@ bool DiceAndTurn::AnyLegalMove() const {
 }
 
 eng::Routine DiceAndTurn::DiceShake(bool ChangeTurnnow) {
-  eng::Object* face = Dice ? Dice->child(0) : nullptr;
-  if (face && face->animator) {
-    face->animator->enabled = true;
-    face->animator->setBool("Shake", true);
-  }
+  DiceFace::Shake(Dice.get());
   co_await eng::WaitSeconds{kShakeSeconds};
-  face = Dice ? Dice->child(0) : nullptr;
-  if (face) {
-    if (face->animator) {
-      face->animator->setBool("Shake", false);
-      face->animator->enabled = false;
-    }
-    if (face->image && DestValue >= 1 && DestValue <= 6) face->image->sprite = DiceFaces[DestValue - 1];
-    face->transform.rotation = 0;
-  }
+  if (DestValue >= 1 && DestValue <= 6) DiceFace::Settle(Dice.get(), DiceFaces[DestValue - 1]);
   if (ChangeTurnnow && DestValue != 6) {
     co_await eng::WaitSeconds{kPassSeconds};
     ChangeTurn(true, false, false);

@@ -7,6 +7,7 @@
 #include "audio/AllAudioSourceAndplay.h"
 #include "ludo/CellHoldingInfo.h"
 #include "ludo/CutOff.h"
+#include "ludo/DiceFace.h"
 #include "ludo/HoldingDatas.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
@@ -135,22 +136,9 @@ bool DiceAndTurnSnake::NoneOnBoard() const {
 }
 
 eng::Routine DiceAndTurnSnake::DiceShake(bool ChangeTurnnow) {
-  eng::Object* face = Dice ? Dice->child(0) : nullptr;
-  if (face && face->animator) {
-    face->animator->enabled = true;
-    face->animator->setBool("Shake", true);
-  }
+  DiceFace::Shake(Dice.get());
   co_await eng::WaitSeconds{kShakeSeconds};
-  face = Dice ? Dice->child(0) : nullptr;
-  if (face) {
-    if (face->animator) {
-      face->animator->setBool("Shake", false);
-      face->animator->enabled = false;
-    }
-    if (!face->image) face->image.emplace();
-    face->image->sprite = DiceFaces[static_cast<size_t>(DestValue - 1)];
-    face->transform.rotation = 0;
-  }
+  DiceFace::Settle(Dice.get(), DiceFaces[static_cast<size_t>(DestValue - 1)]);
   if (ChangeTurnnow && DestValue != 1) {
     co_await eng::WaitSeconds{kPassSeconds};
     ChangeTurn(false, false, false);
