@@ -17,34 +17,84 @@ constexpr int kLastCell = 100;
 
 }  // namespace
 
-void SnakesInvariants::FindCells(eng::World& w) {
-  if (cells_[0]) return;
-  for (size_t i = 0; i < cells_.size(); ++i) cells_[i] = w.find(std::to_string(i + 1));
-}
-
-int SnakesInvariants::Listings(const eng::Object& g, const eng::Object*& on) const {
-  int n = 0;
-  for (const eng::ObjRef& cell : cells_) {
-    auto* info = cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
-    if (!info) continue;
-    int here = static_cast<int>(std::count_if(info->Ghutis.begin(), info->Ghutis.end(),
-                                              [&](const eng::ObjRef& r) { return r.is(&g); }));
-    if (here > 0) on = cell.get();
-    n += here;
-  }
-  return n;
-}
-
 std::string SnakesInvariants::Inspect(eng::World& w) {
-  FindCells(w);
-  for (const std::string& color : MatchColors::All())
-    for (const eng::Object* g : w.tagged(color)) {
-      if (!g->getComponent<HoldingDatas>()) continue;
-      std::string broken = Moving(*g) ? std::string() : CheckPlace(*g);
-      if (broken.empty()) broken = CheckFinished(*g);
-      if (!broken.empty()) return broken;
-    }
+  Refresh(w);
+  ReadListings();
+  for (Watched& g : ghutis_) {
+    if (!g.object || !g.holding) continue;
+    std::string broken = Moving(*g.object) ? std::string() : CheckPlace(g);
+    if (broken.empty()) broken = CheckFinished(g);
+    if (!broken.empty()) return broken;
+  }
   return CheckTurn();
+}
+
+void SnakesInvariants::Refresh(eng::World& w) {
+  if (haveBoard_ && world_ == w.id() && destroys_ == w.destroyedCount()) return;
+  if (!haveBoard_ || world_ != w.id() || !cells_[0]) FindBoard(w);
+  liveCells_.clear();
+  for (const eng::ObjRef& ref : cells_) {
+    const eng::Object* cell = ref.get();
+    const CellHoldingInfo* info = cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
+    if (info) liveCells_.push_back({&info->Ghutis, cell});
+  }
+  for (Watched& g : ghutis_) {
+    g.object = g.ghuti.get();
+    g.holding = g.data.get();
+    g.numberedCell = g.numbered.get();
+  }
+  world_ = w.id();
+  destroys_ = w.destroyedCount();
+}
+
+void SnakesInvariants::FindBoard(eng::World& w) {
+  for (size_t i = 0; i < cells_.size(); ++i) cells_[i] = w.find(std::to_string(i + 1));
+  ghutis_.clear();
+  for (const std::string& color : MatchColors::All())
+    for (eng::Object* g : w.tagged(color))
+      if (HoldingDatas* data = g->getComponent<HoldingDatas>()) {
+        Watched watched;
+        watched.ghuti = g;
+        watched.data = data;
+        ghutis_.push_back(watched);
+      }
+  bySerial_.clear();
+  if (!ghutis_.empty()) {
+    auto [first, last] = std::minmax_element(
+        ghutis_.begin(), ghutis_.end(),
+        [](const Watched& a, const Watched& b) { return a.ghuti->serial() < b.ghuti->serial(); });
+    firstSerial_ = first->ghuti->serial();
+    bySerial_.assign(static_cast<size_t>(last->ghuti->serial() - firstSerial_ + 1), -1);
+    for (size_t i = 0; i < ghutis_.size(); ++i)
+      bySerial_[static_cast<size_t>(ghutis_[i].ghuti->serial() - firstSerial_)] = static_cast<int>(i);
+  }
+  haveBoard_ = static_cast<bool>(cells_[0]);
+}
+
+void SnakesInvariants::ReadListings() {
+  for (Watched& g : ghutis_) {
+    g.listed = 0;
+    g.listedOn = nullptr;
+  }
+  for (const CellView& view : liveCells_) {
+    if (view.ghutis->empty()) continue;
+    for (const eng::ObjRef& listed : *view.ghutis) {
+      const eng::Object* g = listed.get();
+      Watched* watched = g ? WatchedAs(*g) : nullptr;
+      if (!watched) continue;
+      ++watched->listed;
+      watched->listedOn = view.cell;
+    }
+  }
+}
+
+SnakesInvariants::Watched* SnakesInvariants::WatchedAs(const eng::Object& g) {
+  uint64_t k = g.serial() - firstSerial_;
+  if (k >= bySerial_.size()) return nullptr;
+  int i = bySerial_[static_cast<size_t>(k)];
+  if (i < 0) return nullptr;
+  Watched& watched = ghutis_[static_cast<size_t>(i)];
+  return watched.object == &g ? &watched : nullptr;
 }
 
 bool SnakesInvariants::Moving(const eng::Object& g) {
@@ -54,20 +104,27 @@ bool SnakesInvariants::Moving(const eng::Object& g) {
   return cut && cut->allow && cut->Cutted.is(&g);
 }
 
-std::string SnakesInvariants::CheckPlace(const eng::Object& g) const {
-  const HoldingDatas& h = *g.getComponent<HoldingDatas>();
-  const eng::Object* cell = h.CurrentCell.get();
-  if (!cell) return g.name() + " stands on no cell";
-  int number = std::atoi(cell->name().c_str());
-  if (number < 1 || number > kLastCell) return g.name() + " stands on cell " + cell->name();
-  if (!h.InBoard && number != 1) return g.name() + " has not started but stands on cell " + cell->name();
-  const eng::Object* on = nullptr;
-  int n = Listings(g, on);
-  if (n != 1 || on != cell)
-    return g.name() + " stands on cell " + cell->name() + " but is listed " + std::to_string(n) + " times" +
-           (on ? ", last on cell " + on->name() : std::string());
-  if (h.InBoard && cell->getComponent<SnakeDest>())
-    return g.name() + " rests on the jump start " + cell->name();
+int SnakesInvariants::CellNumber(Watched& g, eng::Object& cell) {
+  if (&cell != g.numberedCell) {
+    g.numbered = cell;
+    g.numberedCell = &cell;
+    g.cellNumber = std::atoi(cell.name().c_str());
+  }
+  return g.cellNumber;
+}
+
+std::string SnakesInvariants::CheckPlace(Watched& g) const {
+  const HoldingDatas& h = *g.holding;
+  const std::string& name = g.object->name();
+  eng::Object* cell = h.CurrentCell.get();
+  if (!cell) return name + " stands on no cell";
+  int number = CellNumber(g, *cell);
+  if (number < 1 || number > kLastCell) return name + " stands on cell " + cell->name();
+  if (!h.InBoard && number != 1) return name + " has not started but stands on cell " + cell->name();
+  if (g.listed != 1 || g.listedOn != cell)
+    return name + " stands on cell " + cell->name() + " but is listed " + std::to_string(g.listed) +
+           " times" + (g.listedOn ? ", last on cell " + g.listedOn->name() : std::string());
+  if (h.InBoard && cell->getComponent<SnakeDest>()) return name + " rests on the jump start " + cell->name();
   return {};
 }
 
@@ -80,12 +137,12 @@ std::string SnakesInvariants::CheckTurn() {
   return {};
 }
 
-std::string SnakesInvariants::CheckFinished(const eng::Object& g) {
-  const HoldingDatas& h = *g.getComponent<HoldingDatas>();
-  bool& was = finished_[g.name()];
-  if (was && !h.GotOver) return g.name() + " was finished and is no longer";
-  if (h.GotOver && h.CurrentCell && std::atoi(h.CurrentCell->name().c_str()) != kLastCell)
-    return g.name() + " is finished on cell " + h.CurrentCell->name();
-  was = h.GotOver;
+std::string SnakesInvariants::CheckFinished(Watched& g) {
+  const HoldingDatas& h = *g.holding;
+  if (g.finished && !h.GotOver) return g.object->name() + " was finished and is no longer";
+  if (eng::Object* cell = h.GotOver ? h.CurrentCell.get() : nullptr;
+      cell && CellNumber(g, *cell) != kLastCell)
+    return g.object->name() + " is finished on cell " + cell->name();
+  g.finished = h.GotOver;
   return {};
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <array>
-#include <map>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ObjRef.h"
+
+class CellHoldingInfo;
+class HoldingDatas;
 
 namespace eng {
 class Object;
@@ -16,25 +20,59 @@ class World;
 // started waits on "1"; no ghuti rests on a snake's mouth or a ladder's foot once its move is over;
 // a finished ghuti stays on "100"; the colour on turn is never a finished one while the match goes
 // on. Call Inspect once per frame on the same checker for the whole match.
+//
+// The cells and the ghutis are found once per board and resolved again only after the world has
+// destroyed something; the listings of every ghuti are counted in one pass over the cells.
 class SnakesInvariants {
  public:
   // Inspects the snakes board of w; a description of the first broken rule, or empty when all hold.
   std::string Inspect(eng::World& w);
 
  private:
-  // Finds the 100 cells once per board.
-  void FindCells(eng::World& w);
-  // How often g is listed on the cells, and on which cell last.
-  int Listings(const eng::Object& g, const eng::Object*& on) const;
+  // One ghuti of the board, with what this frame's inspection has read of it.
+  struct Watched {
+    eng::ObjRef ghuti;
+    eng::CompRef<HoldingDatas> data;
+    bool finished = false;  // seen finished in an earlier frame
+    eng::ObjRef numbered;   // the cell whose number is cellNumber
+    int cellNumber = 0;
+    const eng::Object* object = nullptr;        // resolved while nothing is destroyed
+    const HoldingDatas* holding = nullptr;      // resolved while nothing is destroyed
+    const eng::Object* numberedCell = nullptr;  // numbered, resolved while nothing is destroyed
+    int listed = 0;                             // this frame's listings of the ghuti
+    const eng::Object* listedOn = nullptr;      // the cell that listed it last
+  };
+  // One cell as this frame reads it: its listing and its object.
+  struct CellView {
+    const std::vector<eng::ObjRef>* ghutis;
+    const eng::Object* cell;
+  };
+
+  // Finds the 100 cells and the ghutis once per board, and resolves them again after any destroy.
+  void Refresh(eng::World& w);
+  // Finds the 100 cells and the ghutis of every colour.
+  void FindBoard(eng::World& w);
+  // Counts every listing of a ghuti on a cell.
+  void ReadListings();
+  // The watched ghuti that is g, or null.
+  Watched* WatchedAs(const eng::Object& g);
   // True while g walks or jumps.
   static bool Moving(const eng::Object& g);
+  // The number of cell (g's current cell), read from its name when the cell changes.
+  static int CellNumber(Watched& g, eng::Object& cell);
   // The occupancy rules for one ghuti at rest.
-  std::string CheckPlace(const eng::Object& g) const;
+  std::string CheckPlace(Watched& g) const;
   // The rule that the colour on turn still plays.
   static std::string CheckTurn();
   // The rule that a finished ghuti stays finished on the last cell.
-  std::string CheckFinished(const eng::Object& g);
+  static std::string CheckFinished(Watched& g);
 
   std::array<eng::ObjRef, 100> cells_;
-  std::map<std::string, bool> finished_;
+  std::vector<CellView> liveCells_;  // the cells that exist, resolved while nothing is destroyed
+  std::vector<Watched> ghutis_;
+  std::vector<int> bySerial_;  // index in ghutis_ by object serial less firstSerial_, -1 for none
+  uint64_t firstSerial_ = 0;
+  bool haveBoard_ = false;
+  uint64_t world_ = 0;
+  uint64_t destroys_ = 0;  // the world's destroy count when the cells and ghutis were resolved
 };
