@@ -1,6 +1,8 @@
 #include "ludo/WinnerList.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "audio/AllAudioSourceAndplay.h"
@@ -44,6 +46,26 @@ bool placed(const std::vector<std::string>& winners, const std::string& color) {
         area.compare(color.size(), kArea.size(), kArea) == 0)
       return true;
   return false;
+}
+
+// The objects tagged color in w. The world keeps the list of a tag once used for its whole life, so
+// the lists of the four colours (asked for by the colour names themselves) are looked up once per
+// world.
+const std::vector<eng::Object*>& taggedColour(const eng::World& w, const std::string& color) {
+  struct Lists {
+    uint64_t world = 0;
+    std::array<const std::vector<eng::Object*>*, 4> of{};
+  };
+  static thread_local Lists lists;
+  const auto& all = MatchColors::All();
+  size_t c = 0;
+  while (c < all.size() && &all[c] != &color) ++c;
+  if (c == all.size()) return w.tagged(color);
+  if (lists.world != w.id()) lists = {w.id(), {}};
+  if (lists.of[c]) return *lists.of[c];
+  const std::vector<eng::Object*>& tagged = w.tagged(color);
+  if (!tagged.empty()) lists.of[c] = &tagged;
+  return tagged;
 }
 
 // "RedArea" gives "Red": the text before the first "A".
@@ -92,7 +114,7 @@ void WinnerList::HoldLastColour() {
 
 bool WinnerList::HasFinished(const std::string& color) const {
   int done = 0;
-  for (const eng::Object* g : world().tagged(color)) {
+  for (const eng::Object* g : taggedColour(world(), color)) {
     const HoldingDatas* h = g->getComponent<HoldingDatas>();
     if (h && h->GotOver) ++done;
   }

@@ -71,7 +71,8 @@ class World {
   Object* findWithTag(const std::string& tag) const;
   // Every object tagged tag, in creation order.
   std::vector<Object*> findAllWithTag(const std::string& tag) const;
-  // Every object tagged tag, in creation order, without copying; valid until the next tag change.
+  // Every object tagged tag, in creation order, without copying. Once some object has carried tag,
+  // this is the same list, following every later change, for the life of the world.
   const std::vector<Object*>& tagged(const std::string& tag) const;
   // The root objects in creation order (templates excluded).
   std::vector<Object*> roots() const;
