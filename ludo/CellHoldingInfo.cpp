@@ -21,10 +21,6 @@ void CellHoldingInfo::Start() {
   plainTag_ = false;
 }
 
-void CellHoldingInfo::Update() {
-  if (!Settled()) Refresh();
-}
-
 void CellHoldingInfo::Refresh() {
   const WinnerList* results = WinnerList::GetWinner.get();
   if (results && results->GameOver) return;

@@ -30,7 +30,9 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   // Points cellHolding at this component; the tag is read afresh at the next update.
   void Start() override;
   // Re-tags the cell and shows a crowded cell for the colour on turn (nothing once the match is over).
-  void Update() override;
+  void Update() override {
+    if (!Settled()) Refresh();
+  }
 
   std::vector<eng::ObjRef> Ghutis;
   int red_count = 0;

@@ -6,6 +6,15 @@ namespace eng {
 
 World& Component::world() const { return object_->world(); }
 
+size_t Component::UpdateEach(Component* const* run, size_t count, const uint64_t& changes,
+                             uint64_t expected) {
+  for (size_t i = 0; i < count; ++i) {
+    if (run[i]->enabled) run[i]->Update();
+    if (changes != expected) return i + 1;
+  }
+  return count;
+}
+
 ObjRef Component::objectRef() const { return ObjRef(object_); }
 
 RoutineHandle Component::startRoutine(Routine routine) {

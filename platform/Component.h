@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/ObjRef.h"
 #include "platform/Routine.h"
@@ -24,6 +27,17 @@ struct ComponentKey {
 // that end with it.
 class Component {
  public:
+  // Updates the enabled components of a run in order, stopping after an update that moves changes
+  // away from expected; returns how many of the run it went through.
+  using RunUpdate = size_t (*)(Component* const* run, size_t count, const uint64_t& changes,
+                               uint64_t expected);
+  // What the engine knows of a component class: how to update a run of its components without a
+  // virtual call each, and the class itself, to tell its components from those of a subclass.
+  struct Class {
+    RunUpdate updateRun;
+    const std::type_info& type;
+  };
+
   virtual ~Component() = default;
 
   // First load phase.
@@ -62,22 +76,43 @@ class Component {
 
  protected:
   Component() = default;
-  explicit Component(const void* typeKey) : typeKey_(typeKey) {}
+  Component(const void* typeKey, const Class* cls) : typeKey_(typeKey), class_(cls) {}
 
  private:
   friend class Object;
   friend class World;
+  // Updates a run of components of any classes, each through its virtual Update.
+  static size_t UpdateEach(Component* const* run, size_t count, const uint64_t& changes, uint64_t expected);
+  // How a run of components like this one is updated.
+  RunUpdate runUpdate() const {
+    return class_ && typeid(*this) == class_->type ? class_->updateRun : &UpdateEach;
+  }
+
   bool started_ = false;  // next to enabled: the frame loop reads both
   Object* object_ = nullptr;
   const void* typeKey_ = nullptr;
+  const Class* class_ = nullptr;  // the class that made the component through ComponentOf
 };
 
 // Gives a component class its clone by copy construction.
 template <class T>
 class ComponentOf : public Component {
  public:
-  ComponentOf() : Component(&ComponentKey<T>::key) {}
+  ComponentOf() : Component(&ComponentKey<T>::key, &kClass) {}
   std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+
+ private:
+  // Updates a run of components whose class is exactly T, calling T's Update directly.
+  static size_t UpdateRun(Component* const* run, size_t count, const uint64_t& changes, uint64_t expected) {
+    for (size_t i = 0; i < count; ++i) {
+      T* c = static_cast<T*>(run[i]);
+      if (c->enabled) c->T::Update();
+      if (changes != expected) return i + 1;
+    }
+    return count;
+  }
+
+  static inline const Class kClass{&UpdateRun, typeid(T)};
 };
 
 template <class T>

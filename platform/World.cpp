@@ -369,26 +369,38 @@ void World::updateComponents() {
     updateChecked(0, n, true);
     return;
   }
-  for (uint32_t i : schedule_) {
-    Component* c = components_[i];
-    if (c->enabled) c->Update();
+  for (const Run& run : runs_) {
+    size_t done = run.update(&scheduled_[run.first], run.count, changes_, scheduledChanges_);
     if (scheduledChanges_ != changes_) {
       // The update changed what decides who is updated: check the rest one by one.
-      updateChecked(i + 1, n, false);
+      updateChecked(scheduledIndex_[run.first + done - 1] + 1, n, false);
       return;
     }
   }
 }
 
+void World::schedule(Component& c, size_t index) {
+  Component::RunUpdate update = c.runUpdate();
+  if (runs_.empty() || runs_.back().update != update)
+    runs_.push_back({update, static_cast<uint32_t>(scheduled_.size()), 0});
+  ++runs_.back().count;
+  scheduled_.push_back(&c);
+  scheduledIndex_.push_back(static_cast<uint32_t>(index));
+}
+
 void World::updateChecked(size_t from, size_t to, bool record) {
   uint64_t changes = changes_;
-  if (record) schedule_.clear();
+  if (record) {
+    scheduled_.clear();
+    scheduledIndex_.clear();
+    runs_.clear();
+  }
   for (size_t i = from; i < to; ++i) {
     Component* c = components_[i];
     if (!c || !c->started_) continue;
     const Object& o = *c->object_;
     if (o.destroyRequested_ || !o.activeAt(changes_)) continue;
-    if (record) schedule_.push_back(static_cast<uint32_t>(i));
+    if (record) schedule(*c, i);
     if (c->enabled) c->Update();
   }
   scheduleValid_ = record && changes == changes_;

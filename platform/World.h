@@ -160,6 +160,8 @@ class World {
   void updateChecked(size_t from, size_t to, bool record);
   // True when the schedule still names exactly the components to update among the first count.
   bool scheduleFits(size_t count) const;
+  // Adds c, at index in components_, to the schedule.
+  void schedule(Component& c, size_t index);
   void performLoad(const std::string& name);
   List& untagged();
   static void listAdd(List& list, Object* obj);
@@ -181,10 +183,18 @@ class World {
   List* untagged_ = nullptr;  // the tag list of new objects
   std::vector<Component*> components_;
   bool componentsGone_ = false;  // some entries of components_ are null
-  // The components (by index) the last full check found started, on a visible object and not
-  // being destroyed. While changes_ stays as it was then, the schedule holds, and a frame updates
-  // the enabled ones it names without looking at their objects.
-  std::vector<uint32_t> schedule_;
+  // A run of scheduled components of one class, updated by one call.
+  struct Run {
+    Component::RunUpdate update;
+    uint32_t first;  // in scheduled_
+    uint32_t count;
+  };
+  // The components the last full check found started, on a visible object and not being
+  // destroyed, in runs of one class. While changes_ stays as it was then, the schedule holds, and a
+  // frame updates the enabled ones it names without looking at their objects.
+  std::vector<Component*> scheduled_;
+  std::vector<uint32_t> scheduledIndex_;  // each scheduled component's place in components_
+  std::vector<Run> runs_;
   bool scheduleValid_ = false;
   uint64_t scheduledChanges_ = 0;
   size_t scheduledCount_ = 0;
