@@ -3,12 +3,8 @@
 #include "ludo/CellHoldingInfo.h"
 #include "platform/Object.h"
 
-void HoldingDatas::Update() {
-  if (AboutToRipe && !InBoard) AboutToRipe = false;
-  if (GotOver) return;
-  eng::Object* cell = CurrentCell.get();
-  if (!cell) return;
-  const CellHoldingInfo* info = cell->getComponent<CellHoldingInfo>();
+void HoldingDatas::CheckFinalCell(const eng::Object& cell) {
+  const CellHoldingInfo* info = cell.getComponent<CellHoldingInfo>();
   if (info && info->OverType) GetOverOrNot();
 }
 

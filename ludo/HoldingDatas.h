@@ -8,7 +8,11 @@
 class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
  public:
   // Clears AboutToRipe in base; marks the ghuti finished once it stands on a final cell.
-  void Update() override;
+  void Update() override {
+    if (AboutToRipe && !InBoard) AboutToRipe = false;
+    if (GotOver) return;
+    if (eng::Object* cell = CurrentCell.get()) CheckFinalCell(*cell);
+  }
   // Marks the ghuti finished and makes it no longer tappable.
   void GetOverOrNot();
 
@@ -17,4 +21,8 @@ class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
   bool GotOver = false;
   eng::ObjRef CurrentCell;
   int max = 0;
+
+ private:
+  // Marks the ghuti finished when cell is a final cell.
+  void CheckFinalCell(const eng::Object& cell);
 };
