@@ -162,11 +162,13 @@ MatchInvariants::Fault MatchInvariants::CheckColumn(Watched& g, const HoldingDat
 }
 
 MatchInvariants::Fault MatchInvariants::CheckStill(Watched& g, const HoldingDatas& h) {
-  if (!g.resting) {
-    bool mustStay = h.GotOver || blocked_[static_cast<size_t>(g.colour)];
-    if (mustStay && !Moving(*g.object)) StartRest(g, h);
-    return Fault::None;
-  }
+  if (g.resting) return CheckRest(g, h);
+  bool mustStay = h.GotOver || blocked_[static_cast<size_t>(g.colour)];
+  if (mustStay && !Moving(*g.object)) StartRest(g, h);
+  return Fault::None;
+}
+
+MatchInvariants::Fault MatchInvariants::CheckRest(const Watched& g, const HoldingDatas& h) const {
   if (g.rest.finished && !h.GotOver) return Fault::Unfinished;
   bool stayed = !Moving(*g.object) && g.cell == g.restCell && g.object->worldPosition() == g.rest.position;
   return stayed ? Fault::None : Fault::Moved;

@@ -100,6 +100,8 @@ class MatchInvariants {
   static Fault CheckColumn(Watched& g, const HoldingDatas& h);
   // The stay-still rule for a finished ghuti or one of a blocked colour.
   Fault CheckStill(Watched& g, const HoldingDatas& h);
+  // The stay-still rule for a ghuti that has to stay where it rests.
+  Fault CheckRest(const Watched& g, const HoldingDatas& h) const;
   // Notes where g has to stay from now on.
   static void StartRest(Watched& g, const HoldingDatas& h);
   // The report of fault for g.
