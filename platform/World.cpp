@@ -164,14 +164,16 @@ void World::componentAdded(Component& c) {
 
 void World::destroy(Object* obj) {
   if (!obj || obj->destroyRequested_) return;
-  markDestroy(*obj);
-  ++changes_;
+  // Only objects that carry components matter to which components a frame updates.
+  if (markDestroy(*obj)) ++changes_;
   pendingDestroy_.push_back(ObjRef(obj));
 }
 
-void World::markDestroy(Object& obj) {
+bool World::markDestroy(Object& obj) {
   obj.destroyRequested_ = true;
-  for (Object* c : obj.children_) markDestroy(*c);
+  bool carriesComponents = !obj.components_.empty();
+  for (Object* c : obj.children_) carriesComponents |= markDestroy(*c);
+  return carriesComponents;
 }
 
 void World::destroyNow(Object& obj) {

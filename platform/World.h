@@ -150,7 +150,8 @@ class World {
   Object& allocate(const std::string& name, Object* parent, bool isTemplate);
   Object& newObject(const std::string& name, Object* parent, bool isTemplate);
   Object& copyTree(const Object& src, Object* parent, std::vector<Component*>& added);
-  void markDestroy(Object& obj);
+  // Marks obj and its children for destroying; true when one of them carries a component.
+  bool markDestroy(Object& obj);
   void destroyNow(Object& obj);
   void finishFrame();
   // Step 3 of a frame: Update of every enabled component on a visible object, in creation order.
