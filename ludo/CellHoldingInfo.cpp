@@ -29,9 +29,9 @@ void CellHoldingInfo::Refresh() {
   if (Ghutis.size() < 2) return;
   const SceneManagementGame* scene = SceneManagementGame::SceneManagement.get();
   if (!scene) return;
-  CountAndShow(scene->IsTurnOf);
-  if (change_count >= 2) HideOthers(scene->IsTurnOf);
   int turnColour = MatchColors::IndexOf(scene->IsTurnOf);
+  CountAndShow(scene->IsTurnOf, turnColour);
+  if (change_count >= 2) HideOthers(scene->IsTurnOf);
   ShowMarker(*scene, turnColour);
   ShowBadge(*scene, turnColour);
 }
@@ -62,12 +62,14 @@ int& CellHoldingInfo::CountOf(int colour) {
 }
 
 // Shows the ghutis of the colour on turn and counts every colour on the cell.
-void CellHoldingInfo::CountAndShow(const std::string& onTurn) {
+void CellHoldingInfo::CountAndShow(const std::string& onTurn, int turnColour) {
   for (const eng::ObjRef& ref : Ghutis) {
     eng::Object* ghuti = ref.get();
     if (!ghuti) continue;
-    if (ghuti->tag() == onTurn) ghuti->setActive(true);
     int colour = MatchColors::IndexOf(ghuti->tag());
+    // The colour names differ, so a ghuti of a colour is of the colour on turn when the indices match.
+    bool onTurnColour = colour >= 0 ? colour == turnColour : ghuti->tag() == onTurn;
+    if (onTurnColour) ghuti->setActive(true);
     if (colour >= 0) ++CountOf(colour);
   }
   for (int colour = 0; colour < 4; ++colour)

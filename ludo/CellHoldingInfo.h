@@ -56,7 +56,7 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   // Sets the pair tag (a safe cell keeps its tag), reading the tag only after it has changed.
   void Retag();
   int& CountOf(int colour);
-  void CountAndShow(const std::string& onTurn);
+  void CountAndShow(const std::string& onTurn, int turnColour);
   void HideOthers(const std::string& onTurn);
   void ShowMarker(const SceneManagementGame& scene, int turnColour);
   void ShowBadge(const SceneManagementGame& scene, int turnColour);
