@@ -9,6 +9,7 @@
 #include "ludo/CutOff.h"
 #include "ludo/DiceFace.h"
 #include "ludo/HoldingDatas.h"
+#include "ludo/RollGate.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
@@ -141,12 +142,7 @@ void DiceAndTurn::SetDicePos(const std::string& color) {
 }
 
 void DiceAndTurn::DiceCheck(int) {
-  if (WinnerList::GetWinner && WinnerList::GetWinner->GameOver) return;
-  if (MultiPlayer::IsMultiplayer && MultiPlayer::MineIs != IsTurnOf) {
-    world().log().write("Not your turn");
-    return;
-  }
-  if (MachineAI::MachineTurn || !allowDice) return;
+  if (RollGate::Refuses(world(), IsTurnOf, allowDice)) return;
   playSfx("Dice");
   starSoundPlay = true;
   allowDice = false;

@@ -1,0 +1,15 @@
+#include "ludo/RollGate.h"
+
+#include "ai/MachineAI.h"
+#include "ludo/WinnerList.h"
+#include "online/MultiPlayer.h"
+#include "platform/World.h"
+
+bool RollGate::Refuses(eng::World& w, const std::string& isTurnOf, bool allowDice) {
+  if (WinnerList::GetWinner && WinnerList::GetWinner->GameOver) return true;
+  if (MultiPlayer::IsMultiplayer && MultiPlayer::MineIs != isTurnOf) {
+    w.log().write("Not your turn");
+    return true;
+  }
+  return MachineAI::MachineTurn || !allowDice;
+}
