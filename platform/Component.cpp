@@ -1,15 +1,23 @@
 #include "platform/Component.h"
 
+#include "platform/Object.h"
 #include "platform/World.h"
 
 namespace eng {
 
 World& Component::world() const { return object_->world(); }
 
+void Component::wake() {
+  if (!asleep_) return;
+  asleep_ = false;
+  // The frame loop then looks again at who is updated, from the component after the one running.
+  if (object_) ++*object_->worldChanges_;
+}
+
 size_t Component::UpdateEach(Component* const* run, size_t count, const uint64_t& changes,
                              uint64_t expected) {
   for (size_t i = 0; i < count; ++i) {
-    if (run[i]->enabled) run[i]->Update();
+    if (run[i]->enabled && !run[i]->asleep_) run[i]->Update();
     if (changes != expected) return i + 1;
   }
   return count;

@@ -69,6 +69,14 @@ class Component {
   // Cancels a timer of this component.
   void cancelInvoke(TimerHandle& handle);
 
+  // Leaves the frame loop's updates until woken, for a component whose Update has nothing to do
+  // until something it keeps an eye on changes. A change of its object's tag wakes it too.
+  void sleep() { asleep_ = true; }
+  // Takes part in the updates again; this very frame when its turn in the frame has not yet come.
+  void wake();
+  // True while asleep.
+  bool asleep() const { return asleep_; }
+
   bool enabled = true;
 
   // The key of the component's class (null for a class not made through ComponentOf).
@@ -88,7 +96,8 @@ class Component {
     return class_ && typeid(*this) == class_->type ? class_->updateRun : &UpdateEach;
   }
 
-  bool started_ = false;  // next to enabled: the frame loop reads both
+  bool started_ = false;  // next to enabled: the frame loop reads these three
+  bool asleep_ = false;
   Object* object_ = nullptr;
   const void* typeKey_ = nullptr;
   const Class* class_ = nullptr;  // the class that made the component through ComponentOf
@@ -106,7 +115,7 @@ class ComponentOf : public Component {
   static size_t UpdateRun(Component* const* run, size_t count, const uint64_t& changes, uint64_t expected) {
     for (size_t i = 0; i < count; ++i) {
       T* c = static_cast<T*>(run[i]);
-      if (c->enabled) c->T::Update();
+      if (c->enabled && !c->asleep()) c->T::Update();
       if (changes != expected) return i + 1;
     }
     return count;

@@ -29,6 +29,7 @@ void Object::setTag(const std::string& tag) {
   world_->reindexTag(*this, tag);
   tag_ = tag;
   ++tagChanges_;
+  for (auto& c : components_) c->wake();
 }
 
 bool Object::readActiveInHierarchy() const {

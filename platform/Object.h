@@ -136,6 +136,7 @@ class Object {
  private:
   friend class World;
   friend class ObjRef;
+  friend class Component;
   Object(World* world, uint64_t* worldChanges, uint32_t slot, uint32_t generation, uint64_t serial,
          std::string name, bool isTemplate);
   void attach(std::unique_ptr<Component> c);

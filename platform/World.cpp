@@ -126,6 +126,7 @@ Object& World::copyTree(const Object& src, Object* parent, std::vector<Component
     std::unique_ptr<Component> copy = c->clone();
     copy->object_ = &dst;
     copy->started_ = false;
+    copy->asleep_ = false;
     added.push_back(copy.get());
     dst.components_.push_back(std::move(copy));
   }
@@ -402,6 +403,7 @@ void World::updateChecked(size_t from, size_t to, bool record) {
     if (!c || !c->started_) continue;
     const Object& o = *c->object_;
     if (o.destroyRequested_ || !o.activeAt(changes_)) continue;
+    if (c->asleep_) continue;
     if (record) schedule(*c, i);
     if (c->enabled) c->Update();
   }

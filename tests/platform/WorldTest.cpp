@@ -116,6 +116,62 @@ TEST_F(WorldFixture, TemplatesAreHiddenFromFindsAndCopiedDeepWithComponents) {
   EXPECT_EQ(p->events, (std::vector<std::string>{"awake", "start"}));
 }
 
+// Wakes another component from its own update, then goes on as a Probe does.
+class Waker : public eng::ComponentOf<Waker> {
+ public:
+  void Update() override {
+    if (target && wakeNow) target->wake();
+    wakeNow = false;
+  }
+  eng::Component* target = nullptr;
+  bool wakeNow = false;
+};
+
+TEST_F(WorldFixture, SleepingComponentsSkipUpdatesUntilWokenOrRetagged) {
+  // Creation order: first, waker, last. The waker wakes one of the others during the update pass.
+  Probe& first = w.create("first").addComponent<Probe>();
+  Waker& waker = w.create("waker").addComponent<Waker>();
+  Probe& last = w.create("last").addComponent<Probe>();
+  w.step(0.1);
+  first.sleep();
+  last.sleep();
+  w.create("later").addComponent<Probe>();  // the frame loop looks again at who is updated
+  w.step(0.1);
+  w.step(0.1);
+  EXPECT_EQ(first.updates, 1);
+  EXPECT_EQ(last.updates, 1);
+
+  // Woken before its turn in the frame: updated in that same frame; after its turn: from the next.
+  waker.target = &last;
+  waker.wakeNow = true;
+  w.step(0.1);
+  EXPECT_EQ(last.updates, 2);
+  waker.target = &first;
+  waker.wakeNow = true;
+  w.step(0.1);
+  EXPECT_EQ(first.updates, 1);
+  w.step(0.1);
+  EXPECT_EQ(first.updates, 2);
+  EXPECT_EQ(last.updates, 4);
+
+  // A new tag wakes the object's components; the same tag again does not.
+  last.sleep();
+  w.find("last")->setTag(eng::Object::kUntagged);
+  w.step(0.1);
+  EXPECT_EQ(last.updates, 4);
+  w.find("last")->setTag("Moved");
+  w.step(0.1);
+  EXPECT_EQ(last.updates, 5);
+  EXPECT_FALSE(last.asleep());
+
+  // A copy of an object whose component sleeps starts awake.
+  eng::Object& templ = w.createTemplate("sleeper");
+  templ.addComponent<Probe>().sleep();
+  eng::Object& copy = w.instantiate(templ);
+  w.step(0.1);
+  EXPECT_EQ(copy.getComponent<Probe>()->updates, 1);
+}
+
 TEST_F(WorldFixture, RoutinesWaitGameSecondsAndFramesAndStop) {
   Probe& p = w.create("p").addComponent<Probe>();
   p.startRoutine(p.WaitThenMark(0.5));
