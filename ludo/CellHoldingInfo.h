@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ludo/GhutiList.h"
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
 #include "platform/Object.h"
@@ -16,7 +17,8 @@ class SceneManagementGame;
 // One board cell's occupancy: the ghutis standing on it in arrival order, and each frame its pair
 // tag and the crowded-cell display for the colour on turn (hiding other colours, the mixed-colour
 // marker and the stack-count badge). A cell with fewer than two ghutis whose counts are clear and
-// whose tag has not changed since it was last set has nothing to do in a frame, and returns at once.
+// whose tag has not changed since it was last set has nothing to do in a frame: it sleeps until its
+// list or its tag changes.
 class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   // What a settled cell reads in a frame is kept together at the front: the tag as last seen here,
   // then the listing and the counts.
@@ -32,9 +34,13 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   // Re-tags the cell and shows a crowded cell for the colour on turn (nothing once the match is over).
   void Update() override {
     if (!Settled()) Refresh();
+    if (Settled()) {
+      Ghutis.wakesOnChange(*this);
+      sleep();
+    }
   }
 
-  std::vector<eng::ObjRef> Ghutis;
+  GhutiList Ghutis;
   int red_count = 0;
   int blue_count = 0;
   int yellow_count = 0;

@@ -29,13 +29,13 @@ bool contains(const std::vector<std::string>& list, const std::string& text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-std::vector<eng::ObjRef>* ghutisOn(eng::Object* cell) {
+GhutiList* ghutisOn(eng::Object* cell) {
   CellHoldingInfo* info = cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
   return info ? &info->Ghutis : nullptr;
 }
 
 void removeFrom(eng::Object* cell, eng::Object& g) {
-  if (auto* on = ghutisOn(cell)) on->erase(std::remove(on->begin(), on->end(), eng::ObjRef(g)), on->end());
+  if (auto* on = ghutisOn(cell)) on->remove(g);
 }
 
 bool onLudoBoard() {
@@ -79,7 +79,7 @@ void CutOff::Update() {
 void CutOff::CutItOff(eng::Object& obj) {
   HoldingDatas* h = obj.getComponent<HoldingDatas>();
   eng::Object* cell = h ? h->CurrentCell.get() : nullptr;
-  std::vector<eng::ObjRef>* on = ghutisOn(cell);
+  GhutiList* on = ghutisOn(cell);
   if (!on || on->size() != 2 || cell->compareTag("Safe")) return ludoTurnCheck();
   eng::Object* first = on->front().get();
   if (!first || first->tag() == obj.tag()) return ludoTurnCheck();

@@ -51,18 +51,18 @@ int cellNumber(const eng::Object* cell) {
 }
 
 // The ghutis standing on a cell, or null when it is no cell.
-std::vector<eng::ObjRef>* ghutisOn(eng::Object* cell) {
+GhutiList* ghutisOn(eng::Object* cell) {
   CellHoldingInfo* info = cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
   return info ? &info->Ghutis : nullptr;
 }
 
 void removeFrom(eng::Object* cell, eng::Object& g) {
-  if (auto* on = ghutisOn(cell)) on->erase(std::remove(on->begin(), on->end(), eng::ObjRef(g)), on->end());
+  if (auto* on = ghutisOn(cell)) on->remove(g);
 }
 
 void addOnce(eng::Object* cell, eng::Object& g) {
   auto* on = ghutisOn(cell);
-  if (on && std::find(on->begin(), on->end(), eng::ObjRef(g)) == on->end()) on->push_back(g);
+  if (on && !on->contains(g)) on->push_back(g);
 }
 
 // The first home-column cell of color when it stands on its turn-in cell n, else 0.

@@ -9,6 +9,7 @@
 #include "platform/Vec3.h"
 
 class CellHoldingInfo;
+class GhutiList;
 class HoldingDatas;
 
 namespace eng {
@@ -70,7 +71,7 @@ class MatchInvariants {
 
   // One cell as this frame reads it: its listing and its object.
   struct CellView {
-    const std::vector<eng::ObjRef>* ghutis;
+    const GhutiList* ghutis;
     eng::Object* cell;
   };
 

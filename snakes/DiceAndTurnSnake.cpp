@@ -43,11 +43,7 @@ CellHoldingInfo* holding(eng::Object* cell) {
 }
 
 void removeFrom(eng::Object* cell, eng::Object& ghuti) {
-  if (CellHoldingInfo* info = holding(cell)) {
-    auto& list = info->Ghutis;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const eng::ObjRef& r) { return r.is(&ghuti); }),
-               list.end());
-  }
+  if (CellHoldingInfo* info = holding(cell)) info->Ghutis.remove(ghuti);
 }
 
 void appendTo(eng::Object* cell, eng::Object& ghuti) {

@@ -8,6 +8,7 @@
 #include "platform/ObjRef.h"
 
 class CellHoldingInfo;
+class GhutiList;
 class HoldingDatas;
 
 namespace eng {
@@ -44,7 +45,7 @@ class SnakesInvariants {
   };
   // One cell as this frame reads it: its listing and its object.
   struct CellView {
-    const std::vector<eng::ObjRef>* ghutis;
+    const GhutiList* ghutis;
     const eng::Object* cell;
   };
 

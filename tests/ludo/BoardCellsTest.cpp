@@ -39,8 +39,7 @@ class BoardCells : public ::testing::Test {
     g.setWorldPosition(c.worldPosition());
   }
   void leave(const std::string& ghuti, int n) {
-    auto& on = cell(n).Ghutis;
-    on.erase(std::remove(on.begin(), on.end(), eng::ObjRef(h.find(ghuti))), on.end());
+    cell(n).Ghutis.remove(*h.find(ghuti));
   }
   // What the turn controller does to the display at a turn change.
   void turnChanges(const std::string& colour) {

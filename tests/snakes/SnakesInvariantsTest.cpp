@@ -31,8 +31,7 @@ struct SnakesBoard {
   void rest(const std::string& colour, int n) {
     eng::Object& g = ghuti(colour);
     HoldingDatas& data = *g.getComponent<HoldingDatas>();
-    auto& from = cell(1).Ghutis;
-    from.erase(std::remove(from.begin(), from.end(), eng::ObjRef(g)), from.end());
+    cell(1).Ghutis.remove(g);
     data.InBoard = true;
     data.CurrentCell = h.find(std::to_string(n));
     cell(n).Ghutis.push_back(g);

@@ -45,9 +45,7 @@ std::vector<std::string> SnakesTestBoard::on(int n) {
 void SnakesTestBoard::place(const std::string& color, int n) {
   eng::Object& g = ghuti(color);
   HoldingDatas& d = data(color);
-  auto& from = d.CurrentCell->getComponent<CellHoldingInfo>()->Ghutis;
-  from.erase(std::remove_if(from.begin(), from.end(), [&](const eng::ObjRef& r) { return r.is(&g); }),
-             from.end());
+  d.CurrentCell->getComponent<CellHoldingInfo>()->Ghutis.remove(g);
   eng::Object* cell = h.find(std::to_string(n));
   d.CurrentCell = cell;
   d.InBoard = true;

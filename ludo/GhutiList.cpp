@@ -1,0 +1,47 @@
+#include "ludo/GhutiList.h"
+
+#include <algorithm>
+
+#include "platform/Component.h"
+
+thread_local uint64_t GhutiList::revision_ = 0;
+
+GhutiList& GhutiList::operator=(const GhutiList& other) {
+  if (this != &other) {
+    list_ = other.list_;
+    changed();
+  }
+  return *this;
+}
+
+bool GhutiList::contains(const eng::Object& g) const {
+  return std::any_of(list_.begin(), list_.end(), [&](const eng::ObjRef& r) { return r.is(&g); });
+}
+
+void GhutiList::push_back(const eng::ObjRef& g) {
+  list_.push_back(g);
+  changed();
+}
+
+void GhutiList::remove(const eng::Object& g) {
+  auto gone = std::remove_if(list_.begin(), list_.end(), [&](const eng::ObjRef& r) { return r.is(&g); });
+  if (gone == list_.end()) return;
+  list_.erase(gone, list_.end());
+  changed();
+}
+
+void GhutiList::erase(const_iterator it) {
+  list_.erase(it);
+  changed();
+}
+
+void GhutiList::clear() {
+  if (list_.empty()) return;
+  list_.clear();
+  changed();
+}
+
+void GhutiList::changed() {
+  ++revision_;
+  if (owner_) owner_->wake();
+}

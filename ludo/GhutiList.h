@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/ObjRef.h"
+
+namespace eng {
+class Component;
+class Object;
+}  // namespace eng
+
+// The ghutis standing on one cell, in arrival order. A change to the list wakes the cell keeping it
+// (a cell sleeps while it has nothing to show) and counts in a revision shared by every list of the
+// running thread, so that a watcher can tell that no cell's list changed since it last looked.
+class GhutiList {
+ public:
+  using const_iterator = std::vector<eng::ObjRef>::const_iterator;
+
+  GhutiList() = default;
+  // A copy holds the same ghutis and belongs to no cell until one takes it.
+  GhutiList(const GhutiList& other) : list_(other.list_) {}
+  GhutiList& operator=(const GhutiList& other);
+
+  // The first listed ghuti.
+  const_iterator begin() const { return list_.begin(); }
+  // Past the last listed ghuti.
+  const_iterator end() const { return list_.end(); }
+  // Number of listings.
+  size_t size() const { return list_.size(); }
+  // True when no ghuti is listed.
+  bool empty() const { return list_.empty(); }
+  // The listing at i.
+  const eng::ObjRef& operator[](size_t i) const { return list_[i]; }
+  // The ghuti that arrived first.
+  const eng::ObjRef& front() const { return list_.front(); }
+  // The ghuti that arrived last.
+  const eng::ObjRef& back() const { return list_.back(); }
+  // True when g is listed.
+  bool contains(const eng::Object& g) const;
+
+  // Lists g as the last arrival.
+  void push_back(const eng::ObjRef& g);
+  // Takes every listing of g off the list.
+  void remove(const eng::Object& g);
+  // Takes the listing at it off the list.
+  void erase(const_iterator it);
+  // Empties the list.
+  void clear();
+
+  // Makes cell the component woken by every change from now on.
+  void wakesOnChange(eng::Component& cell) { owner_ = &cell; }
+  // The number of changes made so far to every list of the running thread.
+  static uint64_t Revision() { return revision_; }
+
+ private:
+  void changed();
+
+  std::vector<eng::ObjRef> list_;
+  eng::Component* owner_ = nullptr;
+  static thread_local uint64_t revision_;
+};
