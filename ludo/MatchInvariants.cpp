@@ -27,8 +27,12 @@ bool blocked(const std::string& color) {
 std::string MatchInvariants::Inspect(eng::World& w) {
   Refresh(w);
   StartFrame();
-  if (const eng::Object* cell = ReadListings())
-    return "cell " + cell->name() + " lists a ghuti that no longer exists";
+  if (!listingsKnown_ || listingsRevision_ != GhutiList::Revision()) {
+    if (const eng::Object* cell = ReadListings())
+      return "cell " + cell->name() + " lists a ghuti that no longer exists";
+    listingsRevision_ = GhutiList::Revision();
+    listingsKnown_ = true;
+  }
   FindMoving();
   for (Watched& g : ghutis_) {
     if (!g.object || !g.holding) continue;
@@ -51,6 +55,7 @@ void MatchInvariants::Refresh(eng::World& w) {
   }
   world_ = w.id();
   destroys_ = w.destroyedCount();
+  listingsKnown_ = false;
 }
 
 void MatchInvariants::FindBoard(eng::World& w) {
@@ -83,16 +88,17 @@ void MatchInvariants::FindBoard(eng::World& w) {
 }
 
 void MatchInvariants::StartFrame() {
-  for (Watched& g : ghutis_) {
-    g.listed = 0;
-    g.listedOn = nullptr;
-  }
   const auto& colors = MatchColors::All();
   bool any = !DiceAndTurn::blockedColors.empty();
   for (size_t c = 0; c < colors.size(); ++c) blocked_[c] = any && blocked(colors[c]);
 }
 
 const eng::Object* MatchInvariants::ReadListings() {
+  listingsKnown_ = false;
+  for (Watched& g : ghutis_) {
+    g.listed = 0;
+    g.listedOn = nullptr;
+  }
   for (const CellView& view : liveCells_) {
     if (view.ghutis->empty()) continue;
     for (const eng::ObjRef& listed : *view.ghutis) {

@@ -25,7 +25,7 @@ class World;
 //
 // The cells and the ghutis are found once per board and resolved again only after the world has
 // destroyed something; a frame's inspection allocates nothing while every rule holds, and counts
-// the listings of every ghuti in one pass over the cells.
+// the listings of every ghuti in one pass over the cells, only in frames after a cell's list changed.
 class MatchInvariants {
  public:
   // Inspects the Ludo board of w; a description of the first broken rule, or empty when all hold.
@@ -79,9 +79,9 @@ class MatchInvariants {
   void Refresh(eng::World& w);
   // Finds the 76 cells and the ghutis of every colour.
   void FindBoard(eng::World& w);
-  // Clears the listings and reads each colour's blocked state for this frame.
+  // Reads each colour's blocked state for this frame.
   void StartFrame();
-  // Counts every listing of a ghuti on a cell; the cell that lists a ghuti that is gone, or null.
+  // Counts every listing of a ghuti on a cell afresh; the cell that lists a ghuti that is gone, or null.
   const eng::Object* ReadListings();
   // The watched ghuti that is g, or null.
   Watched* WatchedAs(const eng::Object& g);
@@ -117,6 +117,8 @@ class MatchInvariants {
   bool haveBoard_ = false;
   uint64_t world_ = 0;
   uint64_t destroys_ = 0;  // the world's destroy count when the cells and ghutis were resolved
+  bool listingsKnown_ = false;    // the listings counted hold for the cells' lists at listingsRevision_
+  uint64_t listingsRevision_ = 0;
   const eng::Object* walked_ = nullptr;
   const eng::Object* sentBack_ = nullptr;
 };
