@@ -11,7 +11,7 @@ void Component::wake() {
   if (!asleep_) return;
   asleep_ = false;
   // The frame loop then looks again at who is updated, from the component after the one running.
-  if (object_) ++*object_->worldChanges_;
+  if (object_) ++object_->worldChanges_->schedule;
 }
 
 size_t Component::UpdateEach(Component* const* run, size_t count, const uint64_t& changes,

@@ -6,7 +6,7 @@
 
 namespace eng {
 
-Object::Object(World* world, uint64_t* worldChanges, uint32_t slot, uint32_t generation, uint64_t serial,
+Object::Object(World* world, detail::ChangeCounts* worldChanges, uint32_t slot, uint32_t generation, uint64_t serial,
                std::string name, bool isTemplate)
     : worldChanges_(worldChanges),
       template_(isTemplate),
@@ -34,7 +34,7 @@ void Object::setTag(const std::string& tag) {
 
 bool Object::readActiveInHierarchy() const {
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
-  activeSeen_ = *worldChanges_;
+  activeSeen_ = worldChanges_->shown;
   return activeInHierarchy_;
 }
 

@@ -16,6 +16,14 @@ namespace eng {
 
 class World;
 
+namespace detail {
+// The world's counts of changes that the frame loop and the objects keep answers by.
+struct ChangeCounts {
+  uint64_t schedule = 1;  // anything that can alter which components a frame updates
+  uint64_t shown = 1;     // an active flag or a parent that changes
+};
+}  // namespace detail
+
 // Position, rotation (degrees) and scale of an object, local to its parent.
 struct Transform {
   Vec3 position;
@@ -29,8 +37,8 @@ struct Transform {
 class Object {
   // What the frame loop and the cells read of every object in every frame, kept together at the
   // front of the object.
-  mutable uint64_t activeSeen_ = 0;  // the world's change count activeInHierarchy_ was read at
-  uint64_t* worldChanges_;           // the world's count of changes to active flags, parents and components
+  mutable uint64_t activeSeen_ = 0;     // the world's shown count activeInHierarchy_ was read at
+  detail::ChangeCounts* worldChanges_;  // the world's counts of changes
   mutable bool activeInHierarchy_ = false;
   bool active_ = true;
   bool destroyRequested_ = false;
@@ -65,10 +73,11 @@ class Object {
   void setActive(bool active) {
     if (active == active_) return;
     active_ = active;
-    ++*worldChanges_;
+    ++worldChanges_->schedule;
+    ++worldChanges_->shown;
   }
   // True when the object and all its parents are active (it is visible).
-  bool activeInHierarchy() const { return activeAt(*worldChanges_); }
+  bool activeInHierarchy() const { return activeAt(worldChanges_->shown); }
 
   // The parent, or null for a root object.
   Object* parent() const { return parent_; }
@@ -137,12 +146,12 @@ class Object {
   friend class World;
   friend class ObjRef;
   friend class Component;
-  Object(World* world, uint64_t* worldChanges, uint32_t slot, uint32_t generation, uint64_t serial,
+  Object(World* world, detail::ChangeCounts* worldChanges, uint32_t slot, uint32_t generation, uint64_t serial,
          std::string name, bool isTemplate);
   void attach(std::unique_ptr<Component> c);
-  // activeInHierarchy, with the world's change count already read.
-  bool activeAt(uint64_t changes) const {
-    return activeSeen_ == changes ? activeInHierarchy_ : readActiveInHierarchy();
+  // activeInHierarchy, with the world's shown count already read.
+  bool activeAt(uint64_t shown) const {
+    return activeSeen_ == shown ? activeInHierarchy_ : readActiveInHierarchy();
   }
   // Walks the parents for activeInHierarchy and keeps the answer until the world next changes.
   bool readActiveInHierarchy() const;

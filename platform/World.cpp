@@ -79,7 +79,7 @@ Object& World::newObject(const std::string& name, Object* parent, bool isTemplat
   detail::SlotEntry& s = slots_.entries[slot];
   void* storage = spareObjects_.empty() ? ::operator new(sizeof(Object)) : spareObjects_.back();
   if (!spareObjects_.empty()) spareObjects_.pop_back();
-  s.object = new (storage) Object(this, &changes_, slot, s.generation, nextSerial_++, name, inTemplate);
+  s.object = new (storage) Object(this, &counts_, slot, s.generation, nextSerial_++, name, inTemplate);
   Object& obj = *s.object;
   ++live_;
   if (parent) {
@@ -137,7 +137,7 @@ Object& World::copyTree(const Object& src, Object* parent, std::vector<Component
 Object& World::instantiate(const Object& templ, Object* parent) {
   std::vector<Component*> added;
   Object& copy = copyTree(templ, parent, added);
-  if (!added.empty()) ++changes_;
+  if (!added.empty()) ++counts_.schedule;
   for (Component* c : added) {
     components_.push_back(c);
     if (building_) {
@@ -154,7 +154,7 @@ Object& World::instantiate(const Object& templ, Object* parent) {
 void World::componentAdded(Component& c) {
   if (c.object().isTemplate()) return;
   components_.push_back(&c);
-  ++changes_;
+  ++counts_.schedule;
   if (building_) {
     loading_.push_back(&c);
   } else {
@@ -166,7 +166,7 @@ void World::componentAdded(Component& c) {
 void World::destroy(Object* obj) {
   if (!obj || obj->destroyRequested_) return;
   // Only objects that carry components matter to which components a frame updates.
-  if (markDestroy(*obj)) ++changes_;
+  if (markDestroy(*obj)) ++counts_.schedule;
   pendingDestroy_.push_back(ObjRef(obj));
 }
 
@@ -190,7 +190,7 @@ void World::destroyNow(Object& obj) {
     if (it != components_.end()) {
       *it = nullptr;
       componentsGone_ = true;
-      ++changes_;
+      ++counts_.schedule;
     }
     std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
     std::replace(loading_.begin(), loading_.end(), c.get(), static_cast<Component*>(nullptr));
@@ -271,7 +271,8 @@ void World::reindexTag(Object& obj, const std::string& newTag) {
 }
 
 void World::reparent(Object& obj, Object* parent) {
-  ++changes_;
+  ++counts_.schedule;
+  ++counts_.shown;
   if (obj.parent_) {
     auto& sib = obj.parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
@@ -326,7 +327,7 @@ void World::performLoad(const std::string& name) {
   for (Component* c : loaded)
     if (c && !c->started_) {
       c->started_ = true;
-      ++changes_;
+      ++counts_.schedule;
       c->Start();
     }
 }
@@ -350,7 +351,7 @@ void World::step(double realDt) {
   for (Component*& c : starting)
     if (c && !c->started_) {
       c->started_ = true;
-      ++changes_;
+      ++counts_.schedule;
       c->Start();
     }
 
@@ -363,7 +364,7 @@ void World::step(double realDt) {
 }
 
 bool World::scheduleFits(size_t count) const {
-  return scheduleValid_ && scheduledChanges_ == changes_ && scheduledCount_ == count;
+  return scheduleValid_ && scheduledChanges_ == counts_.schedule && scheduledCount_ == count;
 }
 
 void World::updateComponents() {
@@ -373,8 +374,8 @@ void World::updateComponents() {
     return;
   }
   for (const Run& run : runs_) {
-    size_t done = run.update(&scheduled_[run.first], run.count, changes_, scheduledChanges_);
-    if (scheduledChanges_ != changes_) {
+    size_t done = run.update(&scheduled_[run.first], run.count, counts_.schedule, scheduledChanges_);
+    if (scheduledChanges_ != counts_.schedule) {
       // The update changed what decides who is updated: check the rest one by one.
       updateChecked(scheduledIndex_[run.first + done - 1] + 1, n, false);
       return;
@@ -392,7 +393,7 @@ void World::schedule(Component& c, size_t index) {
 }
 
 void World::updateChecked(size_t from, size_t to, bool record) {
-  uint64_t changes = changes_;
+  uint64_t changes = counts_.schedule;
   if (record) {
     scheduled_.clear();
     scheduledIndex_.clear();
@@ -402,12 +403,12 @@ void World::updateChecked(size_t from, size_t to, bool record) {
     Component* c = components_[i];
     if (!c || !c->started_) continue;
     const Object& o = *c->object_;
-    if (o.destroyRequested_ || !o.activeAt(changes_)) continue;
+    if (o.destroyRequested_ || !o.activeAt(counts_.shown)) continue;
     if (c->asleep_) continue;
     if (record) schedule(*c, i);
     if (c->enabled) c->Update();
   }
-  scheduleValid_ = record && changes == changes_;
+  scheduleValid_ = record && changes == counts_.schedule;
   scheduledChanges_ = changes;
   scheduledCount_ = to;
 }

@@ -174,9 +174,10 @@ class World {
   std::vector<void*> spareObjects_;  // the storage of destroyed objects, for new ones
   size_t live_ = 0;
   uint64_t destroyed_ = 0;
-  // Counts every change that can alter which components a frame updates: an active flag or a
-  // parent that changes, a component started, added or removed, a destroy request.
-  uint64_t changes_ = 1;
+  // Counts every change that can alter which components a frame updates (an active flag or a
+  // parent that changes, a component started, added, removed or woken, a destroy request), and
+  // apart the changes to what is shown.
+  detail::ChangeCounts counts_;
   uint64_t nextSerial_ = 1;
   std::vector<Object*> roots_;
   NameIndex names_;
@@ -190,9 +191,9 @@ class World {
     uint32_t first;  // in scheduled_
     uint32_t count;
   };
-  // The components the last full check found started, on a visible object and not being
-  // destroyed, in runs of one class. While changes_ stays as it was then, the schedule holds, and a
-  // frame updates the enabled ones it names without looking at their objects.
+  // The components the last full check found started, awake, on a visible object and not being
+  // destroyed, in runs of one class. While counts_.schedule stays as it was then, the schedule
+  // holds, and a frame updates the enabled ones it names without looking at their objects.
   std::vector<Component*> scheduled_;
   std::vector<uint32_t> scheduledIndex_;  // each scheduled component's place in components_
   std::vector<Run> runs_;
