@@ -88,14 +88,14 @@ void MachineAI::getDtails(eng::Object& obj) {
   int c = cellNumber(*data);
   int d = DiceAndTurn::turn->DestValue;
   int p = c + d;
-  if (!w.find(std::to_string(p))) return;
+  if (!cells_.Find(w, p)) return;
   const std::string& color = obj.tag();
   if (MatchColors::IndexOf(color) < 0) return;
   bool intoRoom = EntersHomeColumn(color, c, d);
   // The ring cell the move ends on; a move into the home column ends off the ring and is never
   // special (for Red that is the rule p <= 51).
   int q = p > kLastRingCell ? p - kLastRingCell : p;
-  if (!intoRoom && loneRivalOn(w.find(std::to_string(q)), color)) SpecialList.push_back(obj.ref());
+  if (!intoRoom && loneRivalOn(cells_.Find(w, q), color)) SpecialList.push_back(obj.ref());
   eng::Object* here = data->CurrentCell.get();
   if (here && !here->compareTag("Safe")) WithoutStarList.push_back(obj.ref());
   if (intoRoom) CanGoInRoom.push_back(obj.ref());

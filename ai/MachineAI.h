@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ludo/CellLookup.h"
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
 
@@ -52,4 +53,6 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   eng::Object* Pick(const std::vector<eng::ObjRef>& list);
   // Empties the five lists.
   void ClearLists();
+
+  CellLookup cells_;
 };

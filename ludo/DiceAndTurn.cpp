@@ -350,8 +350,8 @@ eng::Object* DiceAndTurn::NextCell(const std::string& color, const eng::Object& 
   int n = cellNumber(&cell);
   int home = homeEntry(color, n);
   intoHome = home > 0;
-  if (intoHome) return world().find(std::to_string(home));
-  return world().find(std::to_string(n == kRingEnd ? 1 : n + 1));
+  if (intoHome) return cells_.Find(world(), home);
+  return cells_.Find(world(), n == kRingEnd ? 1 : n + 1);
 }
 
 eng::Routine DiceAndTurn::CheckIt() {
@@ -390,7 +390,7 @@ eng::Routine DiceAndTurn::CheckIt() {
 
 void DiceAndTurn::SetActiveAllSafe() {
   for (int n = 1; n <= kLastCell; ++n)
-    if (auto* on = ghutisOn(world().find(std::to_string(n))))
+    if (auto* on = ghutisOn(cells_.Find(world(), n)))
       for (const eng::ObjRef& g : *on)
         if (g) g->setActive(true);
 }

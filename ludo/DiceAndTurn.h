@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ludo/CellLookup.h"
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
 #include "platform/Vec3.h"
@@ -113,4 +114,6 @@ class DiceAndTurn : public eng::ComponentOf<DiceAndTurn> {
   bool AnyLegalMove() const;
   // Chooses the colour's one ghuti on the board when it is the only one not finished.
   void AutomaticChoice();
+
+  mutable CellLookup cells_;
 };
