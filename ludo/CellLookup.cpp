@@ -1,21 +1,23 @@
 #include "ludo/CellLookup.h"
 
-#include <charconv>
 #include <string>
-#include <string_view>
 
 #include "platform/World.h"
 
 eng::Object* CellLookup::Find(eng::World& w, int n) {
-  char digits[12];
-  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  std::string_view name(digits, static_cast<size_t>(end - digits));
-  if (n >= 0 && static_cast<size_t>(n) < cells_.size())
-    if (eng::Object* cell = cells_[static_cast<size_t>(n)].get(); cell && cell->name() == name) return cell;
-  eng::Object* cell = w.find(std::string(name));
-  if (n >= 0 && cell) {
-    if (static_cast<size_t>(n) >= cells_.size()) cells_.resize(static_cast<size_t>(n) + 1);
-    cells_[static_cast<size_t>(n)] = cell;
+  if (world_ != w.id() || renames_ != w.renameCount()) {
+    cells_.clear();
+    world_ = w.id();
+    renames_ = w.renameCount();
+  }
+  if (n < 0) return w.find(std::to_string(n));
+  size_t at = static_cast<size_t>(n);
+  if (at < cells_.size())
+    if (eng::Object* cell = cells_[at].get()) return cell;
+  eng::Object* cell = w.find(std::to_string(n));
+  if (cell) {
+    if (at >= cells_.size()) cells_.resize(at + 1);
+    cells_[at] = cell;
   }
   return cell;
 }

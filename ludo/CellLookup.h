@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/ObjRef.h"
@@ -10,7 +11,8 @@ class World;
 }  // namespace eng
 
 // Finds board cells by their number, as a find by name would, keeping a handle to each cell found:
-// the next look-up of that number checks the handle and its name instead of searching again.
+// the next look-up of that number takes the handle while its cell exists and no object of the
+// world has been renamed since.
 class CellLookup {
  public:
   // The object named n in decimal in w, or null.
@@ -18,4 +20,6 @@ class CellLookup {
 
  private:
   std::vector<eng::ObjRef> cells_;  // by number; none until found
+  uint64_t world_ = 0;
+  uint64_t renames_ = 0;  // the world's rename count when the handles were taken
 };

@@ -4,7 +4,11 @@
 #include "platform/Object.h"
 
 void HoldingDatas::CheckFinalCell(const eng::Object& cell) {
-  const CellHoldingInfo* info = cell.getComponent<CellHoldingInfo>();
+  const CellHoldingInfo* info = cellSeen_.get();
+  if (!info || &info->object() != &cell) {
+    cellSeen_ = cell.getComponent<CellHoldingInfo>();
+    info = cellSeen_.get();
+  }
   if (info && info->OverType) GetOverOrNot();
 }
 

@@ -3,6 +3,8 @@
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
 
+class CellHoldingInfo;
+
 // The state of one ghuti: whether it has left its base, entered its home column or finished, the
 // cell it stands on (or is moving to), and the number of its colour's final cell.
 class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
@@ -25,4 +27,6 @@ class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
  private:
   // Marks the ghuti finished when cell is a final cell.
   void CheckFinalCell(const eng::Object& cell);
+
+  eng::CompRef<CellHoldingInfo> cellSeen_;  // the occupancy of the cell last looked at
 };

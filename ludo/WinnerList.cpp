@@ -97,8 +97,9 @@ void WinnerList::Start() {
 
 void WinnerList::Update() {
   HoldLastColour();
-  for (const std::string& color : MatchColors::All())
-    if (!placed(winners, color) && HasFinished(color)) Finish(color);
+  const auto& all = MatchColors::All();
+  for (size_t c = 0; c < all.size(); ++c)
+    if (!placed(winners, all[c]) && HasFinished(c)) Finish(all[c]);
 }
 
 void WinnerList::HoldLastColour() {
@@ -112,11 +113,26 @@ void WinnerList::HoldLastColour() {
   }
 }
 
-bool WinnerList::HasFinished(const std::string& color) const {
+bool WinnerList::HasFinished(size_t c) {
+  const eng::World& w = world();
+  if (countedWorld_ != w.id() || countedDestroys_ != w.destroyedCount()) {
+    counted_ = {};
+    countedWorld_ = w.id();
+    countedDestroys_ = w.destroyedCount();
+  }
+  Counted& seen = counted_[c];
+  const std::vector<eng::Object*>& tagged = taggedColour(w, MatchColors::All()[c]);
+  if (seen.objects.size() != tagged.size()) {
+    seen.objects.assign(tagged.size(), nullptr);
+    seen.states.assign(tagged.size(), nullptr);
+  }
   int done = 0;
-  for (const eng::Object* g : taggedColour(world(), color)) {
-    const HoldingDatas* h = g->getComponent<HoldingDatas>();
-    if (h && h->GotOver) ++done;
+  for (size_t i = 0; i < tagged.size(); ++i) {
+    if (seen.objects[i] != tagged[i]) {
+      seen.objects[i] = tagged[i];
+      seen.states[i] = tagged[i]->getComponent<HoldingDatas>();
+    }
+    if (seen.states[i] && seen.states[i]->GotOver) ++done;
   }
   return done == AllowedValue;
 }

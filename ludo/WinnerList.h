@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
 #include "platform/Visuals.h"
+
+class HoldingDatas;
 
 // The result controller of both boards: counts each colour's finished ghutis every frame, gives a
 // colour that has finished its place and rank label and takes it out of the turn order, and ends
@@ -46,8 +50,8 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
  private:
   // Keeps the dice still once at most one colour is left in the game's list.
   void HoldLastColour();
-  // Counts color's finished ghutis; true when they complete the colour.
-  bool HasFinished(const std::string& color) const;
+  // Counts the finished ghutis of the colour at index c; true when they complete the colour.
+  bool HasFinished(size_t c);
   // Records color's place, labels its home area and takes it out of the turn order.
   void Finish(const std::string& color);
   // Ends the match, plays the end sound, clears the board's markers and shows the panel.
@@ -56,4 +60,15 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   void AddRow(const std::string& color, const std::string& text, int rank);
   // Builds the rows: one per finisher, then the colour still playing.
   void FillRows(bool online);
+
+  // The objects tagged with one colour as last counted, and the state of each; the state is looked
+  // up again for an object that is not the one last seen at its place, and for all of them after
+  // the world has destroyed something.
+  struct Counted {
+    std::vector<const eng::Object*> objects;
+    std::vector<const HoldingDatas*> states;
+  };
+  std::array<Counted, 4> counted_;
+  uint64_t countedWorld_ = 0;
+  uint64_t countedDestroys_ = 0;
 };

@@ -246,11 +246,19 @@ void World::listAdd(List& list, Object* obj) {
 }
 
 void World::listRemove(List& list, Object* obj) {
+  // Most objects destroyed are recent ones, near the end of their list.
+  size_t n = list.size();
+  for (size_t back = 1; back <= 16 && back <= n; ++back)
+    if (list[n - back] == obj) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(n - back));
+      return;
+    }
   auto pos = std::lower_bound(list.begin(), list.end(), obj, bySerial);
   if (pos != list.end() && *pos == obj) list.erase(pos);
 }
 
 void World::reindexName(Object& obj, const std::string& newName) {
+  ++renamed_;
   if (obj.template_) {
     obj.nameList_ = nullptr;
     return;

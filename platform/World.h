@@ -82,6 +82,9 @@ class World {
   size_t objectCount() const { return live_; }
   // Number of objects destroyed so far: while it stays the same, every object seen alive still is.
   uint64_t destroyedCount() const { return destroyed_; }
+  // How many times an object has been renamed: while it stays the same, an object found by name
+  // is still the first of that name, unless it has been destroyed.
+  uint64_t renameCount() const { return renamed_; }
 
   // Scenes.
   // Registers the builder of the scene called name.
@@ -174,6 +177,7 @@ class World {
   std::vector<void*> spareObjects_;  // the storage of destroyed objects, for new ones
   size_t live_ = 0;
   uint64_t destroyed_ = 0;
+  uint64_t renamed_ = 0;
   // Counts every change that can alter which components a frame updates (an active flag or a
   // parent that changes, a component started, added, removed or woken, a destroy request), and
   // apart the changes to what is shown.
