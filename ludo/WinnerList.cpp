@@ -48,26 +48,6 @@ bool placed(const std::vector<std::string>& winners, const std::string& color) {
   return false;
 }
 
-// The objects tagged color in w. The world keeps the list of a tag once used for its whole life, so
-// the lists of the four colours (asked for by the colour names themselves) are looked up once per
-// world.
-const std::vector<eng::Object*>& taggedColour(const eng::World& w, const std::string& color) {
-  struct Lists {
-    uint64_t world = 0;
-    std::array<const std::vector<eng::Object*>*, 4> of{};
-  };
-  static thread_local Lists lists;
-  const auto& all = MatchColors::All();
-  size_t c = 0;
-  while (c < all.size() && &all[c] != &color) ++c;
-  if (c == all.size()) return w.tagged(color);
-  if (lists.world != w.id()) lists = {w.id(), {}};
-  if (lists.of[c]) return *lists.of[c];
-  const std::vector<eng::Object*>& tagged = w.tagged(color);
-  if (!tagged.empty()) lists.of[c] = &tagged;
-  return tagged;
-}
-
 // "RedArea" gives "Red": the text before the first "A".
 std::string colorOfArea(const std::string& area) {
   return area.substr(0, area.find('A'));
@@ -115,13 +95,22 @@ void WinnerList::HoldLastColour() {
 
 bool WinnerList::HasFinished(size_t c) {
   const eng::World& w = world();
-  if (countedWorld_ != w.id() || countedDestroys_ != w.destroyedCount()) {
+  if (countedWorld_ != w.id()) {
     counted_ = {};
     countedWorld_ = w.id();
     countedDestroys_ = w.destroyedCount();
+  } else if (countedDestroys_ != w.destroyedCount()) {
+    for (Counted& colour : counted_) std::fill(colour.objects.begin(), colour.objects.end(), nullptr);
+    countedDestroys_ = w.destroyedCount();
   }
   Counted& seen = counted_[c];
-  const std::vector<eng::Object*>& tagged = taggedColour(w, MatchColors::All()[c]);
+  if (!seen.tagged) {
+    // The world keeps the list of a tag once used for its whole life.
+    const std::vector<eng::Object*>& list = w.tagged(MatchColors::All()[c]);
+    if (list.empty()) return AllowedValue == 0;
+    seen.tagged = &list;
+  }
+  const std::vector<eng::Object*>& tagged = *seen.tagged;
   if (seen.objects.size() != tagged.size()) {
     seen.objects.assign(tagged.size(), nullptr);
     seen.states.assign(tagged.size(), nullptr);

@@ -65,6 +65,7 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   // up again for an object that is not the one last seen at its place, and for all of them after
   // the world has destroyed something.
   struct Counted {
+    const std::vector<eng::Object*>* tagged = nullptr;  // the world's list of the colour's objects
     std::vector<const eng::Object*> objects;
     std::vector<const HoldingDatas*> states;
   };
