@@ -1,15 +1,10 @@
 #include "ludo/HoldingDatas.h"
 
-#include "ludo/CellHoldingInfo.h"
 #include "platform/Object.h"
 
-void HoldingDatas::CheckFinalCell(const eng::Object& cell) {
-  const CellHoldingInfo* info = cellSeen_.get();
-  if (!info || &info->object() != &cell) {
-    cellSeen_ = cell.getComponent<CellHoldingInfo>();
-    info = cellSeen_.get();
-  }
-  if (info && info->OverType) GetOverOrNot();
+void HoldingDatas::LookAtCell(const eng::Object& cell) {
+  cellSeen_ = CurrentCell;
+  cellInfo_ = cell.getComponent<CellHoldingInfo>();
 }
 
 void HoldingDatas::GetOverOrNot() {

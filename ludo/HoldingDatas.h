@@ -1,9 +1,8 @@
 #pragma once
 
+#include "ludo/CellHoldingInfo.h"
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
-
-class CellHoldingInfo;
 
 // The state of one ghuti: whether it has left its base, entered its home column or finished, the
 // cell it stands on (or is moving to), and the number of its colour's final cell.
@@ -13,7 +12,11 @@ class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
   void Update() override {
     if (AboutToRipe && !InBoard) AboutToRipe = false;
     if (GotOver) return;
-    if (eng::Object* cell = CurrentCell.get()) CheckFinalCell(*cell);
+    eng::Object* cell = CurrentCell.get();
+    if (!cell) return;
+    // A cell's occupancy lives as long as the cell: it is looked up again only for another cell.
+    if (!CurrentCell.sameAs(cellSeen_)) LookAtCell(*cell);
+    if (cellInfo_ && cellInfo_->OverType) GetOverOrNot();
   }
   // Marks the ghuti finished and makes it no longer tappable.
   void GetOverOrNot();
@@ -25,8 +28,9 @@ class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
   int max = 0;
 
  private:
-  // Marks the ghuti finished when cell is a final cell.
-  void CheckFinalCell(const eng::Object& cell);
+  // Notes cell, the ghuti's current cell, and its occupancy.
+  void LookAtCell(const eng::Object& cell);
 
-  eng::CompRef<CellHoldingInfo> cellSeen_;  // the occupancy of the cell last looked at
+  eng::ObjRef cellSeen_;                       // the cell last looked at
+  const CellHoldingInfo* cellInfo_ = nullptr;  // its occupancy, or null
 };

@@ -176,12 +176,14 @@ MatchInvariants::Fault MatchInvariants::CheckStill(Watched& g, const HoldingData
 
 MatchInvariants::Fault MatchInvariants::CheckRest(const Watched& g, const HoldingDatas& h) const {
   if (g.rest.finished && !h.GotOver) return Fault::Unfinished;
-  bool stayed = !Moving(*g.object) && g.cell == g.restCell && g.object->worldPosition() == g.rest.position;
+  // Ghutis move by their own position; the board under them stays where it is.
+  bool stayed = !Moving(*g.object) && g.cell == g.restCell && g.object->parent() == g.rest.parent &&
+                g.object->transform.position == g.rest.position;
   return stayed ? Fault::None : Fault::Moved;
 }
 
 void MatchInvariants::StartRest(Watched& g, const HoldingDatas& h) {
-  g.rest = {h.CurrentCell, g.object->worldPosition(), h.GotOver};
+  g.rest = {h.CurrentCell, g.object->parent(), g.object->transform.position, h.GotOver};
   g.restCell = g.cell;
   g.resting = true;
 }

@@ -48,6 +48,7 @@ class MatchInvariants {
   // Where a ghuti came to rest once it had to stay there for good.
   struct Rest {
     eng::ObjRef cell;
+    const eng::Object* parent = nullptr;  // the ghuti's parent then, and its position under it
     eng::Vec3 position;
     bool finished = false;
   };

@@ -49,6 +49,11 @@ class ObjRef {
   bool operator==(const ObjRef& other) const { return get() == other.get(); }
   // True when this handle names obj.
   bool is(const Object* obj) const { return obj && get() == obj; }
+  // True when both handles were made from the same object (so name it alike, or are both none),
+  // told without looking the object up.
+  bool sameAs(const ObjRef& other) const {
+    return world_ == other.world_ && slot_ == other.slot_ && generation_ == other.generation_;
+  }
 
  private:
   uint64_t world_ = 0;
