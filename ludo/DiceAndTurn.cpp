@@ -390,8 +390,8 @@ eng::Routine DiceAndTurn::CheckIt() {
 
 void DiceAndTurn::SetActiveAllSafe() {
   for (int n = 1; n <= kLastCell; ++n)
-    if (auto* on = ghutisOn(cells_.Find(world(), n)))
-      for (const eng::ObjRef& g : *on)
+    if (CellHoldingInfo* cell = cells_.Holding(world(), n))
+      for (const eng::ObjRef& g : cell->Ghutis)
         if (g) g->setActive(true);
 }
 

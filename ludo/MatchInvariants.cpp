@@ -44,9 +44,7 @@ std::string MatchInvariants::Inspect(eng::World& w) {
 void MatchInvariants::Refresh(eng::World& w) {
   if (haveBoard_ && world_ == w.id() && destroys_ == w.destroyedCount()) return;
   if (!haveBoard_ || world_ != w.id() || !cells_[0]) FindBoard(w);
-  liveCells_.clear();
-  for (const eng::CompRef<CellHoldingInfo>& ref : cells_)
-    if (CellHoldingInfo* cell = ref.get()) liveCells_.push_back({&cell->Ghutis, &cell->object()});
+  liveCellsKnown_ = false;
   for (Watched& g : ghutis_) {
     g.object = g.ghuti.get();
     g.holding = g.data.get();
@@ -88,13 +86,22 @@ void MatchInvariants::FindBoard(eng::World& w) {
 }
 
 void MatchInvariants::StartFrame() {
+  // Colours join the blocked list one by one and never leave it during a match.
+  size_t count = DiceAndTurn::blockedColors.size();
+  if (count == blockedCount_) return;
+  blockedCount_ = count;
   const auto& colors = MatchColors::All();
-  bool any = !DiceAndTurn::blockedColors.empty();
-  for (size_t c = 0; c < colors.size(); ++c) blocked_[c] = any && blocked(colors[c]);
+  for (size_t c = 0; c < colors.size(); ++c) blocked_[c] = count > 0 && blocked(colors[c]);
 }
 
 const eng::Object* MatchInvariants::ReadListings() {
   listingsKnown_ = false;
+  if (!liveCellsKnown_) {
+    liveCells_.clear();
+    for (const eng::CompRef<CellHoldingInfo>& ref : cells_)
+      if (CellHoldingInfo* cell = ref.get()) liveCells_.push_back({&cell->Ghutis, &cell->object()});
+    liveCellsKnown_ = true;
+  }
   for (Watched& g : ghutis_) {
     g.listed = 0;
     g.listedOn = nullptr;

@@ -80,7 +80,7 @@ class MatchInvariants {
   void Refresh(eng::World& w);
   // Finds the 76 cells and the ghutis of every colour.
   void FindBoard(eng::World& w);
-  // Reads each colour's blocked state for this frame.
+  // Reads each colour's blocked state for this frame, again only when the blocked list has grown.
   void StartFrame();
   // Counts every listing of a ghuti on a cell afresh; the cell that lists a ghuti that is gone, or null.
   const eng::Object* ReadListings();
@@ -111,10 +111,12 @@ class MatchInvariants {
 
   std::array<eng::CompRef<CellHoldingInfo>, 76> cells_;
   std::vector<CellView> liveCells_;  // the cells that exist, resolved while nothing is destroyed
+  bool liveCellsKnown_ = false;      // liveCells_ has been resolved since the last destroy
   std::vector<Watched> ghutis_;
   std::vector<int> bySerial_;  // index in ghutis_ by object serial less firstSerial_, -1 for none
   uint64_t firstSerial_ = 0;
   std::array<bool, 4> blocked_{};  // per colour index, this frame
+  size_t blockedCount_ = 0;        // the length of the blocked list blocked_ was read from
   bool haveBoard_ = false;
   uint64_t world_ = 0;
   uint64_t destroys_ = 0;  // the world's destroy count when the cells and ghutis were resolved
