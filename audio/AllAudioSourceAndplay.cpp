@@ -18,7 +18,7 @@ void AllAudioSourceAndplay::Awake() {
   }
 }
 
-std::string AllAudioSourceAndplay::ClipFor(const std::string& music) const {
+const std::string& AllAudioSourceAndplay::ClipFor(const std::string& music) const {
   if (music == "end") return End;
   if (music == "Bite") return SnakeBite;
   if (music == "Dice") return DiceRoll;

@@ -24,7 +24,7 @@ class AllAudioSourceAndplay : public eng::ComponentOf<AllAudioSourceAndplay> {
   // The sound switch: ico is the object that shows sound is off.
   void TurnOnOf(eng::Object& ico);
   // The clip that the effect name selects.
-  std::string ClipFor(const std::string& music) const;
+  const std::string& ClipFor(const std::string& music) const;
 
   std::string BtnClick = "click";
   std::string End = "end";

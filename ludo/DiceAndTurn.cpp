@@ -1,6 +1,7 @@
 #include "ludo/DiceAndTurn.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "ai/MachineAI.h"
@@ -31,6 +32,7 @@ constexpr float kStepSeconds = 0.2f;
 constexpr float kStepSpeed = 20;
 constexpr int kLastCell = 76;
 constexpr int kRingEnd = 52;
+const std::string kStepSound = "btn";  // played at every frame of a walk
 
 bool contains(const std::vector<std::string>& list, const std::string& text) {
   return std::find(list.begin(), list.end(), text) != list.end();
@@ -47,7 +49,11 @@ void setText(const eng::ObjRef& ref, const std::string& text) {
 
 // The number a cell is named by, or 0 for none.
 int cellNumber(const eng::Object* cell) {
-  return cell ? std::atoi(cell->name().c_str()) : 0;
+  if (!cell) return 0;
+  const std::string& name = cell->name();
+  int n = 0;
+  std::from_chars(name.data(), name.data() + name.size(), n);
+  return n;
 }
 
 // The ghutis standing on a cell, or null when it is no cell.
@@ -74,9 +80,10 @@ int homeEntry(const std::string& color, int n) {
   };
   static constexpr TurnIn kTurnIns[] = {
       {"Red", 51, 53}, {"Blue", 38, 59}, {"Yellow", 25, 65}, {"Green", 12, 71}};
-  for (const TurnIn& t : kTurnIns)
-    if (color == t.color && n == t.cell) return t.home;
-  return 0;
+  int c = MatchColors::IndexOf(color);
+  if (c < 0) return 0;
+  const TurnIn& t = kTurnIns[c];
+  return n == t.cell ? t.home : 0;
 }
 }  // namespace
 
@@ -374,7 +381,7 @@ eng::Routine DiceAndTurn::CheckIt() {
       if (!(g = ghuti.get()) || !target) co_return;
       float dt = world().deltaTime();
       g->setWorldPosition(eng::approach(g->worldPosition(), target->worldPosition(), kStepSpeed * dt));
-      playSfx("btn");
+      playSfx(kStepSound);
       t += dt;
     }
     t = 0;
