@@ -32,9 +32,22 @@ World::~World() {
       routines_.stopAll(c);
       timers_.cancelAll(c);
     }
-  for (Object* r : std::vector<Object*>(roots_)) destroyNow(*r);
-  for (size_t i = 0; i < slots_.entries.size(); ++i)
-    if (Object* o = slots_.entries[i].object) destroyNow(*o);
+  // Every component hears of the end while the whole world still exists; then the objects go at
+  // once, with no index kept up to date on the way.
+  std::vector<Object*> all;
+  all.reserve(live_);
+  for (const detail::SlotEntry& e : slots_.entries)
+    if (e.object) all.push_back(e.object);
+  for (Object* o : all)
+    for (auto& c : o->components_) {
+      c->OnDestroy();
+      routines_.stopAll(c.get());
+      timers_.cancelAll(c.get());
+    }
+  for (Object* o : all) {
+    o->~Object();
+    ::operator delete(o);
+  }
   for (void* storage : spareObjects_) ::operator delete(storage);
   if (previous && previous != this) {
     previous->makeCurrent();
