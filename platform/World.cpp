@@ -422,10 +422,9 @@ void World::updateChecked(size_t from, size_t to, bool record) {
   }
   for (size_t i = from; i < to; ++i) {
     Component* c = components_[i];
-    if (!c || !c->started_) continue;
+    if (!c || !c->started_ || c->asleep_) continue;
     const Object& o = *c->object_;
     if (o.destroyRequested_ || !o.activeAt(counts_.shown)) continue;
-    if (c->asleep_) continue;
     if (record) schedule(*c, i);
     if (c->enabled) c->Update();
   }

@@ -84,9 +84,14 @@ void MatchObserver::SeeGhuti(Watched& g) {
   if (!g.object || !data) return;
   if (g.inBoard && !data->InBoard) SeeCapture(g);
   g.inBoard = data->InBoard;
-  // A ghuti leaves a cell's list only together with a change of its current cell.
-  eng::Object* cell = data->CurrentCell.get();
-  if (cell && cell != g.restCell) SeeListing(g, cell);
+  // A ghuti leaves a cell's list only together with a change of its current cell. Its cell is
+  // looked at again only after its current cell or some cell's list has changed.
+  if (!data->CurrentCell.sameAs(g.lookedAt) || g.lookedRevision != GhutiList::Revision()) {
+    g.lookedAt = data->CurrentCell;
+    g.lookedRevision = GhutiList::Revision();
+    eng::Object* cell = data->CurrentCell.get();
+    if (cell && cell != g.restCell) SeeListing(g, cell);
+  }
   if (!g.over && data->GotOver) Say(g.object->name() + " finishes");
   g.over = data->GotOver;
 }
@@ -96,6 +101,7 @@ void MatchObserver::SeeCapture(Watched& g) {
       " and goes back to its base");
   g.rest = {};
   g.restCell = nullptr;
+  g.lookedAt = {};
 }
 
 void MatchObserver::SeeListing(Watched& g, eng::Object* cell) {

@@ -43,6 +43,8 @@ class MatchObserver {
     eng::Object* object = nullptr;    // ghuti, resolved while nothing is destroyed
     HoldingDatas* holding = nullptr;  // data, resolved while nothing is destroyed
     eng::Object* restCell = nullptr;  // rest, resolved while nothing is destroyed
+    eng::ObjRef lookedAt;             // the current cell when its cell was last looked at
+    uint64_t lookedRevision = 0;      // the cells' list revision then
   };
   // The roll part of the turn controller on this board.
   struct TurnView {
