@@ -31,6 +31,20 @@ class CellLookup {
     if (!e) e = Lookup(w, n);
     return e ? e->holding : nullptr;
   }
+  // Calls fn with the occupancy of every cell numbered first to last that has one, in order.
+  template <class Fn>
+  void ForEachHolding(eng::World& w, int first, int last, Fn fn) {
+    bool kept = world_ == w.id() && renames_ == w.renameCount();
+    for (int n = first; n <= last; ++n) {
+      size_t at = static_cast<size_t>(n);
+      const Entry* e = kept && n >= 0 && at < cells_.size() && cells_[at].cell ? &cells_[at] : nullptr;
+      if (!e) {
+        e = Lookup(w, n);
+        kept = true;
+      }
+      if (e && e->holding) fn(*e->holding);
+    }
+  }
 
  private:
   // The kept entry of n while its cell exists and nothing has been renamed, else null.

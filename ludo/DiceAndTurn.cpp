@@ -396,10 +396,10 @@ eng::Routine DiceAndTurn::CheckIt() {
 }
 
 void DiceAndTurn::SetActiveAllSafe() {
-  for (int n = 1; n <= kLastCell; ++n)
-    if (CellHoldingInfo* cell = cells_.Holding(world(), n))
-      for (const eng::ObjRef& g : cell->Ghutis)
-        if (g) g->setActive(true);
+  cells_.ForEachHolding(world(), 1, kLastCell, [](CellHoldingInfo& cell) {
+    for (const eng::ObjRef& g : cell.Ghutis)
+      if (eng::Object* o = g.get()) o->setActive(true);
+  });
 }
 
 void DiceAndTurn::FlushAlertAndCount() {
