@@ -77,9 +77,11 @@ void WinnerList::Start() {
 
 void WinnerList::Update() {
   HoldLastColour();
+  const eng::World& w = world();
+  KeepCounted(w);
   const auto& all = MatchColors::All();
   for (size_t c = 0; c < all.size(); ++c)
-    if (!placed(winners, all[c]) && HasFinished(c)) Finish(all[c]);
+    if (!placed(winners, all[c]) && HasFinished(w, c)) Finish(all[c]);
 }
 
 void WinnerList::HoldLastColour() {
@@ -93,8 +95,7 @@ void WinnerList::HoldLastColour() {
   }
 }
 
-bool WinnerList::HasFinished(size_t c) {
-  const eng::World& w = world();
+void WinnerList::KeepCounted(const eng::World& w) {
   if (countedWorld_ != w.id()) {
     counted_ = {};
     countedWorld_ = w.id();
@@ -103,6 +104,9 @@ bool WinnerList::HasFinished(size_t c) {
     for (Counted& colour : counted_) std::fill(colour.objects.begin(), colour.objects.end(), nullptr);
     countedDestroys_ = w.destroyedCount();
   }
+}
+
+bool WinnerList::HasFinished(const eng::World& w, size_t c) {
   Counted& seen = counted_[c];
   if (!seen.tagged) {
     // The world keeps the list of a tag once used for its whole life.

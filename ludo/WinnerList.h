@@ -50,8 +50,10 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
  private:
   // Keeps the dice still once at most one colour is left in the game's list.
   void HoldLastColour();
-  // Counts the finished ghutis of the colour at index c; true when they complete the colour.
-  bool HasFinished(size_t c);
+  // Forgets the ghutis' states counted in another world or before the world last destroyed something.
+  void KeepCounted(const eng::World& w);
+  // Counts the finished ghutis of the colour at index c in w; true when they complete the colour.
+  bool HasFinished(const eng::World& w, size_t c);
   // Records color's place, labels its home area and takes it out of the turn order.
   void Finish(const std::string& color);
   // Ends the match, plays the end sound, clears the board's markers and shows the panel.
