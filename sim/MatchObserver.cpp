@@ -53,8 +53,10 @@ MatchObserver::TurnView MatchObserver::Turn() const {
 }
 
 void MatchObserver::Frame() {
-  if (destroys_ != w_.destroyedCount()) Resolve();
   SeeRoll();
+  // What the ghutis do is only ever narrated.
+  if (!narrate_) return;
+  if (destroys_ != w_.destroyedCount()) Resolve();
   for (Watched& g : ghutis_) SeeGhuti(g);
 }
 

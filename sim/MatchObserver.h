@@ -14,7 +14,8 @@ class World;
 }
 
 // Watches a board from outside after every frame, as a spectator would: counts each colour's rolls
-// and, when asked, narrates every roll, move, capture, jump and finish as one line each. The ghutis
+// and, when asked, narrates every roll, move, capture, jump and finish as one line each (the
+// ghutis are followed only then). The ghutis
 // and the cells they rest on are resolved again only after the world has destroyed something, so a
 // quiet frame costs a read of each ghuti's state.
 class MatchObserver {
