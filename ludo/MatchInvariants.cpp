@@ -72,16 +72,9 @@ void MatchInvariants::FindBoard(eng::World& w) {
         watched.colour = static_cast<int>(c);
         ghutis_.push_back(watched);
       }
-  bySerial_.clear();
-  if (!ghutis_.empty()) {
-    auto [first, last] = std::minmax_element(
-        ghutis_.begin(), ghutis_.end(),
-        [](const Watched& a, const Watched& b) { return a.ghuti->serial() < b.ghuti->serial(); });
-    firstSerial_ = first->ghuti->serial();
-    bySerial_.assign(static_cast<size_t>(last->ghuti->serial() - firstSerial_ + 1), -1);
-    for (size_t i = 0; i < ghutis_.size(); ++i)
-      bySerial_[static_cast<size_t>(ghutis_[i].ghuti->serial() - firstSerial_)] = static_cast<int>(i);
-  }
+  std::vector<const eng::Object*> objects;
+  for (const Watched& g : ghutis_) objects.push_back(g.ghuti.get());
+  places_.Build(objects);
   haveBoard_ = static_cast<bool>(cells_[0]);
 }
 
@@ -121,9 +114,7 @@ const eng::Object* MatchInvariants::ReadListings() {
 }
 
 MatchInvariants::Watched* MatchInvariants::WatchedAs(const eng::Object& g) {
-  uint64_t k = g.serial() - firstSerial_;
-  if (k >= bySerial_.size()) return nullptr;
-  int i = bySerial_[static_cast<size_t>(k)];
+  int i = places_.PlaceOf(g);
   if (i < 0) return nullptr;
   Watched& watched = ghutis_[static_cast<size_t>(i)];
   return watched.object == &g ? &watched : nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ObjRef.h"
+#include "platform/SerialIndex.h"
 #include "platform/Vec3.h"
 
 class CellHoldingInfo;
@@ -113,8 +114,7 @@ class MatchInvariants {
   std::vector<CellView> liveCells_;  // the cells that exist, resolved while nothing is destroyed
   bool liveCellsKnown_ = false;      // liveCells_ has been resolved since the last destroy
   std::vector<Watched> ghutis_;
-  std::vector<int> bySerial_;  // index in ghutis_ by object serial less firstSerial_, -1 for none
-  uint64_t firstSerial_ = 0;
+  eng::SerialIndex places_;  // each ghuti's place in ghutis_
   std::array<bool, 4> blocked_{};  // per colour index, this frame
   size_t blockedCount_ = 0;        // the length of the blocked list blocked_ was read from
   bool haveBoard_ = false;

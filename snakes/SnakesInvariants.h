@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ObjRef.h"
+#include "platform/SerialIndex.h"
 
 class CellHoldingInfo;
 class GhutiList;
@@ -71,8 +72,7 @@ class SnakesInvariants {
   std::array<eng::ObjRef, 100> cells_;
   std::vector<CellView> liveCells_;  // the cells that exist, resolved while nothing is destroyed
   std::vector<Watched> ghutis_;
-  std::vector<int> bySerial_;  // index in ghutis_ by object serial less firstSerial_, -1 for none
-  uint64_t firstSerial_ = 0;
+  eng::SerialIndex places_;  // each ghuti's place in ghutis_
   bool haveBoard_ = false;
   uint64_t world_ = 0;
   uint64_t destroys_ = 0;  // the world's destroy count when the cells and ghutis were resolved

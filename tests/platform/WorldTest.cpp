@@ -6,6 +6,7 @@
 
 #include "platform/ScriptedRandom.h"
 #include "platform/SeededRandom.h"
+#include "platform/SerialIndex.h"
 #include "platform/World.h"
 
 namespace {
@@ -334,3 +335,18 @@ TEST(RandomSources, SeededIsReproducibleAndScriptedServesEachRangeFromItsQueue) 
 }
 
 }  // namespace
+
+TEST(SerialIndexes, GiveListedObjectsTheirPlacesAndOthersNone) {
+  eng::World w("", std::make_unique<eng::SeededRandom>(3));
+  eng::Object& before = w.create("before");
+  eng::Object& a = w.create("a");
+  eng::Object& between = w.create("between");
+  eng::Object& b = w.create("b");
+  eng::Object& after = w.create("after");
+  eng::SerialIndex index;
+  EXPECT_EQ(index.PlaceOf(a), -1) << "an empty index lists nothing";
+  index.Build({&b, &a});
+  EXPECT_EQ(index.PlaceOf(b), 0);
+  EXPECT_EQ(index.PlaceOf(a), 1);
+  for (const eng::Object* other : {&before, &between, &after}) EXPECT_EQ(index.PlaceOf(*other), -1);
+}
