@@ -206,6 +206,29 @@ TEST_F(BoardCells, ACellLeftWithOneGhutiKeepsItsDisplayUntilTheTurnChanges) {
   EXPECT_FALSE(cell(44)._globalAlert) << "a lone ghuti makes no marker";
 }
 
+// A cell with nothing to show rests between changes; it still answers every change on the next frame.
+TEST_F(BoardCells, AQuietCellAnswersAChangeToItsListOrItsTagOnTheNextFrame) {
+  turnOf("Red");
+  place("Blue1", 20);
+  h.frame();
+  h.frame();
+  EXPECT_TRUE(cell(20).asleep());
+  h.find("20")->setTag("InPairMode");  // told from outside that it holds a pair
+  h.frame();
+  EXPECT_EQ(h.find("20")->tag(), "Untagged");
+
+  place("Blue2", 20);
+  h.frame();
+  EXPECT_EQ(h.find("20")->tag(), "InPairMode");
+  EXPECT_EQ(cell(20).blue_count, 2);
+  ASSERT_TRUE(cell(20)._globalCount);
+  EXPECT_EQ(cell(20)._globalCount->child(0)->text->text, "2");
+  leave("Blue2", 20);
+  h.frame();
+  EXPECT_EQ(h.find("20")->tag(), "Untagged");
+  EXPECT_EQ(cell(20).blue_count, 0);
+}
+
 TEST_F(BoardCells, AfterGameOverCellsNoLongerChangeTagsVisibilityOrMarkers) {
   place("Yellow1", 33);
   place("Yellow2", 33);
