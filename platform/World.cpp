@@ -10,6 +10,13 @@
 namespace eng {
 
 namespace {
+// Destroyed objects leave their storage to the next new object, except under AddressSanitizer,
+// where each object gets storage of its own so that a stale pointer to a destroyed one is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuseObjectStorage = false;
+#else
+constexpr bool kReuseObjectStorage = true;
+#endif
 std::atomic<uint64_t> nextWorldId{1};
 constexpr double kTimeEpsilon = 1e-7;
 const std::vector<Object*> kNoObjects;
@@ -219,7 +226,10 @@ void World::destroyNow(Object& obj) {
   s.object = nullptr;
   ++s.generation;
   obj.~Object();
-  spareObjects_.push_back(&obj);
+  if constexpr (kReuseObjectStorage)
+    spareObjects_.push_back(&obj);
+  else
+    ::operator delete(&obj);
   freeSlots_.push_back(slot);
   --live_;
   ++destroyed_;
