@@ -29,7 +29,8 @@ namespace eng {
 // A frame (step) runs in this order:
 //   1. service events posted since the last frame are delivered;
 //   2. components added since the last frame get their Start;
-//   3. Update of every enabled component on a visible object, in creation order;
+//   3. Update of every enabled, awake component on a visible object, in creation order (one woken
+//      during this step is updated when its turn comes, if it has not yet passed);
 //   4. routines whose wait is over are resumed;
 //   5. due timers fire;
 //   6. the scene transition's fade advances;
