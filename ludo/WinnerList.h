@@ -1,11 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <cstdint>
 
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
