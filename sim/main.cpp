@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   app.add_option("--colors", options.colors,
                  "colours taking part, the first ones of Red, Blue, Yellow, Green")
       ->check(CLI::Range(2, 4));
-  app.add_option("--matches", options.matches, "matches to play")->check(CLI::PositiveNumber);
+  app.add_option("--matches", options.matches, "matches to play")->check(CLI::Range(1, 100000000));
   app.add_option("--seed", options.seed,
                  "seed of the run; each match draws from its own seed derived from it");
   app.add_option("--dt", options.dt, "frame time in seconds")->check(CLI::Range(1e-4, 1.0));
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 1024));
   app.add_flag("--verbose", options.verbose, "print every roll, move, capture, jump and finish");
   app.add_option("--max-time", options.maxGameSeconds, "game seconds after which a match counts as stuck")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1.0, 1e9));
   CLI11_PARSE(app, argc, argv);
 
   auto start = std::chrono::steady_clock::now();
