@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ludo/BoardGhutis.h"
 #include "ludo/CellHoldingInfo.h"
 #include "ludo/CutOff.h"
 #include "ludo/DiceAndTurn.h"
@@ -62,18 +63,14 @@ void MatchInvariants::FindBoard(eng::World& w) {
     cells_[i] = cell ? cell->getComponent<CellHoldingInfo>() : nullptr;
   }
   ghutis_.clear();
-  const auto& colors = MatchColors::All();
-  for (size_t c = 0; c < colors.size(); ++c)
-    for (eng::Object* g : w.tagged(colors[c]))
-      if (HoldingDatas* data = g->getComponent<HoldingDatas>()) {
-        Watched watched;
-        watched.ghuti = g;
-        watched.data = data;
-        watched.colour = static_cast<int>(c);
-        ghutis_.push_back(watched);
-      }
   std::vector<const eng::Object*> objects;
-  for (const Watched& g : ghutis_) objects.push_back(g.ghuti.get());
+  for (const BoardGhutis::Found& found : BoardGhutis::Find(w)) {
+    Watched& watched = ghutis_.emplace_back();
+    watched.ghuti = found.ghuti;
+    watched.data = found.data;
+    watched.colour = found.colour;
+    objects.push_back(found.ghuti);
+  }
   places_.Build(objects);
   haveBoard_ = static_cast<bool>(cells_[0]);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
+
+// The comma-separated fields of a turn record.
+inline std::vector<std::string> fields(const std::string& record) {
+  std::vector<std::string> out;
+  std::stringstream in(record);
+  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
+  return out;
+}
 
 // How a board is set up before it loads.
 struct LudoSetup {

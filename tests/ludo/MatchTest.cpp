@@ -1,18 +1,9 @@
-#include <sstream>
-
 #include "LudoFixture.h"
 #include "ludo/MatchInvariants.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-std::vector<std::string> fields(const std::string& record) {
-  std::vector<std::string> out;
-  std::stringstream in(record);
-  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-  return out;
-}
 
 // A whole match played by taps only: the dice is tapped whenever it may be rolled, and after a
 // roll the ghutis of the colour on turn are tapped in order until one is accepted. Every frame the

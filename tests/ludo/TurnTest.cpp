@@ -1,18 +1,9 @@
-#include <sstream>
-
 #include "LudoFixture.h"
 #include "online/TurnRecord.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-std::vector<std::string> fields(const std::string& record) {
-  std::vector<std::string> out;
-  std::stringstream in(record);
-  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-  return out;
-}
 
 TEST(LudoTurns, TheBoardStartsWithTheFirstColourAndMutesTheMusicOnALaterFrame) {
   LudoBoard b({"Blue", "Red"}, {.beforeLoad = [] { DiceAndTurn::blockedColors = {"Green"}; }});
