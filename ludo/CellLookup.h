@@ -21,37 +21,28 @@ class CellLookup {
  public:
   // The object named n in decimal in w, or null.
   eng::Object* Find(eng::World& w, int n) {
-    const Entry* e = Kept(w, n);
-    if (!e) e = Lookup(w, n);
+    const Entry* e = At(w, n);
     return e ? e->cell.get() : nullptr;
   }
   // The occupancy of the object named n in decimal in w, or null.
   CellHoldingInfo* Holding(eng::World& w, int n) {
-    const Entry* e = Kept(w, n);
-    if (!e) e = Lookup(w, n);
+    const Entry* e = At(w, n);
     return e ? e->holding : nullptr;
   }
   // Calls fn with the occupancy of every cell numbered first to last that has one, in order.
   template <class Fn>
   void ForEachHolding(eng::World& w, int first, int last, Fn fn) {
-    bool kept = world_ == w.id() && renames_ == w.renameCount();
-    for (int n = first; n <= last; ++n) {
-      size_t at = static_cast<size_t>(n);
-      const Entry* e = kept && n >= 0 && at < cells_.size() && cells_[at].cell ? &cells_[at] : nullptr;
-      if (!e) {
-        e = Lookup(w, n);
-        kept = true;
-      }
-      if (e && e->holding) fn(*e->holding);
-    }
+    for (int n = first; n <= last; ++n)
+      if (CellHoldingInfo* holding = Holding(w, n)) fn(*holding);
   }
 
  private:
-  // The kept entry of n while its cell exists and nothing has been renamed, else null.
-  const Entry* Kept(const eng::World& w, int n) const {
+  // The entry of n: the kept one while its cell exists and nothing has been renamed, else found
+  // again; null when there is no cell n.
+  const Entry* At(eng::World& w, int n) {
     size_t at = static_cast<size_t>(n);
-    if (world_ != w.id() || renames_ != w.renameCount() || n < 0 || at >= cells_.size()) return nullptr;
-    return cells_[at].cell ? &cells_[at] : nullptr;
+    bool kept = world_ == w.id() && renames_ == w.renameCount() && n >= 0 && at < cells_.size() && cells_[at].cell;
+    return kept ? &cells_[at] : Lookup(w, n);
   }
   // Finds the cell of n by name and keeps it; null when there is none.
   const Entry* Lookup(eng::World& w, int n);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ludo/BoardGhutis.h"
 #include "ludo/CellHoldingInfo.h"
 #include "ludo/CutOff.h"
 #include "ludo/HoldingDatas.h"
 #include "ludo/WinnerList.h"
-#include "match/MatchColors.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
 #include "snakes/SnakeDest.h"
@@ -50,16 +50,13 @@ void SnakesInvariants::Refresh(eng::World& w) {
 void SnakesInvariants::FindBoard(eng::World& w) {
   for (size_t i = 0; i < cells_.size(); ++i) cells_[i] = w.find(std::to_string(i + 1));
   ghutis_.clear();
-  for (const std::string& color : MatchColors::All())
-    for (eng::Object* g : w.tagged(color))
-      if (HoldingDatas* data = g->getComponent<HoldingDatas>()) {
-        Watched watched;
-        watched.ghuti = g;
-        watched.data = data;
-        ghutis_.push_back(watched);
-      }
   std::vector<const eng::Object*> objects;
-  for (const Watched& g : ghutis_) objects.push_back(g.ghuti.get());
+  for (const BoardGhutis::Found& found : BoardGhutis::Find(w)) {
+    Watched& watched = ghutis_.emplace_back();
+    watched.ghuti = found.ghuti;
+    watched.data = found.data;
+    objects.push_back(found.ghuti);
+  }
   places_.Build(objects);
   haveBoard_ = static_cast<bool>(cells_[0]);
 }
