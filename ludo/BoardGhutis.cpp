@@ -9,6 +9,7 @@ std::vector<BoardGhutis::Found> BoardGhutis::Find(const eng::World& w) {
   const auto& colors = MatchColors::All();
   for (size_t c = 0; c < colors.size(); ++c)
     for (eng::Object* g : w.tagged(colors[c]))
-      if (HoldingDatas* data = g->getComponent<HoldingDatas>()) found.push_back({g, data, static_cast<int>(c)});
+      if (HoldingDatas* data = g->getComponent<HoldingDatas>())
+        found.push_back({g, data, static_cast<int>(c)});
   return found;
 }

@@ -41,7 +41,8 @@ class CellLookup {
   // again; null when there is no cell n.
   const Entry* At(eng::World& w, int n) {
     size_t at = static_cast<size_t>(n);
-    bool kept = world_ == w.id() && renames_ == w.renameCount() && n >= 0 && at < cells_.size() && cells_[at].cell;
+    bool kept =
+        world_ == w.id() && renames_ == w.renameCount() && n >= 0 && at < cells_.size() && cells_[at].cell;
     return kept ? &cells_[at] : Lookup(w, n);
   }
   // Finds the cell of n by name and keeps it; null when there is none.

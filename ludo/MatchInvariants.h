@@ -114,13 +114,13 @@ class MatchInvariants {
   std::vector<CellView> liveCells_;  // the cells that exist, resolved while nothing is destroyed
   bool liveCellsKnown_ = false;      // liveCells_ has been resolved since the last destroy
   std::vector<Watched> ghutis_;
-  eng::SerialIndex places_;  // each ghuti's place in ghutis_
+  eng::SerialIndex places_;        // each ghuti's place in ghutis_
   std::array<bool, 4> blocked_{};  // per colour index, this frame
   size_t blockedCount_ = 0;        // the length of the blocked list blocked_ was read from
   bool haveBoard_ = false;
   uint64_t world_ = 0;
-  uint64_t destroys_ = 0;  // the world's destroy count when the cells and ghutis were resolved
-  bool listingsKnown_ = false;    // the listings counted hold for the cells' lists at listingsRevision_
+  uint64_t destroys_ = 0;       // the world's destroy count when the cells and ghutis were resolved
+  bool listingsKnown_ = false;  // the listings counted hold for the cells' lists at listingsRevision_
   uint64_t listingsRevision_ = 0;
   const eng::Object* walked_ = nullptr;
   const eng::Object* sentBack_ = nullptr;

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  return object_->world();
+}
 
 void Component::wake() {
   if (!asleep_) return;
@@ -23,7 +25,9 @@ size_t Component::UpdateEach(Component* const* run, size_t count, const uint64_t
   return count;
 }
 
-ObjRef Component::objectRef() const { return ObjRef(object_); }
+ObjRef Component::objectRef() const {
+  return ObjRef(object_);
+}
 
 RoutineHandle Component::startRoutine(Routine routine) {
   return RoutineHandle(world().routines().start(this, std::move(routine)));

@@ -108,7 +108,9 @@ template <class T>
 class ComponentOf : public Component {
  public:
   ComponentOf() : Component(&ComponentKey<T>::key, &kClass) {}
-  std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
 
  private:
   // Updates a run of components whose class is exactly T, calling T's Update directly.

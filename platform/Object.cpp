@@ -6,8 +6,8 @@
 
 namespace eng {
 
-Object::Object(World* world, detail::ChangeCounts* worldChanges, uint32_t slot, uint32_t generation, uint64_t serial,
-               std::string name, bool isTemplate)
+Object::Object(World* world, detail::ChangeCounts* worldChanges, uint32_t slot, uint32_t generation,
+               uint64_t serial, std::string name, bool isTemplate)
     : worldChanges_(worldChanges),
       template_(isTemplate),
       world_(world),

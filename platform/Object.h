@@ -146,8 +146,8 @@ class Object {
   friend class World;
   friend class ObjRef;
   friend class Component;
-  Object(World* world, detail::ChangeCounts* worldChanges, uint32_t slot, uint32_t generation, uint64_t serial,
-         std::string name, bool isTemplate);
+  Object(World* world, detail::ChangeCounts* worldChanges, uint32_t slot, uint32_t generation,
+         uint64_t serial, std::string name, bool isTemplate);
   void attach(std::unique_ptr<Component> c);
   // activeInHierarchy, with the world's shown count already read.
   bool activeAt(uint64_t shown) const {

@@ -10,9 +10,9 @@ void SerialIndex::Build(const std::vector<const Object*>& objects) {
   places_.clear();
   first_ = 0;
   if (objects.empty()) return;
-  auto [low, high] = std::minmax_element(objects.begin(), objects.end(), [](const Object* a, const Object* b) {
-    return a->serial() < b->serial();
-  });
+  auto [low, high] =
+      std::minmax_element(objects.begin(), objects.end(),
+                          [](const Object* a, const Object* b) { return a->serial() < b->serial(); });
   first_ = (*low)->serial();
   places_.assign(static_cast<size_t>((*high)->serial() - first_ + 1), -1);
   for (size_t i = 0; i < objects.size(); ++i)

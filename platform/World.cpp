@@ -21,12 +21,17 @@ std::atomic<uint64_t> nextWorldId{1};
 constexpr double kTimeEpsilon = 1e-7;
 const std::vector<Object*> kNoObjects;
 
-bool bySerial(const Object* a, const Object* b) { return a->serial() < b->serial(); }
+bool bySerial(const Object* a, const Object* b) {
+  return a->serial() < b->serial();
+}
 }  // namespace
 
 World::World(std::string dataFolder, std::unique_ptr<RandomSource> random)
-    : id_(nextWorldId++), transition_(*this), input_(*this),
-      random_(random ? std::move(random) : std::make_unique<SeededRandom>(1)), data_(std::move(dataFolder)) {
+    : id_(nextWorldId++),
+      transition_(*this),
+      input_(*this),
+      random_(random ? std::move(random) : std::make_unique<SeededRandom>(1)),
+      data_(std::move(dataFolder)) {
   slots_.world = id_;
   makeCurrent();
 }
@@ -116,9 +121,13 @@ World::List& World::untagged() {
   return *untagged_;
 }
 
-Object& World::create(const std::string& name, Object* parent) { return allocate(name, parent, false); }
+Object& World::create(const std::string& name, Object* parent) {
+  return allocate(name, parent, false);
+}
 
-Object& World::createTemplate(const std::string& name, Object* parent) { return allocate(name, parent, true); }
+Object& World::createTemplate(const std::string& name, Object* parent) {
+  return allocate(name, parent, true);
+}
 
 Object& World::copyTree(const Object& src, Object* parent, std::vector<Component*>& added) {
   Object& dst = newObject(src.name_, parent, false);
@@ -245,14 +254,18 @@ Object* World::findWithTag(const std::string& tag) const {
   return v.empty() ? nullptr : v.front();
 }
 
-std::vector<Object*> World::findAllWithTag(const std::string& tag) const { return tagged(tag); }
+std::vector<Object*> World::findAllWithTag(const std::string& tag) const {
+  return tagged(tag);
+}
 
 const std::vector<Object*>& World::tagged(const std::string& tag) const {
   const List* list = tags_.find(tag);
   return list ? *list : kNoObjects;
 }
 
-std::vector<Object*> World::roots() const { return roots_; }
+std::vector<Object*> World::roots() const {
+  return roots_;
+}
 
 void World::keepAcrossLoads(Object& obj) {
   Object* root = &obj;
@@ -318,9 +331,13 @@ void World::reparent(Object& obj, Object* parent) {
   }
 }
 
-void World::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void World::registerScene(const std::string& name, SceneBuilder builder) {
+  scenes_[name] = std::move(builder);
+}
 
-void World::loadScene(const std::string& name) { requestedScene_ = name; }
+void World::loadScene(const std::string& name) {
+  requestedScene_ = name;
+}
 
 void World::loadSceneNow(const std::string& name) {
   makeCurrent();
@@ -461,7 +478,9 @@ void World::finishFrame() {
   }
 }
 
-bool World::busy() const { return routines_.count() > 0 || timers_.pending() || transition_.busy(); }
+bool World::busy() const {
+  return routines_.count() > 0 || timers_.pending() || transition_.busy();
+}
 
 const std::string& World::deviceId() {
   if (deviceId_.empty()) deviceId_ = DeviceIdentity::load(data_.path(), *random_);

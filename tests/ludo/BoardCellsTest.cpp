@@ -38,9 +38,7 @@ class BoardCells : public ::testing::Test {
     data(ghuti).InBoard = true;
     g.setWorldPosition(c.worldPosition());
   }
-  void leave(const std::string& ghuti, int n) {
-    cell(n).Ghutis.remove(*h.find(ghuti));
-  }
+  void leave(const std::string& ghuti, int n) { cell(n).Ghutis.remove(*h.find(ghuti)); }
   // What the turn controller does to the display at a turn change.
   void turnChanges(const std::string& colour) {
     turnOf(colour);

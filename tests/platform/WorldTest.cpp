@@ -50,7 +50,8 @@ struct WorldFixture : ::testing::Test {
 TEST_F(WorldFixture, SceneLoadRunsAwakeOnAllThenStartOnAllThenUpdatesEachFrame) {
   std::vector<Probe*> probes;
   w.registerScene("A", [&](eng::World& world) {
-    for (int i = 0; i < 2; ++i) probes.push_back(&world.create("p" + std::to_string(i)).addComponent<Probe>());
+    for (int i = 0; i < 2; ++i)
+      probes.push_back(&world.create("p" + std::to_string(i)).addComponent<Probe>());
   });
   w.loadSceneNow("A");
   EXPECT_EQ(probes[0]->events, (std::vector<std::string>{"awake", "start"}));
