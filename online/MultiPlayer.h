@@ -1,35 +1,146 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
-#include <variant>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
+#include "platform/RoomListener.h"
+#include "platform/ServiceTypes.h"
+#include "platform/Vec3.h"
+#include "platform/Visuals.h"
+
+namespace eng {
+class Object;
+class RoomService;
+}  // namespace eng
 
 // The multiplayer controller. It lives on the menu's object tagged "Multi" and survives scene loads
-// until the next return to the menu. For now it holds the match-wide online flags, the device's turn
-// record and the seat count; the connection, rooms and lobby come with online play.
-class MultiPlayer : public eng::ComponentOf<MultiPlayer> {
+// until the next return to the menu. It connects to the room service and keeps trying while the
+// connection is down, puts the local player into a two-player room (named, or found by automatic
+// search), owns the local player's published properties and the room's game type, runs the lobby
+// (rows, colours, following the room's type, the turn order, departures during the match), starts
+// the match on both devices and carries the turn record of the device on turn over the state stream.
+class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListener {
  public:
   void Start() override;
+  void Update() override;
+  void OnDestroy() override;
 
-  // Leaves the lobby and the room (the board's return to the menu calls this in an online match).
-  void LeaveRoomMenu();
+  // Connection and rooms.
+  // Loads the saved details at once when connected; otherwise tries to connect now and every 1 s.
+  void ConnectMultiplayer();
+  // One connection attempt (nothing while connected); puts up the connecting or disconnected panel.
+  void ConnectAgain();
+  // Sets the local player's "GameType" (not published by itself).
+  void SetGameType(const std::string& game);
   // Puts SelectedColor into the local player's properties ("col") and into both turn orders.
   void SetColor();
   // Puts AvatarIndex into the local player's properties ("Avatar").
   void SetAvatar();
+  // Shows the room-creation panel.
+  void SetActiveRoomCreate();
+  // Shows the room-join panel.
+  void SetActiveRoomJoin();
+  // Creates a named room from the text of the field roomId.
+  void RoomCreate(eng::Object& roomId);
+  // Joins the room named by the text of the field roomId.
+  void RoomJoin(eng::Object& roomId);
+  // Starts an automatic search for a room of the current game type.
+  void autoSearchRoom();
+  // The creator's "Ludo" toggle: makes the room's game Ludo while the toggle is on.
+  void SetGameTypeLudo(eng::Object& set);
+  // The creator's "Snake" toggle: makes the room's game snakes and ladders while the toggle is on.
+  void SetGameTypeSnake(eng::Object& set);
+  // Hides the lobby, leaves the lobby and the room and destroys every lobby row.
+  void LeaveRoom();
+  // Leaves the lobby and the room (the board's return to the menu).
+  void LeaveRoomMenu();
 
+  // Lobby, colours and avatars.
+  // The colour pick on the menu before joining.
+  void SelectMyColor(eng::Object& color);
+  // Shows the colour-choice panel.
+  void ShowUpColorPanel();
+  // Takes the tapped option's name as the local player's colour and publishes it.
+  void ChangeMyColor(eng::Object& colorVal);
+  // Colour by position in an automatically found room; the first player becomes master client.
+  void SetupAutoSearchColors();
+  // The lobby routine: one pass a second for as long as the controller lives.
+  eng::Routine GetLobbyDetails();
+  // Fills the board's player panels from the room's players (start of an online match).
+  void SetupPeople();
+  // Fills the panel of colour type with name and image; shows its chat control when AllowChat.
+  void SetUpAvatar(const std::string& type, const std::string& name, const eng::Sprite& image, bool AllowChat);
+
+  // Match start.
+  // The lobby's start control.
+  void LetsStart();
+  // The start attempt: checks the players and their colours, closes the room and loads the board.
+  void StartMatch();
+
+  // Room service events.
+  void OnConnectedToMaster() override;
+  void OnDisconnected(const std::string& cause) override;
+  void OnCreatedRoom() override;
+  void OnCreateRoomFailed(eng::RoomError error, const std::string& message) override;
+  void OnJoinedRoom() override;
+  void OnJoinRoomFailed(eng::RoomError error, const std::string& message) override;
+  void OnJoinRandomFailed(eng::RoomError error, const std::string& message) override;
+  void OnStreamWrite(std::vector<eng::StreamValue>& out) override;
+  void OnStreamRead(const std::vector<eng::StreamValue>& in) override;
+
+  // The turn record (roll and choice forms).
   std::string DataToBeSent = "f,n,f,n";
-  int PlayerCount = 2;
-  std::map<std::string, std::variant<std::string, int>> playerData;  // the local player's properties
+
+  // Connection and rooms.
+  eng::Properties playerData;  // the local player's properties as last set here
   std::string PlayerName;
   std::string SelectedColor;
   int AvatarIndex = 0;
+  int PlayerCount = 2;
+  std::map<int, std::string> playerColorsList;
+  bool Connected = false;
+  bool GotDtails = false;
+  bool AutoSearch = false;
+  bool MatchMakingDone = true;
+  int autoCount = 0;
+  bool MeAsAdmin = false;
+  bool delete_ = false;  // set by the cancel of "Loading": leave the room as soon as it is joined
+  bool MatchHasStarted = false;
+  eng::StreamSettings streamSettings;  // the stream's send rate and on-change mode (scene value)
+
+  // Scene references.
+  eng::ObjRef Loader;
+  eng::ObjRef Connection;
+  eng::ObjRef DisconnectedPanel;  // template
+  eng::ObjRef RoomCreatePanel;
+  eng::ObjRef RoomJoinPanel;
+  eng::ObjRef Lobby;
+  eng::ObjRef SelectionLobby;
+  eng::ObjRef SelectedText;
+  eng::ObjRef RoomName;
+  eng::ObjRef Leave;
+
+  // Lobby.
+  std::vector<eng::RoomPlayer> _players;
+  std::vector<eng::RoomPlayer> AllPlayers;
+  std::vector<eng::ObjRef> PlayersActive;
+  eng::ObjRef PlayerDetails;  // template of a lobby row
+  eng::ObjRef LobbyCanvas;
+  std::array<eng::Vec3, 4> SpawnLobbyPos{};
+  eng::ObjRef ColorPanel;
+  eng::ObjRef _GlobalColorHolder;
+  eng::Sprite UIMusk;
 
   static thread_local eng::CompRef<MultiPlayer> multiPlayer;
   static thread_local bool IsMultiplayer;
   static thread_local std::string MineIs;
   static thread_local std::string GhutiValueSent;
+
+ private:
+  // The room service, or null when the game runs offline.
+  eng::RoomService* Rooms() const;
 };

@@ -387,6 +387,7 @@ void World::step(double realDt) {
   deltaTime_ = static_cast<float>(realDt * timeScale_);
   time_ += realDt * timeScale_;
 
+  if (services_) services_->pump(realDt);
   std::vector<std::function<void()>> events;
   {
     std::lock_guard<std::mutex> lock(eventsMutex_);
@@ -491,6 +492,8 @@ void World::setSoundSink(SoundSink* sink) {
   music_.setSink(sink);
   effects_.setSink(sink);
 }
+
+void World::setServices(std::unique_ptr<OnlineServices> services) { services_ = std::move(services); }
 
 void World::post(std::function<void()> event) {
   std::lock_guard<std::mutex> lock(eventsMutex_);

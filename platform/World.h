@@ -12,6 +12,7 @@
 #include "platform/DebugLog.h"
 #include "platform/InputRouter.h"
 #include "platform/NameIndex.h"
+#include "platform/OnlineServices.h"
 #include "platform/Object.h"
 #include "platform/RandomSource.h"
 #include "platform/RoutineQueue.h"
@@ -27,7 +28,8 @@ namespace eng {
 // identifier, the two sound channels and the debug log.
 //
 // A frame (step) runs in this order:
-//   1. service events posted since the last frame are delivered;
+//   1. the online services deliver their due events (pump), then service events posted since the
+//      last frame are delivered;
 //   2. components added since the last frame get their Start;
 //   3. Update of every enabled, awake component on a visible object, in creation order (one woken
 //      during this step is updated when its turn comes, if it has not yet passed);
@@ -138,6 +140,10 @@ class World {
   void setSoundSink(SoundSink* sink);
   // Queues a service event for delivery at the start of the next frame (any thread may call this).
   void post(std::function<void()> event);
+  // Gives the world its online services (null: offline only); they are pumped at every frame's start.
+  void setServices(std::unique_ptr<OnlineServices> services);
+  // The online services, or null when the game runs offline.
+  OnlineServices* services() const { return services_.get(); }
 
   // Engine internals used by Object, ObjRef and Component.
   Object* resolve(uint32_t slot, uint32_t generation) const;
@@ -233,6 +239,7 @@ class World {
   SoundChannel effects_{ChannelId::Effects};
 
   static inline thread_local World* current_ = nullptr;
+  std::unique_ptr<OnlineServices> services_;
   std::mutex eventsMutex_;
   std::vector<std::function<void()>> events_;
 };

@@ -1,0 +1,3 @@
+#include "online/Replica.h"
+
+thread_local eng::CompRef<Replica> Replica::replica;

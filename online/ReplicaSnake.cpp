@@ -1,0 +1,3 @@
+#include "online/ReplicaSnake.h"
+
+thread_local eng::CompRef<ReplicaSnake> ReplicaSnake::replica;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+// A custom property's value on the room service: a text or a whole number.
+using PropertyValue = std::variant<std::string, int>;
+// A table of custom properties (room or player), by key.
+using Properties = std::map<std::string, PropertyValue>;
+// One value of the per-object state stream: a text, a flag or a whole number.
+using StreamValue = std::variant<std::string, bool, int>;
+
+// The text of a property, or empty when it is missing or not a text.
+inline std::string PropertyText(const Properties& props, const std::string& key) {
+  auto it = props.find(key);
+  if (it == props.end()) return {};
+  const std::string* s = std::get_if<std::string>(&it->second);
+  return s ? *s : std::string();
+}
+
+// The settings a deployment gives the two online services.
+struct ServiceSettings {
+  std::string appId;       // the room service's application identity
+  std::string chatAppId;   // the chat service's application identity
+  std::string appVersion;  // players of different versions never meet
+  std::string region;      // where to connect; empty: the service's choice
+};
+
+// How the per-object state stream is written: ticks per second and whether an unchanged write is
+// left out.
+struct StreamSettings {
+  double sendRate = 10;
+  bool onChangeOnly = true;
+};
+
+// One player of a room as this device sees it.
+struct RoomPlayer {
+  int actor = 0;  // the player's number in the room, unique there, in order of joining
+  std::string nickname;
+  Properties properties;
+  bool isLocal = false;  // the player of this device
+};
+
+// What a room creation asks for.
+struct RoomOptions {
+  int maxPlayers = 2;
+  bool isOpen = true;
+  bool isVisible = true;
+  Properties customProperties;
+};
+
+// A room as this device sees it: its players in the order they joined.
+struct RoomState {
+  std::string name;
+  int maxPlayers = 2;
+  bool isOpen = true;
+  bool isVisible = true;
+  Properties properties;
+  std::vector<RoomPlayer> players;
+  int masterActor = 0;  // the actor of the master client
+};
+
+// Why a room operation was refused.
+enum class RoomError { NameTaken, NoSuchRoom, RoomFull, RoomClosed, NoOpenRoom, NotConnected, Refused };
+
+}  // namespace eng
