@@ -40,6 +40,10 @@ bool isJump(const std::string& variant) {
 
 bool SnakesBoardArt::draw(const std::string& category, const std::string& variant, const Pen& pen,
                           const ArtContext& ctx) {
+  if (category == "cell" && variant == "number") {
+    numberPlate(pen, ctx.w, ctx.h);
+    return true;
+  }
   if (category == "cell") return cell(variant, pen, std::min(ctx.w, ctx.h));
   if (category == "ladder" && isJump(variant)) {
     ladder(pen, ctx.w, ctx.h);
@@ -75,6 +79,10 @@ bool SnakesBoardArt::cell(const std::string& variant, const Pen& pen, float side
   if (variant == "final")
     Shapes::star(pen, side * 0.1f, -side * 0.05f, side * 0.34f, side * 0.15f, 5, {255, 244, 190, 255});
   return true;
+}
+
+void SnakesBoardArt::numberPlate(const Pen& pen, float w, float h) {
+  pen.roundRect(0, 0, w, h, h * 0.4f, {255, 252, 240, 225});
 }
 
 void SnakesBoardArt::ladder(const Pen& pen, float length, float width) {

@@ -19,6 +19,8 @@ class SnakesBoardArt {
 
  private:
   static bool cell(const std::string& variant, const Pen& pen, float side);
+  // The pale plate under a cell's number, which keeps it readable over a snake or a ladder.
+  static void numberPlate(const Pen& pen, float w, float h);
   static void ladder(const Pen& pen, float length, float width);
   static void snake(const Pen& pen, const std::string& variant, float length, float width);
   static void snakeHead(const Pen& pen, float x, float y, float r, float heading, eng::Color skin);

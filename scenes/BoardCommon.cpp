@@ -31,15 +31,16 @@ std::function<void(eng::Object&)> ControllerAction(SceneManagementGame& controll
   };
 }
 
-// One colour's mark on the mixed-colour marker: a dot in a corner of the cell with the count.
+// One colour's mark on the mixed-colour marker: a dot in a corner of the cell with the count, small
+// enough that the four dots stay inside the smallest cell (the Ludo board's 46 units).
 void MarkerDot(eng::World& w, eng::Object& marker, int colour) {
   const std::string& name = MatchColors::All()[static_cast<size_t>(colour)];
-  float dx = colour == 0 || colour == 3 ? -15 : 15;
-  float dy = colour < 2 ? -15 : 15;
-  eng::Object& dot = SceneKit::Panel(w, "Marker" + name, &marker, {dx, dy, 0}, {20, 20, 0}, "marker/" + name,
+  float dx = colour == 0 || colour == 3 ? -12 : 12;
+  float dy = colour < 2 ? -12 : 12;
+  eng::Object& dot = SceneKit::Panel(w, "Marker" + name, &marker, {dx, dy, 0}, {18, 18, 0}, "marker/" + name,
                                      BoardCommon::Tint(colour));
   dot.setActive(false);
-  SceneKit::Label(w, "Marker" + name + "Count", &dot, {0, 0, 0}, {20, 20, 0}, "", 14, kWhite);
+  SceneKit::Label(w, "Marker" + name + "Count", &dot, {0, 0, 0}, {18, 18, 0}, "", 12, kWhite);
 }
 
 void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, bool bubbleAbove,
@@ -101,7 +102,7 @@ SceneManagementGame& BoardCommon::SceneController(eng::World& w) {
 void BoardCommon::CellTemplates(eng::World& w, SceneManagementGame& controller) {
   eng::Object& marker = w.createTemplate("AlertMarker");
   marker.setTag("Alert");
-  marker.size = {46, 46, 0};
+  marker.size = {42, 42, 0};
   for (int colour = 0; colour < 4; ++colour) MarkerDot(w, marker, colour);
   controller.AlertPrefab = marker;
 
@@ -237,9 +238,10 @@ void BoardCommon::Popups(eng::World& w, SceneManagementGame& controller) {
   warning.image->blocksTaps = true;
   SceneKit::Panel(w, "WarningCard", &warning, {0, 0, 0}, {560, 320, 0}, "panel/card", kCard);
   SceneKit::Label(w, "WarningText", &warning, {0, 70, 0}, {520, 80, 0}, "Leave the match?", 40);
-  SceneKit::ButtonObj(w, "Yes", &warning, {-120, -70, 0}, {200, 80, 0}, "button/yes", "Yes",
+  // Leaving is the answer to think twice about, so it is the red one; staying is the green one.
+  SceneKit::ButtonObj(w, "Yes", &warning, {-120, -70, 0}, {200, 80, 0}, "button/leave-yes", "Yes",
                       ControllerAction(controller, &SceneManagementGame::Yes));
-  SceneKit::ButtonObj(w, "No", &warning, {120, -70, 0}, {200, 80, 0}, "button/no", "No",
+  SceneKit::ButtonObj(w, "No", &warning, {120, -70, 0}, {200, 80, 0}, "button/stay", "No",
                       ControllerAction(controller, &SceneManagementGame::No));
   warning.setActive(false);
   controller.WarningBox = warning;

@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr float kGhutiSize = 40;
+// A ghuti standing on a cell stays clear of the cell's number in the top-left corner.
+constexpr float kGhutiSize = 38;
 // The turn controller's dice positions are local to the holder "DiceArea": its scale and offset put
 // the dice just below the board's bottom corners and just above its top corners.
 constexpr float kDiceAreaScale = 1.205f;
@@ -28,6 +29,14 @@ constexpr eng::Vec3 kDiceAreaPos{0, 34, 0};
 // Green top-left, beside their dice positions.
 constexpr std::array<eng::Vec3, 4> kPanelPos{
     {{-185, -500, 0}, {185, -500, 0}, {185, 500, 0}, {-185, 500, 0}}};
+// A finished colour's rank label sits just below its panel's avatar, at this scale, so that it covers
+// neither the avatar nor the dice nor the top bar.
+constexpr float kRankScale = 0.6f;
+constexpr eng::Vec3 kRankBelowAvatar{-110, -78, 0};
+// The cell numbers sit on small plates in the cells' top-left corners, drawn over the snakes and
+// ladders and away from the ghutis standing at the cells' centres.
+constexpr float kNumberLeft = -34;
+constexpr float kNumberY = 24;
 
 void buildCells(eng::World& w, eng::Object& board) {
   for (int n = 1; n <= SnakesLayout::kCells; ++n) {
@@ -41,10 +50,13 @@ void buildCells(eng::World& w, eng::Object& board) {
 // The cell numbers, made after the snakes and ladders so that they stay readable on top of them.
 void buildCellNumbers(eng::World& w, eng::Object& board) {
   for (int n = 1; n <= SnakesLayout::kCells; ++n) {
-    eng::Object& label = w.create("CellNumber" + std::to_string(n), &board);
-    label.transform.position = SnakesLayout::CellPosition(n);
-    label.size = {SnakesLayout::kCellSize, SnakesLayout::kCellSize, 0};
-    label.text = eng::Text{std::to_string(n), 18, {60, 60, 60, 255}, eng::TextAlign::Left};
+    const std::string number = std::to_string(n);
+    const float width = 10 + 9 * static_cast<float>(number.size());
+    eng::Object& label =
+        SceneKit::Panel(w, "CellNumber" + number, &board,
+                        SnakesLayout::CellPosition(n) + eng::Vec3{kNumberLeft + width / 2, kNumberY, 0},
+                        {width, 20, 0}, "cell/number");
+    label.text = eng::Text{number, 15, {50, 50, 56, 255}};
   }
 }
 
@@ -123,8 +135,10 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   buildJumps(w, board, SnakesLayout::Snakes(), false);
   buildCellNumbers(w, board);
   std::array<eng::Vec3, 4> areas;
-  for (size_t i = 0; i < 4; ++i) areas[i] = kPanelPos[i] + eng::Vec3{-110, 0, 0};
+  for (size_t i = 0; i < 4; ++i) areas[i] = kPanelPos[i] + kRankBelowAvatar;
   BoardCommon::HomeAreas(w, canvas, areas, 86);
+  for (const std::string& colour : MatchColors::All())
+    w.find(colour + "Area")->transform.scale = {kRankScale, kRankScale, 1};
 
   eng::Object& ghutiPos = w.create("GhutiPos", &canvas);
   ghutiPos.transform.position = SnakesLayout::CellPosition(1) + eng::Vec3{-16, -61, 0};

@@ -100,9 +100,9 @@ eng::Object& SeatRow(eng::World& w, eng::Object& parent, int seatIndex, float y)
   eng::Object& header = w.create("Header", &seat);
   header.transform.position = {0, 52, 0};
   header.size = {660, 72, 0};
-  SceneKit::Label(w, "SeatTitle", &header, {-240, 0, 0}, {160, 60, 0}, Upper(color), 34, Dark(tint));
+  SceneKit::Label(w, "SeatTitle", &header, {-250, 0, 0}, {136, 60, 0}, Upper(color), 30, Dark(tint));
   eng::Object& type =
-      SceneKit::Label(w, "PlayerType", &header, {-65, 0, 0}, {180, 60, 0}, "PLAYER", 28, kWhite);
+      SceneKit::Label(w, "PlayerType", &header, {-78, 0, 0}, {180, 60, 0}, "PLAYER", 26, kWhite);
   type.image = eng::Image{eng::Sprite{"button/type", "button/type"}, Dark(tint)};
   type.button = eng::Button{Bind(&MenuScreenHandle::SelectPlayerType), true};
   SceneKit::Panel(w, "ColorBar", &seat, {-334, 0, 0}, {12, 196, 0}, "menu/colorBar", tint);
@@ -196,16 +196,17 @@ void OnlinePlaceholder(eng::World& w, MenuScreenHandle& menu) {
 
 void AlertPopup(eng::World& w, MenuScreenHandle& menu) {
   eng::Object& area = w.create("AlertArea");
-  area.transform.position = {0, -560, 0};
-  area.size = {640, 100, 0};
+  // Below both start buttons, so that a message never hides the control that raised it.
+  area.transform.position = {0, -592, 0};
+  area.size = {640, 80, 0};
   area.layout = eng::LayoutArea{};
   menu.AlertArea = area;
   eng::Object& alert = w.createTemplate("Alert");
-  alert.size = {620, 90, 0};
+  alert.size = {620, 74, 0};
   alert.image = eng::Image{eng::Sprite{"alert/box", "alert/box"}, {40, 40, 48, 235}};
   eng::Object& text = w.create("AlertText", &alert);
   text.size = alert.size;
-  text.text = eng::Text{"", 28, kWhite};
+  text.text = eng::Text{"", 26, kWhite};
   menu.Alert = alert;
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/SceneKit.h"
 
+#include <algorithm>
+
 #include "audio/AllAudioSourceAndplay.h"
 #include "platform/World.h"
 
@@ -26,7 +28,10 @@ eng::Object& SceneKit::ButtonObj(eng::World& w, const std::string& name, eng::Ob
                                  std::function<void(eng::Object&)> onClick) {
   eng::Object& o = Panel(w, name, parent, pos, size, art);
   o.button = eng::Button{std::move(onClick), true};
-  if (!caption.empty()) Label(w, name + "Caption", &o, {0, 0, 0}, size, caption, 30, {255, 255, 255, 255});
+  // The caption keeps clear of the button's rounded ends.
+  eng::Vec3 captionBox{size.x - std::min(size.x, size.y) * 0.5f, size.y, 0};
+  if (!caption.empty())
+    Label(w, name + "Caption", &o, {0, 0, 0}, captionBox, caption, 30, {255, 255, 255, 255});
   return o;
 }
 

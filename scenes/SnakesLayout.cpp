@@ -24,8 +24,8 @@ eng::Vec3 SnakesLayout::CellPosition(int n) {
 }
 
 const std::vector<SnakesLayout::Jump>& SnakesLayout::Ladders() {
-  static const std::vector<Jump> ladders{{4, 14},  {9, 31},  {20, 38}, {28, 84}, {36, 44},
-                                         {40, 59}, {51, 67}, {63, 81}, {71, 91}, {80, 100}};
+  static const std::vector<Jump> ladders{{4, 25},  {9, 31},  {20, 38}, {28, 84}, {36, 44},
+                                         {40, 59}, {51, 72}, {63, 81}, {71, 91}, {80, 100}};
   return ladders;
 }
 

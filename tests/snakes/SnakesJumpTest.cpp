@@ -50,10 +50,10 @@ TEST(SnakesJumps, EndingOnALadderOrASnakeJumpsOnceAndPassesTheTurnOneSecondLater
     std::string clip;
   };
   const Case cases[] = {
-      {2, 2, 4, 14, std::nullopt, "fanfare"},  // the ladder 4-14
+      {2, 2, 4, 25, std::nullopt, "fanfare"},  // the ladder 4-25
       {13, 3, 16, 6, std::nullopt, "bite"},    // the snake 16-6
       {13, 3, 16, 6, "Up", "bite"},            // only exactly "up" is a ladder
-      {2, 2, 4, 14, "", "bite"},
+      {2, 2, 4, 25, "", "bite"},
   };
   for (const Case& c : cases) {
     SnakesTestBoard b({"Red", "Blue"});
@@ -79,14 +79,14 @@ TEST(SnakesJumps, EndingOnALadderOrASnakeJumpsOnceAndPassesTheTurnOneSecondLater
 
 TEST(SnakesJumps, AJumpNeverChainsIntoTheRecordOfItsDestination) {
   SnakesTestBoard b({"Red", "Blue"});
-  SnakeDest& chained = b.h.find("14")->addComponent<SnakeDest>();
+  SnakeDest& chained = b.h.find("25")->addComponent<SnakeDest>();
   chained.typeOf = "up";
   chained.Location = b.h.find("50");
   b.place("Red", 2);
   b.roll(2);
   b.h.seconds(2.5);
-  EXPECT_EQ(b.cellOf("Red"), 14);
-  EXPECT_EQ(b.on(14), Names{"RedSnakeGhuti"});
+  EXPECT_EQ(b.cellOf("Red"), 25);
+  EXPECT_EQ(b.on(25), Names{"RedSnakeGhuti"});
   EXPECT_TRUE(b.on(50).empty());
 }
 
