@@ -106,8 +106,10 @@ void LudoBoardArt::backdrop(const Pen& pen, const ArtContext& ctx) {
   Shapes::verticalGradient(pen, ctx.w, ctx.h, Palette::mix(base, Palette::kWhite, 0.12f),
                            Palette::mix(base, {0, 0, 0, 255}, 0.35f));
   for (int i = 0; i < 14; ++i) {
-    float x = std::fmod(i * 197.0f, ctx.w) - ctx.w / 2, y = std::fmod(i * 331.0f, ctx.h) - ctx.h / 2;
-    pen.circle(x, y, 30 + (i % 4) * 18, Palette::alpha(Palette::kWhite, 8));
+    const float r = 30.0f + static_cast<float>(i % 4) * 18;
+    PaintPoint p = Shapes::inside(std::fmod(i * 197.0f, ctx.w) - ctx.w / 2,
+                                  std::fmod(i * 331.0f, ctx.h) - ctx.h / 2, r, ctx.w, ctx.h);
+    pen.circle(p.x, p.y, r, Palette::alpha(Palette::kWhite, 8));
   }
 }
 

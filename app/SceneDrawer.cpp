@@ -5,6 +5,7 @@
 
 #include "app/Letterbox.h"
 #include "app/Palette.h"
+#include "match/SceneManagementGame.h"
 #include "platform/World.h"
 
 namespace app {
@@ -12,6 +13,8 @@ namespace app {
 namespace {
 constexpr float kFieldPadding = 14;
 constexpr float kBoldFrom = 26;
+constexpr float kOffSeatOpacity = 0.45f;
+constexpr eng::Color kMuted{128, 128, 140, 255};
 
 bool isLight(eng::Color c) {
   return c.r * 3 + c.g * 6 + c.b > 2000;
@@ -39,31 +42,89 @@ bool SceneDrawer::animates(const eng::Object& o) {
   return o.animator && o.animator->enabled && (o.animator->getBool("Shake") || o.animator->getBool("Blink"));
 }
 
-void SceneDrawer::collect(const eng::Object& o) {
+std::string SceneDrawer::panelOnTurn(const eng::World& w) {
+  const eng::Object* holder = w.find("SceneManagement");
+  const SceneManagementGame* controller = holder ? holder->getComponent<SceneManagementGame>() : nullptr;
+  if (!controller || controller->IsTurnOf.empty()) return "";
+  return controller->IsTurnOf + "Panel";
+}
+
+// The player-type label of a menu seat that reads "NONE" (the seat takes no part), or null.
+const eng::Object* SceneDrawer::offSeatControl(const eng::Object& o) {
+  if (!o.image || o.image->sprite.art != "menu/seat") return nullptr;
+  const eng::Object* header = o.findChild("Header");
+  const eng::Object* type = header ? header->findChild("PlayerType") : nullptr;
+  return type && type->text && type->text->text == "NONE" ? type : nullptr;
+}
+
+// A vertical list of rows that nobody taps (a log such as the computer's console).
+bool SceneDrawer::scrollsAsList(const eng::Object& o) {
+  if (!o.layout || o.layout->axis != eng::LayoutArea::Axis::Vertical || o.size.y <= 0) return false;
+  return std::none_of(o.children().begin(), o.children().end(),
+                      [](const eng::Object* c) { return c->button || c->input; });
+}
+
+void SceneDrawer::collect(const eng::Object& o, Look look) {
   if (!o.activeSelf() || o.isTemplate()) return;
+  if (const eng::Object* control = offSeatControl(o)) {
+    look.opacity *= kOffSeatOpacity;
+    look.offControl = control;
+  }
+  // The control that switches an off seat back on stays clear, in grey.
+  if (&o == look.offControl) look = Look{look.lift, 1, true, nullptr};
   items_.push_back(&o);
-  for (const eng::Object* child : o.children()) collect(*child);
+  looks_.push_back(look);
+  if (scrollsAsList(o)) return collectList(o, look);
+  for (const eng::Object* child : o.children()) collect(*child, look);
+}
+
+void SceneDrawer::collectList(const eng::Object& list, Look look) {
+  const float top = list.worldPosition().y + std::fabs(list.size.y * list.worldScale().y) / 2;
+  const float bottom = top - std::fabs(list.size.y * list.worldScale().y);
+  float lowest = bottom;
+  for (const eng::Object* row : list.children()) {
+    if (!row->activeSelf() || row->isTemplate()) continue;
+    lowest = std::min(lowest, row->worldPosition().y - std::fabs(row->size.y * row->worldScale().y) / 2);
+  }
+  look.lift += bottom - lowest;
+  constexpr float kSlack = 0.5f;
+  for (const eng::Object* row : list.children()) {
+    const float half = std::fabs(row->size.y * row->worldScale().y) / 2;
+    const float y = row->worldPosition().y + look.lift;
+    if (y + half <= top + kSlack && y - half >= bottom - kSlack) collect(*row, look);
+  }
 }
 
 void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
   items_.clear();
-  for (const eng::Object* root : w.roots()) collect(*root);
+  looks_.clear();
+  onTurn_ = panelOnTurn(w);
+  for (const eng::Object* root : w.roots()) collect(*root, Look{});
   const size_t settled = layers_.plan(items_);
-  const bool reused = settled > 0 && layers_.reusable() && painter.drawLayer();
+  const bool reused = settled > 0 && layers_.reusable() && layerOnTurn_ == onTurn_ && painter.drawLayer();
   if (settled > 0 && !reused) {
     const bool retained = painter.beginLayer();
-    for (size_t i = 0; i < settled; ++i) drawObject(*items_[i], painter, time);
+    for (size_t i = 0; i < settled; ++i) drawObject(*items_[i], looks_[i], painter, time);
     if (retained) painter.endLayer();
+    layerOnTurn_ = onTurn_;
   }
-  for (size_t i = settled; i < items_.size(); ++i) drawObject(*items_[i], painter, time);
+  for (size_t i = settled; i < items_.size(); ++i) drawObject(*items_[i], looks_[i], painter, time);
   const float fade = w.transition().alpha();
   if (fade > 0)
     painter.fillRect({0, 0, Letterbox::kWidth, Letterbox::kHeight},
                      {0, 0, 0, static_cast<uint8_t>(std::clamp(fade, 0.0f, 1.0f) * 255)});
 }
 
-void SceneDrawer::drawObject(const eng::Object& o, Painter& painter, double time) {
-  const eng::Vec3 at = o.worldPosition();
+void SceneDrawer::drawTurnGlow(const Pen& pen, float w, float h) {
+  pen.roundRect(0, 0, w + 30, h + 30, (h + 30) / 2, Palette::alpha(Palette::kGold, 60));
+  pen.roundRect(0, 0, w + 22, h + 22, (h + 22) / 2, Palette::alpha(Palette::kGold, 110));
+  pen.roundRect(0, 0, w + 14, h + 14, (h + 14) / 2, Palette::kGold);
+  pen.roundRect(0, 0, w + 6, h + 6, (h + 6) / 2, Palette::kWhite);
+}
+
+void SceneDrawer::drawObject(const eng::Object& o, const Look& look, Painter& painter, double time) {
+  eng::Vec3 at = o.worldPosition();
+  at.y += look.lift;
   const eng::Vec3 scale = o.worldScale();
   const float w = std::fabs(o.size.x * scale.x), h = std::fabs(o.size.y * scale.y);
   float rotation = o.transform.rotation;
@@ -72,12 +133,13 @@ void SceneDrawer::drawObject(const eng::Object& o, Painter& painter, double time
   const bool blinking = animates(o) && o.animator->getBool("Blink");
   if (shaking) rotation += 20 * wave(time, 38);
   if (blinking) grow = 1 + 0.08f * (0.5f + 0.5f * wave(time, 7));
-  Pen pen(painter, {at.x + (shaking ? 2 * wave(time, 53) : 0), at.y}, rotation, grow);
+  Pen pen(painter, {at.x + (shaking ? 2 * wave(time, 53) : 0), at.y}, rotation, grow, look.opacity);
   if (blinking) drawHalo(pen, std::min(w, h), time);
+  if (o.image && !onTurn_.empty() && o.name() == onTurn_) drawTurnGlow(pen, w, h);
   if (o.image) {
     std::string art = shaking ? shakenArt(o.image->sprite.art, time) : o.image->sprite.art;
     Pen imagePen = o.image->tint.a < 255 ? pen.faded(o.image->tint.a / 255.0f) : pen;
-    eng::Color tint = o.image->tint;
+    eng::Color tint = look.muted ? kMuted : o.image->tint;
     tint.a = 255;
     art_.draw(art, imagePen, ArtContext{w, h, tint, time});
   }

@@ -89,4 +89,9 @@ void Shapes::label(const Pen& pen, const std::string& text, float x, float y, fl
   pen.text(text, x, y, s * 2.5f, s, s * 0.8f, c, eng::TextAlign::Centre, true);
 }
 
+PaintPoint Shapes::inside(float x, float y, float reach, float w, float h) {
+  const float rx = std::max(0.0f, w / 2 - reach), ry = std::max(0.0f, h / 2 - reach);
+  return {std::clamp(x, -rx, rx), std::clamp(y, -ry, ry)};
+}
+
 }  // namespace app

@@ -25,6 +25,9 @@ class Shapes {
   static void speech(const Pen& pen, float s, eng::Color c);
   // A number in a heavy face, centred at (x, y) in a box s high.
   static void label(const Pen& pen, const std::string& text, float x, float y, float s, eng::Color c);
+  // (x, y) moved just enough that a shape reaching reach around it stays inside the w x h rectangle
+  // centred at the origin, so a backdrop's decoration never spills into the letterbox bars.
+  static PaintPoint inside(float x, float y, float reach, float w, float h);
 };
 
 }  // namespace app

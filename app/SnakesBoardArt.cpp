@@ -154,9 +154,11 @@ void SnakesBoardArt::frame(const Pen& pen, float w, float h) {
 void SnakesBoardArt::backdrop(const Pen& pen, float w, float h) {
   Shapes::verticalGradient(pen, w, h, {44, 112, 88, 255}, {18, 52, 46, 255});
   for (int i = 0; i < 18; ++i) {
-    float x = std::fmod(i * 173.0f, w) - w / 2, y = std::fmod(i * 389.0f, h) - h / 2;
-    Pen leaf = pen.at(x, y, static_cast<float>(i * 47));
-    leaf.roundRect(0, 0, 90 + (i % 3) * 30, 34, 17, {140, 220, 150, 22});
+    const float length = 90.0f + static_cast<float>(i % 3) * 30;
+    PaintPoint at =
+        Shapes::inside(std::fmod(i * 173.0f, w) - w / 2, std::fmod(i * 389.0f, h) - h / 2, length / 2, w, h);
+    Pen leaf = pen.at(at.x, at.y, static_cast<float>(i * 47));
+    leaf.roundRect(0, 0, length, 34, 17, {140, 220, 150, 22});
   }
 }
 

@@ -123,8 +123,10 @@ void UiArt::alertBox(const Pen& pen, float w, float h, eng::Color tint) {
 void UiArt::splash(const Pen& pen, const ArtContext& ctx) {
   Shapes::verticalGradient(pen, ctx.w, ctx.h, {92, 56, 170, 255}, {24, 18, 64, 255});
   for (int i = 0; i < 26; ++i) {
-    float x = std::fmod(i * 211.0f, ctx.w) - ctx.w / 2, y = std::fmod(i * 367.0f, ctx.h) - ctx.h / 2;
-    pen.circle(x, y, 6 + (i % 5) * 5, Palette::alpha(Palette::base(i % 4), 38));
+    const float r = 6.0f + static_cast<float>(i % 5) * 5;
+    PaintPoint p = Shapes::inside(std::fmod(i * 211.0f, ctx.w) - ctx.w / 2,
+                                  std::fmod(i * 367.0f, ctx.h) - ctx.h / 2, r, ctx.w, ctx.h);
+    pen.circle(p.x, p.y, r, Palette::alpha(Palette::base(i % 4), 38));
   }
   const float s = 250;
   Pen emblem = pen.at(0, 390, 45);
@@ -145,9 +147,11 @@ void UiArt::splash(const Pen& pen, const ArtContext& ctx) {
 void UiArt::menuBackdrop(const Pen& pen, float w, float h) {
   Shapes::verticalGradient(pen, w, h, {70, 60, 170, 255}, {26, 22, 70, 255});
   for (int i = 0; i < 22; ++i) {
-    float x = std::fmod(i * 239.0f, w) - w / 2, y = std::fmod(i * 313.0f, h) - h / 2;
-    Pen p = pen.at(x, y, static_cast<float>(i * 29));
-    p.roundRect(0, 0, 60 + (i % 3) * 20, 60 + (i % 3) * 20, 14, Palette::alpha(Palette::kWhite, 10));
+    const float side = 60.0f + static_cast<float>(i % 3) * 20;
+    PaintPoint at = Shapes::inside(std::fmod(i * 239.0f, w) - w / 2, std::fmod(i * 313.0f, h) - h / 2,
+                                   side * 0.71f, w, h);
+    Pen p = pen.at(at.x, at.y, static_cast<float>(i * 29));
+    p.roundRect(0, 0, side, side, 14, Palette::alpha(Palette::kWhite, 10));
   }
 }
 

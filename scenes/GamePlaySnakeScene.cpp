@@ -29,14 +29,15 @@ constexpr eng::Vec3 kDiceAreaPos{0, 34, 0};
 // Green top-left, beside their dice positions.
 constexpr std::array<eng::Vec3, 4> kPanelPos{
     {{-185, -500, 0}, {185, -500, 0}, {185, 500, 0}, {-185, 500, 0}}};
-// A finished colour's rank label sits just below its panel's avatar, at this scale, so that it covers
-// neither the avatar nor the dice nor the top bar.
+// A finished colour's rank label sits just below its panel's outer end, at this scale, so that it
+// covers neither the avatar nor the dice, the roll prompt or the top bar.
 constexpr float kRankScale = 0.6f;
-constexpr eng::Vec3 kRankBelowAvatar{-110, -78, 0};
+constexpr float kRankOut = 110;
+constexpr float kRankBelow = -78;
 // The cell numbers sit on small plates in the cells' top-left corners, drawn over the snakes and
 // ladders and away from the ghutis standing at the cells' centres.
 constexpr float kNumberLeft = -34;
-constexpr float kNumberY = 24;
+constexpr float kNumberY = 26;
 
 void buildCells(eng::World& w, eng::Object& board) {
   for (int n = 1; n <= SnakesLayout::kCells; ++n) {
@@ -51,11 +52,11 @@ void buildCells(eng::World& w, eng::Object& board) {
 void buildCellNumbers(eng::World& w, eng::Object& board) {
   for (int n = 1; n <= SnakesLayout::kCells; ++n) {
     const std::string number = std::to_string(n);
-    const float width = 10 + 9 * static_cast<float>(number.size());
+    const float width = 8 + 8.5f * static_cast<float>(number.size());
     eng::Object& label =
         SceneKit::Panel(w, "CellNumber" + number, &board,
                         SnakesLayout::CellPosition(n) + eng::Vec3{kNumberLeft + width / 2, kNumberY, 0},
-                        {width, 20, 0}, "cell/number");
+                        {width, 19, 0}, "cell/number");
     label.text = eng::Text{number, 15, {50, 50, 56, 255}};
   }
 }
@@ -135,7 +136,8 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   buildJumps(w, board, SnakesLayout::Snakes(), false);
   buildCellNumbers(w, board);
   std::array<eng::Vec3, 4> areas;
-  for (size_t i = 0; i < 4; ++i) areas[i] = kPanelPos[i] + kRankBelowAvatar;
+  for (size_t i = 0; i < 4; ++i)
+    areas[i] = kPanelPos[i] + eng::Vec3{kPanelPos[i].x < 0 ? -kRankOut : kRankOut, kRankBelow, 0};
   BoardCommon::HomeAreas(w, canvas, areas, 86);
   for (const std::string& colour : MatchColors::All())
     w.find(colour + "Area")->transform.scale = {kRankScale, kRankScale, 1};
