@@ -15,7 +15,9 @@
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
+#include "online/Replica.h"
 #include "online/TurnRecord.h"
+#include "platform/OnlineServices.h"
 #include "platform/World.h"
 
 thread_local eng::CompRef<DiceAndTurn> DiceAndTurn::turn;
@@ -104,13 +106,30 @@ void DiceAndTurn::Start() {
     SceneManagementGame::SceneManagement->IsTurnOf = IsTurnOf;
     SceneManagementGame::SceneManagement->Canvas = Canvas;
   }
+  if (MultiPlayer::IsMultiplayer && MultiPlayer::multiPlayer) MultiPlayer::multiPlayer->SetupPeople();
   if (MachineInvolved) SetUpOnComputer();
   invoke(0, [this] { turnOffMusic(); });
 }
 
 void DiceAndTurn::Update() {
+  if (MultiPlayer::IsMultiplayer) TakeMasterClient();
   UpdateRollPrompt();
   if (AllowMove) MoveChosen();
+}
+
+void DiceAndTurn::TakeMasterClient() {
+  if (MultiPlayer::MineIs != IsTurnOf) return;
+  eng::OnlineServices* services = world().services();
+  if (!services) return;
+  eng::RoomService& rooms = services->rooms();
+  if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
+}
+
+void DiceAndTurn::RearmReplica() {
+  if (Replica* replica = Replica::replica.get()) {
+    replica->GhutiDone = true;
+    replica->DiceDone = true;
+  }
 }
 
 void DiceAndTurn::UpdateRollPrompt() {
@@ -259,6 +278,7 @@ void DiceAndTurn::ChangeTurn(bool byforce, bool, bool) {
     setText(TurnOffText, "Turn for:" + IsTurnOf);
     SetDicePos(IsTurnOf);
     DestValue = 0;
+    RearmReplica();
   }
   if (MachineInvolved && contains(MachineAI::UnderMachine, IsTurnOf)) MachineAI::MachineTurn = true;
   SetActiveAllSafe();
@@ -350,6 +370,7 @@ eng::Routine DiceAndTurn::GetinBoard() {
   AllowMove = false;
   if (eng::Object* g = _GlobalSelected.get()) g->getComponent<HoldingDatas>()->InBoard = true;
   stopTimer.reset();
+  RearmReplica();
   ChangeTurn(false, false, false);
 }
 
@@ -392,6 +413,7 @@ eng::Routine DiceAndTurn::CheckIt() {
   eng::Object* end = h->CurrentCell.get();
   addOnce(end, *g);
   if (CutOff::cut) CutOff::cut->CutItOff(*g);
+  RearmReplica();
   if (end && end->name() == std::to_string(h->max)) cutted = true;
 }
 

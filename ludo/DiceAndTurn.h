@@ -57,6 +57,10 @@ class DiceAndTurn : public eng::ComponentOf<DiceAndTurn> {
   void FlushAlertAndCount();
   // Hides other colours on safe and paired cells that hold a ghuti of color.
   void SafeHighlighter(const std::string& color);
+  // True when no ghuti of the colour on turn has left its base.
+  bool NoneInBoard() const;
+  // True when a ghuti of the colour on turn can use the current roll (local or replayed).
+  bool AnyLegalMove() const;
 
   // Turns and dice.
   std::string IsTurnOf;
@@ -96,6 +100,10 @@ class DiceAndTurn : public eng::ComponentOf<DiceAndTurn> {
  private:
   // The roll prompt: shown while the local person may roll.
   void UpdateRollPrompt();
+  // Online: the device whose colour is on turn asks to be the room's master client.
+  void TakeMasterClient();
+  // Lets the replica take the next remote roll and choice.
+  static void RearmReplica();
   // The movement part of the per-frame update.
   void MoveChosen();
   // One frame of the entering glide of ghuti g onto its start cell.
@@ -108,10 +116,6 @@ class DiceAndTurn : public eng::ComponentOf<DiceAndTurn> {
   eng::Object* NextCell(const std::string& color, const eng::Object& cell, bool& intoHome) const;
   // The ghutis of the colour on turn.
   std::vector<eng::Object*> TurnGhutis() const;
-  // True when no ghuti of the colour on turn has left its base.
-  bool NoneInBoard() const;
-  // True when a ghuti of the colour on turn can use the current roll.
-  bool AnyLegalMove() const;
   // Chooses the colour's one ghuti on the board when it is the only one not finished.
   void AutomaticChoice();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
 
@@ -9,7 +11,8 @@ class Object;
 
 // The Ludo board's replica: on the device that is not on turn it replays the rolls and ghuti
 // choices of the device on turn, as its turn record brings them, through the board's own turn
-// controller, so both boards run the same moves.
+// controller, so both boards run the same moves. A choice record names its ghuti by a text that
+// comes from the other device, so a choice is taken only for a ghuti of the colour on turn.
 class Replica : public eng::ComponentOf<Replica> {
  public:
   void Start() override;
@@ -18,8 +21,12 @@ class Replica : public eng::ComponentOf<Replica> {
   void DiceCheck(int val);
   // The shake of a replayed roll; then the turn passes or the device waits for the choice.
   eng::Routine DiceShake(bool ChangeTurnnow);
-  // Replays the choice of the ghuti obj with move length val.
+  // Replays the choice of the ghuti obj with move length val; anything but a ghuti of the colour
+  // on turn is dropped with a log line.
   void GhutiSelected(eng::Object& obj, int val);
+  // Replays the choice of the ghuti named name (as a choice record names it) with move length val;
+  // a name that names nothing is dropped with a log line.
+  void GhutiSelected(const std::string& name, int val);
 
   bool DiceDone = true;
   bool GhutiDone = true;

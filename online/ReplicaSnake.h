@@ -7,7 +7,7 @@
 // on turn; the move itself is made by this device's own turn controller.
 class ReplicaSnake : public eng::ComponentOf<ReplicaSnake> {
  public:
-  void Start() override;
+  void Awake() override;
 
   // Replays a snakes roll of val.
   void DiceCheck(int val);

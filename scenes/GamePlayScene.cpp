@@ -10,6 +10,7 @@
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
+#include "online/Replica.h"
 #include "platform/World.h"
 #include "scenes/BoardCommon.h"
 #include "scenes/BoardGeometry.h"
@@ -111,7 +112,8 @@ void FillTurnController(eng::World& w, DiceAndTurn& turn, const BoardCommon::Dic
 
 // The Ludo board: the board with its bases, centre and 76 cells, the sixteen ghutis in their bases,
 // the player panels above and below the board, the dice, the top bar, and the shared controllers,
-// templates and popups. Components are attached in the order their per-frame updates must run.
+// templates and popups, and the replica of the other device's turns. Components are attached in the
+// order their per-frame updates must run.
 void GamePlayScene::Build(eng::World& w) {
   eng::Object& canvas = BoardCommon::Canvas(w);
   SceneManagementGame& controller = BoardCommon::SceneController(w);
@@ -146,6 +148,7 @@ void GamePlayScene::Build(eng::World& w) {
   BoardCommon::ResultController(w, controller);
   BoardCommon::ComputerPlayer(w, canvas, {215, 595, 0});
   w.create("CutOff").addComponent<CutOff>();
+  w.create("Replica").addComponent<Replica>();
   BoardCommon::CellTemplates(w, controller);
   BoardCommon::Popups(w, controller);
   BoardCommon::HideAbsentColours(w, DiceAndTurn::colors);

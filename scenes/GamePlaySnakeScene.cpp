@@ -10,6 +10,7 @@
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
+#include "online/ReplicaSnake.h"
 #include "platform/World.h"
 #include "scenes/BoardCommon.h"
 #include "scenes/SceneKit.h"
@@ -117,8 +118,9 @@ void buildDice(eng::World& w, eng::Object& canvas, DiceAndTurnSnake& turn) {
 
 // The snakes-and-ladders board: the 10 x 10 cells with their snakes and ladders, the spot where the
 // ghutis wait, the dice, the player panels above and below the board, the top bar, and the shared
-// controllers, templates and popups. Components are attached in the order their per-frame updates
-// must run; the ghutis are made from their templates when the turn controller starts.
+// controllers, templates and popups, and the replica of the other device's rolls. Components are
+// attached in the order their per-frame updates must run; the ghutis are made from their templates
+// when the turn controller starts.
 void GamePlaySnakeScene::Build(eng::World& w) {
   eng::Object& canvas = BoardCommon::Canvas(w);
   SceneManagementGame& controller = BoardCommon::SceneController(w);
@@ -152,6 +154,7 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   BoardCommon::ResultController(w, controller);
   BoardCommon::ComputerPlayer(w, canvas, {215, 595, 0});
   w.create("CutOff").addComponent<CutOff>();
+  w.create("ReplicaSnake").addComponent<ReplicaSnake>();
   BoardCommon::CellTemplates(w, controller);
   BoardCommon::Popups(w, controller);
   BoardCommon::HideAbsentColours(w, DiceAndTurnSnake::colors);

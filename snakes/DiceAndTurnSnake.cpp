@@ -14,7 +14,9 @@
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
+#include "online/ReplicaSnake.h"
 #include "online/TurnRecord.h"
+#include "platform/OnlineServices.h"
 #include "platform/World.h"
 
 thread_local eng::CompRef<DiceAndTurnSnake> DiceAndTurnSnake::turn;
@@ -80,14 +82,30 @@ void DiceAndTurnSnake::Start() {
     SceneManagementGame::SceneManagement->Canvas = Canvas;
   }
   SetDicePos(IsTurnOf);
-  // Online matches fill the panels from the room's players; that comes with online play.
-  if (!MultiPlayer::IsMultiplayer) SetUpForSinglePlayer();
+  if (MultiPlayer::IsMultiplayer) {
+    if (MultiPlayer::multiPlayer) MultiPlayer::multiPlayer->SetupPeople();
+  } else {
+    SetUpForSinglePlayer();
+  }
   if (MachineInvolved) SetUpOnComputer();
   invoke(0, [this] { turnOffMusic(); });
 }
 
 void DiceAndTurnSnake::Update() {
+  if (MultiPlayer::IsMultiplayer) TakeMasterClient();
   UpdatePrompt();
+}
+
+void DiceAndTurnSnake::TakeMasterClient() {
+  if (MultiPlayer::MineIs != IsTurnOf) return;
+  eng::OnlineServices* services = world().services();
+  if (!services) return;
+  eng::RoomService& rooms = services->rooms();
+  if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
+}
+
+void DiceAndTurnSnake::RearmReplica() {
+  if (ReplicaSnake* replica = ReplicaSnake::replica.get()) replica->DiceDone = true;
 }
 
 void DiceAndTurnSnake::UpdatePrompt() {
@@ -189,6 +207,7 @@ eng::Routine DiceAndTurnSnake::CheckIt() {
     if (!target) break;
   }
   appendTo(data->CurrentCell.get(), *g);
+  RearmReplica();
   if (CutOff::cut)
     CutOff::cut->SnakeMouthOrLadder(*g);
   else
@@ -201,6 +220,7 @@ void DiceAndTurnSnake::ChangeTurn(bool, bool, bool) {
   if (SceneManagementGame::SceneManagement) SceneManagementGame::SceneManagement->IsTurnOf = IsTurnOf;
   SetDicePos(IsTurnOf);
   DestValue = 0;
+  RearmReplica();
   if (MachineInvolved && contains(MachineAI::UnderMachine, IsTurnOf)) {
     MachineAI::MachineTurn = true;
     world().log().write("Now it is machine turn");

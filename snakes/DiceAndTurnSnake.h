@@ -47,6 +47,10 @@ class DiceAndTurnSnake : public eng::ComponentOf<DiceAndTurnSnake> {
   void SetUpOnComputer();
   // Mutes the background music for the match.
   void turnOffMusic();
+  // True when no ghuti of the colour on turn has left cell "1" yet.
+  bool NoneOnBoard() const;
+  // True when some ghuti of the colour on turn can use the current roll (local or replayed).
+  bool RollUsable() const;
 
   std::array<eng::ObjRef, 4> ghutisInstances;
   std::map<std::string, eng::ObjRef> GhutiHolders;
@@ -78,12 +82,12 @@ class DiceAndTurnSnake : public eng::ComponentOf<DiceAndTurnSnake> {
   eng::Object* Cell(int n) const;
   // The number of the cell obj's ghuti stands on (0 when it has none).
   static int CellNumber(const eng::Object& ghuti);
-  // True when no ghuti of the colour on turn has left cell "1" yet.
-  bool NoneOnBoard() const;
-  // True when some ghuti of the colour on turn can use the current roll.
-  bool RollUsable() const;
   // Writes the snakes roll record for the current roll.
   void WriteRollRecord();
   // Shows or hides the roll prompt for the colour on turn.
   void UpdatePrompt();
+  // Online: the device whose colour is on turn asks to be the room's master client.
+  void TakeMasterClient();
+  // Lets the replica take the next remote roll.
+  static void RearmReplica();
 };

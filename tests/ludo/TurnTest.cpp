@@ -205,4 +205,20 @@ TEST(LudoTurns, OnlineOnlyTheColourOfThisDeviceRollsAndChoosesAndTheChoiceIsReco
   EXPECT_EQ(MultiPlayer::multiPlayer->DataToBeSent, "f,6,t,Red3," + b.h.world().deviceId() + ",654321");
 }
 
+TEST(LudoTurns, AnOnlineBoardFillsThePanelsFromTheRoomsPlayersAndShowsOnlyTheLocalChatControl) {
+  LudoBoard b({"Red", "Blue"}, {.multiPlayer = true, .beforeLoad = [] {
+                                  MultiPlayer::IsMultiplayer = true;
+                                  MultiPlayer::MineIs = "Blue";
+                                  MultiPlayer::multiPlayer->_players = {
+                                      {1, "Ann", {{"col", std::string("Red")}}, false},
+                                      {2, "Bob", {{"col", std::string("Blue")}}, true}};
+                                }});
+  EXPECT_EQ(b.h.find("RedPanel")->child(1)->text->text, "Ann") << "not the menu's seat names";
+  EXPECT_EQ(b.h.find("BluePanel")->child(1)->text->text, "Bob");
+  EXPECT_FALSE(b.h.find("RedPanel")->child(3)->activeSelf());
+  EXPECT_TRUE(b.h.find("BluePanel")->child(3)->activeSelf());
+  ASSERT_TRUE(b.h.tap(*b.h.find("BluePanel")->child(3)));
+  EXPECT_TRUE(b.h.find("ChatBox")->activeSelf());
+}
+
 }  // namespace
