@@ -40,6 +40,10 @@ class SceneManagementGame : public eng::ComponentOf<SceneManagementGame> {
   eng::ObjRef countPrefab;
   eng::ObjRef AlertPrefab;
   eng::ObjRef Canvas;
+  // The template of the panel put up when the connection is lost during an online match (its first
+  // child's second child is the button back to the menu). Templates are never found by name, so the
+  // multiplayer controller reaches it here.
+  eng::ObjRef DisconnectedPanel;
 
   static thread_local std::string GameType;
   static thread_local std::map<std::string, std::string> PlayerNames;

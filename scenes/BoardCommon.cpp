@@ -247,6 +247,18 @@ void BoardCommon::Popups(eng::World& w, SceneManagementGame& controller) {
   controller.WarningBox = warning;
 }
 
+void BoardCommon::DisconnectedPanel(eng::World& w, SceneManagementGame& controller) {
+  eng::Object& panel = w.createTemplate("DisconnectedPanel");
+  panel.size = kFullScreen;
+  panel.image = eng::Image{SpriteOf("panel/dim"), kDim, true};
+  eng::Object& card =
+      SceneKit::Panel(w, "DisconnectedCard", &panel, {0, 0, 0}, {560, 320, 0}, "panel/card", kCard);
+  SceneKit::Label(w, "DisconnectedText", &card, {0, 60, 0}, {520, 120, 0}, "Connection lost", 40);
+  SceneKit::ButtonObj(w, "DisconnectedMenu", &card, {0, -80, 0}, {260, 80, 0}, "button/menu", "Menu",
+                      ControllerAction(controller, &SceneManagementGame::GoToMenuScene));
+  controller.DisconnectedPanel = panel;
+}
+
 void BoardCommon::HideAbsentColours(eng::World& w, const std::vector<std::string>& playing) {
   if (playing.empty()) return;
   for (const std::string& colour : MatchColors::All()) {

@@ -64,6 +64,10 @@ class BoardCommon {
   static MachineAI& ComputerPlayer(eng::World& w, eng::Object& parent, eng::Vec3 buttonPos);
   // The leave-match warning "WarningBox" (with "Yes" and "No") and the chat box "ChatBox".
   static void Popups(eng::World& w, SceneManagementGame& controller);
+  // The template "DisconnectedPanel" put up when the connection is lost during an online match: a
+  // full-screen panel whose first child holds a text and, second, a button back to the menu. It is
+  // a template, so no find by name reaches it; the controller's DisconnectedPanel refers to it.
+  static void DisconnectedPanel(eng::World& w, SceneManagementGame& controller);
   // Hides the player panel and the ghutis of every colour not in playing (nothing when it is empty),
   // so a board shows only the colours of the match.
   static void HideAbsentColours(eng::World& w, const std::vector<std::string>& playing);

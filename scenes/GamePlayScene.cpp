@@ -111,9 +111,9 @@ void FillTurnController(eng::World& w, DiceAndTurn& turn, const BoardCommon::Dic
 }  // namespace
 
 // The Ludo board: the board with its bases, centre and 76 cells, the sixteen ghutis in their bases,
-// the player panels above and below the board, the dice, the top bar, and the shared controllers,
-// templates and popups, and the replica of the other device's turns. Components are attached in the
-// order their per-frame updates must run.
+// the dice, the player panels above and below the board, the top bar, the shared controllers,
+// templates and popups (the disconnected panel among them), and the replica of the other device's
+// turns. Components are attached in the order their per-frame updates must run.
 void GamePlayScene::Build(eng::World& w) {
   eng::Object& canvas = BoardCommon::Canvas(w);
   SceneManagementGame& controller = BoardCommon::SceneController(w);
@@ -121,9 +121,6 @@ void GamePlayScene::Build(eng::World& w) {
 
   SceneKit::Panel(w, "Background", &canvas, {0, 0, 0}, {720, 1280, 0}, "board/background", {34, 40, 58, 255});
   BoardCommon::TopBar(w, canvas, {-300, 595, 0}, {300, 595, 0}, controller);
-  BoardCommon::PlayerPanels(w, canvas, {{{-185, -420, 0}, {185, -420, 0}, {185, 445, 0}, {-185, 445, 0}}},
-                            {true, true, false, false}, controller);
-
   float side = 15 * BoardGeometry::kSquare;
   eng::Object& board =
       SceneKit::Panel(w, "Board", &canvas, BoardGeometry::kCentre, {side, side, 0}, "board/ludo");
@@ -144,6 +141,9 @@ void GamePlayScene::Build(eng::World& w) {
                           if (DiceAndTurn* t = turnRef.get()) t->DiceCheck(0);
                         });
   FillTurnController(w, turn, dice, canvas);
+  // Made after the board and its pieces, so that a chat bubble is drawn over them.
+  BoardCommon::PlayerPanels(w, canvas, {{{-185, -420, 0}, {185, -420, 0}, {185, 445, 0}, {-185, 445, 0}}},
+                            {true, true, false, false}, controller);
 
   BoardCommon::ResultController(w, controller);
   BoardCommon::ComputerPlayer(w, canvas, {215, 595, 0});
@@ -151,6 +151,7 @@ void GamePlayScene::Build(eng::World& w) {
   w.create("Replica").addComponent<Replica>();
   BoardCommon::CellTemplates(w, controller);
   BoardCommon::Popups(w, controller);
+  BoardCommon::DisconnectedPanel(w, controller);
   BoardCommon::HideAbsentColours(w, DiceAndTurn::colors);
   SceneKit::Audio(w);
 }

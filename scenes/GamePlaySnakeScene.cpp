@@ -117,10 +117,10 @@ void buildDice(eng::World& w, eng::Object& canvas, DiceAndTurnSnake& turn) {
 }  // namespace
 
 // The snakes-and-ladders board: the 10 x 10 cells with their snakes and ladders, the spot where the
-// ghutis wait, the dice, the player panels above and below the board, the top bar, and the shared
-// controllers, templates and popups, and the replica of the other device's rolls. Components are
-// attached in the order their per-frame updates must run; the ghutis are made from their templates
-// when the turn controller starts.
+// ghutis wait, the dice, the player panels above and below the board, the top bar, the shared
+// controllers, templates and popups (the disconnected panel among them), and the replica of the
+// other device's rolls. Components are attached in the order their per-frame updates must run; the
+// ghutis are made from their templates when the turn controller starts.
 void GamePlaySnakeScene::Build(eng::World& w) {
   eng::Object& canvas = BoardCommon::Canvas(w);
   SceneManagementGame& controller = BoardCommon::SceneController(w);
@@ -130,7 +130,6 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   SceneKit::Panel(w, "Background", &canvas, {0, 0, 0}, {720, 1280, 0}, "snakes/background",
                   {34, 40, 58, 255});
   BoardCommon::TopBar(w, canvas, {-300, 595, 0}, {300, 595, 0}, controller);
-  BoardCommon::PlayerPanels(w, canvas, kPanelPos, {true, true, false, false}, controller);
   float side = SnakesLayout::kCellSize * SnakesLayout::kRows;
   eng::Object& board = SceneKit::Panel(w, "Board", &canvas, {0, 0, 0}, {side, side, 0}, "snakes/board");
   buildCells(w, board);
@@ -150,6 +149,8 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   turn.GhutiPos = ghutiPos;
   buildGhutiTemplates(w, turn);
   buildDice(w, canvas, turn);
+  // Made after the board and its pieces, so that a chat bubble is drawn over them.
+  BoardCommon::PlayerPanels(w, canvas, kPanelPos, {true, true, false, false}, controller);
 
   BoardCommon::ResultController(w, controller);
   BoardCommon::ComputerPlayer(w, canvas, {215, 595, 0});
@@ -157,6 +158,7 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   w.create("ReplicaSnake").addComponent<ReplicaSnake>();
   BoardCommon::CellTemplates(w, controller);
   BoardCommon::Popups(w, controller);
+  BoardCommon::DisconnectedPanel(w, controller);
   BoardCommon::HideAbsentColours(w, DiceAndTurnSnake::colors);
   SceneKit::Audio(w);
 }
