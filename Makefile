@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
             pkg-config zlib1g-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core \
-            xvfb xauth xdotool
+            xvfb xauth xdotool libboost-dev nlohmann-json3-dev
 
 .PHONY: deps configure build test play bench sim clean
 

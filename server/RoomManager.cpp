@@ -1,0 +1,656 @@
+#include "server/RoomManager.h"
+
+#include <algorithm>
+#include <random>
+
+#include "net/Protocol.h"
+
+namespace server {
+
+using net::Codec;
+using net::Protocol;
+
+namespace {
+
+// A 128-bit secret from the system's secure random source, in hex.
+std::string secureToken() {
+  std::random_device device;
+  static const char* const hex = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t word = device();
+    for (int j = 0; j < 8; ++j) token += hex[(word >> (4 * j)) & 15];
+  }
+  return token;
+}
+
+std::string describe(uint64_t connection) {
+  return "connection " + std::to_string(connection) + ": ";
+}
+
+}  // namespace
+
+RoomManager::RoomManager(const ServerLimits& limits, eng::RandomSource& random, Metrics& metrics, Logger& log,
+                         TokenMaker tokens)
+    : limits_(limits), random_(random), metrics_(metrics), log_(log), tokens_(std::move(tokens)) {
+  if (!tokens_) tokens_ = secureToken;
+}
+
+uint64_t RoomManager::open(Peer& peer, double now) {
+  if (connections_.size() >= limits_.maxConnections) {
+    metrics_.error(Protocol::kServerFull);
+    metrics_.closed(Protocol::kCloseTryLater);
+    logLine(Logger::Level::Warn, now,
+            "connection refused: " + std::to_string(connections_.size()) + " connections open, the limit");
+    Json msg = {{"t", Protocol::kError}, {"code", Protocol::kServerFull}, {"message", "the server is full"}};
+    peer.deliver(std::make_shared<const std::string>(Codec::text(msg)), false);
+    peer.close(Protocol::kCloseTryLater, "server full");
+    return 0;
+  }
+  uint64_t id = nextConnection_++;
+  connections_.emplace(
+      id, Connection{id, &peer, 0, now, TokenBucket(limits_.messagesPerSecond, limits_.messageBurst, now),
+                     TokenBucket(limits_.chatPerSecond, limits_.chatBurst, now),
+                     TokenBucket(limits_.strikesPerSecond, limits_.strikeBurst, now)});
+  logLine(Logger::Level::Debug, now, describe(id) + "opened");
+  return id;
+}
+
+void RoomManager::receive(uint64_t connection, std::string_view text, double now) {
+  auto it = connections_.find(connection);
+  if (it == connections_.end()) return;
+  Connection& c = it->second;
+  metrics_.messageIn(text.size());
+  if (text.size() > limits_.maxMessageBytes) {
+    refuse(c, Protocol::kTooBig,
+           "a message may hold at most " + std::to_string(limits_.maxMessageBytes) + " bytes", "", true, now,
+           Protocol::kCloseTooBig);
+    return;
+  }
+  if (!c.messages.take(now)) {
+    refuse(c, Protocol::kRate,
+           "more than " + std::to_string(static_cast<int>(limits_.messagesPerSecond)) +
+               " messages a second; this one was dropped",
+           "", true, now);
+    return;
+  }
+  std::string why;
+  auto msg = Codec::parse(text, &why);
+  if (!msg) {
+    refuse(c, Protocol::kMalformed, "not a message: " + why, "", true, now);
+    return;
+  }
+  const std::string type = (*msg)["t"].get<std::string>();
+  if (type == Protocol::kStream && c.player != 0) {
+    if (PlayerSession* p = player(c.player)) stream(c, *p, *msg, text, now);
+    return;
+  }
+  handle(c, *msg, now);
+}
+
+void RoomManager::handle(Connection& c, const Json& msg, double now) {
+  const std::string type = msg["t"].get<std::string>();
+  if (type == Protocol::kHello) return hello(c, msg, now);
+  if (type == Protocol::kResume) return resume(c, msg, now);
+  PlayerSession* p = player(c.player);
+  if (!p) return refuse(c, Protocol::kNoHello, "say hello first", type, true, now);
+  if (type == Protocol::kCreate) return createRoom(c, *p, msg, now);
+  if (type == Protocol::kJoin) return joinRoom(c, *p, msg, now);
+  if (type == Protocol::kJoinRandom) {
+    if (p->room) return refuseRoom(*p, Protocol::kRandomFailed, Protocol::kInRoom, "already in a room");
+    return joinRandom(*p);
+  }
+  if (type == Protocol::kLeave) {
+    if (!p->room) return refuse(c, Protocol::kNotInRoom, "not in a room", type, false, now);
+    leave(*p);
+    sendOutside(*p, {{"t", Protocol::kLeft}});
+    return;
+  }
+  if (type == Protocol::kNick) return setNickname(c, *p, msg, now);
+  if (type == Protocol::kProps) return setProperties(c, *p, msg, now, false);
+  if (type == Protocol::kRoomProps) return setProperties(c, *p, msg, now, true);
+  if (type == Protocol::kRoomOpen) return setFlag(c, *p, msg, now, true);
+  if (type == Protocol::kRoomVisible) return setFlag(c, *p, msg, now, false);
+  if (type == Protocol::kMaster) return setMaster(c, *p, msg, now);
+  if (type == Protocol::kLobby) {
+    auto in = Codec::flagField(msg, "in");
+    if (!in) return refuse(c, Protocol::kMalformed, "lobby needs a flag \"in\"", type, true, now);
+    p->inLobby = *in;
+    return;
+  }
+  if (type == Protocol::kChatSub) return subscribe(c, *p, msg, now);
+  if (type == Protocol::kChatPub) return publish(c, *p, msg, now);
+  if (type == Protocol::kBye) {
+    uint64_t id = c.id;
+    logLine(Logger::Level::Debug, now, describe(id) + "said goodbye");
+    Peer* peer = c.peer;
+    endPlayer(*p);
+    connections_.erase(id);
+    peer->close(Protocol::kCloseNormal, "goodbye");
+    return;
+  }
+  refuse(c, Protocol::kUnknown, "no such message type: " + type, type, true, now);
+}
+
+void RoomManager::hello(Connection& c, const Json& msg, double now) {
+  if (c.player) return refuse(c, Protocol::kNoHello, "hello was already said", Protocol::kHello, true, now);
+  auto version = Codec::intField(msg, "v");
+  if (!version || *version != Protocol::kVersion) {
+    std::string theirs = version ? std::to_string(*version) : std::string("none");
+    return refuse(c, Protocol::kVersionMismatch,
+                  "this server speaks protocol version " + std::to_string(Protocol::kVersion) +
+                      ", the client " + theirs + "; update the game",
+                  Protocol::kHello, false, now, Protocol::kCloseProtocol);
+  }
+  auto app = Codec::textField(msg, "app");
+  auto appVersion = Codec::textField(msg, "appVersion");
+  if (!app || !appVersion || app->size() > limits_.maxRoomNameBytes ||
+      appVersion->size() > limits_.maxRoomNameBytes)
+    return refuse(c, Protocol::kMalformed,
+                  "hello needs texts \"app\" and \"appVersion\" of at most " +
+                      std::to_string(limits_.maxRoomNameBytes) + " bytes",
+                  Protocol::kHello, true, now);
+  std::string token = tokens_();
+  uint64_t id = nextPlayer_++;
+  auto session = std::make_unique<PlayerSession>(id, token, *app + '\n' + *appVersion);
+  session->connection = c.id;
+  players_.emplace(id, std::move(session));
+  tokenIndex_.emplace(token, id);
+  c.player = id;
+  sendDirect(c, {{"t", Protocol::kWelcome},
+                 {"v", Protocol::kVersion},
+                 {"token", token},
+                 {"grace", limits_.resumeGrace}});
+  logLine(Logger::Level::Debug, now, describe(c.id) + "player " + std::to_string(id) + " said hello");
+}
+
+void RoomManager::resume(Connection& c, const Json& msg, double now) {
+  auto version = Codec::intField(msg, "v");
+  if (!version || *version != Protocol::kVersion)
+    return refuse(c, Protocol::kVersionMismatch,
+                  "this server speaks protocol version " + std::to_string(Protocol::kVersion),
+                  Protocol::kResume, false, now, Protocol::kCloseProtocol);
+  if (c.player)
+    return refuse(c, Protocol::kNoHello, "this connection already has a player", Protocol::kResume, true,
+                  now);
+  auto token = Codec::textField(msg, "token");
+  auto rid = Codec::intField(msg, "rid");
+  auto seq = Codec::intField(msg, "seq");
+  auto mseq = Codec::intField(msg, "mseq");
+  if (!token || !rid || !seq || !mseq || *rid < 0 || *seq < 0 || *mseq < 0)
+    return refuse(c, Protocol::kMalformed, "resume needs \"token\", \"rid\", \"seq\" and \"mseq\"",
+                  Protocol::kResume, true, now);
+  auto found = tokenIndex_.find(*token);
+  PlayerSession* p = found == tokenIndex_.end() ? nullptr : player(found->second);
+  auto missed = p ? p->after(*rid, *seq, *mseq) : std::nullopt;
+  if (!missed) {
+    return refuse(
+        c, Protocol::kResumeRefused,
+        p ? "too much was missed to resume; connect again" : "no such player to resume (the grace is over)",
+        Protocol::kResume, false, now, Protocol::kCloseNormal);
+  }
+  if (p->connection) {
+    // The old connection has not been noticed gone yet: this one replaces it.
+    auto old = connections_.find(p->connection);
+    if (old != connections_.end()) {
+      Peer* oldPeer = old->second.peer;
+      connections_.erase(old);
+      metrics_.closed(Protocol::kCloseNormal);
+      oldPeer->close(Protocol::kCloseNormal, "replaced by a resumed connection");
+    }
+  }
+  p->connection = c.id;
+  p->missedWhileDetached = 0;
+  c.player = p->id();
+  sendDirect(c, {{"t", Protocol::kResumed}, {"missed", missed->size()}});
+  for (const PlayerSession::Sent* s : *missed) {
+    metrics_.messageOut(s->text->size());
+    c.peer->deliver(s->text, s->relay);
+  }
+  logLine(Logger::Level::Info, now,
+          describe(c.id) + "player " + std::to_string(p->id()) + " resumed, " +
+              std::to_string(missed->size()) + " messages sent again");
+}
+
+void RoomManager::createRoom(Connection& c, PlayerSession& p, const Json& msg, double now) {
+  const char* type = Protocol::kCreateFailed;
+  if (p.room) return refuseRoom(p, type, Protocol::kInRoom, "already in a room");
+  std::string name = Codec::textField(msg, "name").value_or("");
+  int max = Codec::intField(msg, "max").value_or(2);
+  eng::Properties props;
+  if (msg.contains("props")) {
+    auto parsed = Codec::toProperties(msg["props"]);
+    if (!parsed) {
+      refuseRoom(p, type, Protocol::kBadProps, "room properties must be texts or whole numbers");
+      return refuse(c, Protocol::kBadProps, "room properties must be texts or whole numbers",
+                    Protocol::kCreate, true, now);
+    }
+    props = std::move(*parsed);
+  }
+  if (name.size() > limits_.maxRoomNameBytes) {
+    std::string why = "a room name may hold at most " + std::to_string(limits_.maxRoomNameBytes) + " bytes";
+    refuseRoom(p, type, Protocol::kNameLength, why);
+    return refuse(c, Protocol::kNameLength, why, Protocol::kCreate, true, now);
+  }
+  if (auto problem = propertiesProblem(props, {})) {
+    refuseRoom(p, type, Protocol::kBadProps, *problem);
+    return refuse(c, Protocol::kBadProps, *problem, Protocol::kCreate, true, now);
+  }
+  if (max < 1 || max > limits_.maxPlayersPerRoom) {
+    std::string why = "a room holds 1 to " + std::to_string(limits_.maxPlayersPerRoom) + " players";
+    refuseRoom(p, type, Protocol::kMaxPlayers, why);
+    return refuse(c, Protocol::kMaxPlayers, why, Protocol::kCreate, true, now);
+  }
+  if (rooms_.size() >= limits_.maxRooms) {
+    logLine(Logger::Level::Warn, now,
+            describe(c.id) + "room refused: " + std::to_string(rooms_.size()) + " rooms, the limit");
+    return refuseRoom(p, type, Protocol::kTooManyRooms, "the server holds as many rooms as it can");
+  }
+  if (name.empty()) name = shortCode(p.scope());
+  if (roomNames_.count(nameKey(p.scope(), name)))
+    return refuseRoom(p, type, Protocol::kNameTaken, "a room called " + name + " exists");
+  uint64_t id = nextRoom_++;
+  auto room = std::make_unique<Room>(id, p.scope(), name, max);
+  room->open = Codec::flagField(msg, "open").value_or(true);
+  room->visible = Codec::flagField(msg, "visible").value_or(true);
+  room->properties = std::move(props);
+  Room& r = *room;
+  rooms_.emplace(id, std::move(room));
+  roomNames_.emplace(nameKey(p.scope(), name), id);
+  sendOutside(p, {{"t", Protocol::kCreated}, {"name", name}});
+  enter(p, r);
+  logLine(Logger::Level::Debug, now, describe(c.id) + "created room " + name);
+}
+
+void RoomManager::joinRoom(Connection& c, PlayerSession& p, const Json& msg, double now) {
+  const char* type = Protocol::kJoinFailed;
+  if (p.room) return refuseRoom(p, type, Protocol::kInRoom, "already in a room");
+  auto name = Codec::textField(msg, "name");
+  if (!name) {
+    refuseRoom(p, type, Protocol::kMalformed, "join needs a text \"name\"");
+    return refuse(c, Protocol::kMalformed, "join needs a text \"name\"", Protocol::kJoin, true, now);
+  }
+  auto found = roomNames_.find(nameKey(p.scope(), *name));
+  if (found == roomNames_.end()) return refuseRoom(p, type, Protocol::kNoSuchRoom, "no room called " + *name);
+  Room& r = *rooms_.at(found->second);
+  if (!r.open) return refuseRoom(p, type, Protocol::kRoomClosed, "the room " + *name + " is closed");
+  if (r.full()) return refuseRoom(p, type, Protocol::kRoomFull, "the room " + *name + " is full");
+  enter(p, r);
+}
+
+void RoomManager::joinRandom(PlayerSession& p) {
+  std::string wanted = eng::PropertyText(p.properties, "GameType");
+  std::vector<Room*> matching, others;
+  for (auto& [id, room] : rooms_) {
+    if (room->scope() != p.scope() || !room->open || !room->visible || room->full()) continue;
+    bool same = !wanted.empty() && eng::PropertyText(room->properties, "Type") == wanted;
+    (same ? matching : others).push_back(room.get());
+  }
+  std::vector<Room*>& pool = matching.empty() ? others : matching;
+  if (pool.empty())
+    return refuseRoom(p, Protocol::kRandomFailed, Protocol::kNoOpenRoom, "no open room to join");
+  enter(p, *pool[random_.range(0, static_cast<int>(pool.size()))]);
+}
+
+void RoomManager::enter(PlayerSession& p, Room& room) {
+  p.room = room.id();
+  p.actor = room.add(p.id());
+  eng::RoomPlayer self{p.actor, p.nickname, p.properties, false};
+  uint64_t seq = broadcast(room, {{"t", Protocol::kEntered}, {"player", Codec::fromPlayer(self)}},
+                           [&](const PlayerSession& other) { return other.id() != p.id(); });
+  Json joined = {{"t", Protocol::kJoined},
+                 {"rid", room.id()},
+                 {"seq", seq},
+                 {"actor", p.actor},
+                 {"room", Codec::fromRoom(snapshot(room))}};
+  sendKept(p, room.id(), seq, std::make_shared<const std::string>(Codec::text(joined)), false);
+}
+
+void RoomManager::leave(PlayerSession& p) {
+  Room* r = room(p.room);
+  int actor = p.actor;
+  p.room = 0;
+  p.actor = 0;
+  if (!r) return;
+  r->remove(actor);
+  if (r->members().empty()) {
+    roomNames_.erase(nameKey(r->scope(), r->name()));
+    rooms_.erase(r->id());
+    return;
+  }
+  broadcast(*r, {{"t", Protocol::kGone}, {"actor", actor}, {"master", r->master()}},
+            [](const PlayerSession&) { return true; });
+}
+
+void RoomManager::endPlayer(PlayerSession& p) {
+  if (p.room) leave(p);
+  tokenIndex_.erase(p.token());
+  players_.erase(p.id());
+}
+
+void RoomManager::end(uint64_t connection, Ending how, double now) {
+  auto it = connections_.find(connection);
+  if (it == connections_.end()) return;
+  uint64_t playerId = it->second.player;
+  connections_.erase(it);
+  PlayerSession* p = player(playerId);
+  if (!p) return;
+  if (how == Ending::Dropped) {
+    p->connection = 0;
+    p->detachedAt = now;
+    p->missedWhileDetached = 0;
+    logLine(Logger::Level::Info, now,
+            describe(connection) + "dropped; player " + std::to_string(playerId) + " may resume for " +
+                std::to_string(limits_.resumeGrace) + " s");
+    return;
+  }
+  logLine(Logger::Level::Debug, now,
+          describe(connection) + (how == Ending::Closed ? "closed" : "closed for abuse"));
+  endPlayer(*p);
+}
+
+void RoomManager::tick(double now) {
+  std::vector<uint64_t> expired;
+  for (auto& [id, p] : players_)
+    if (!p->connection && now - p->detachedAt >= limits_.resumeGrace) expired.push_back(id);
+  for (uint64_t id : expired) {
+    if (PlayerSession* p = player(id)) {
+      logLine(Logger::Level::Info, now,
+              "player " + std::to_string(id) + " did not resume in time and leaves");
+      endPlayer(*p);
+    }
+  }
+  std::vector<uint64_t> silent;
+  for (auto& [id, c] : connections_)
+    if (!c.player && now - c.openedAt >= limits_.helloTimeout) silent.push_back(id);
+  for (uint64_t id : silent) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) continue;
+    metrics_.error(Protocol::kNoHello);
+    closeConnection(it->second, Protocol::kClosePolicy, "no hello in time", now);
+  }
+}
+
+void RoomManager::shutdown(double now) {
+  logLine(Logger::Level::Info, now, "closing " + std::to_string(connections_.size()) + " connections");
+  std::vector<Peer*> peers;
+  for (auto& [id, c] : connections_) peers.push_back(c.peer);
+  connections_.clear();
+  for (Peer* peer : peers) {
+    metrics_.closed(Protocol::kCloseGoingAway);
+    peer->close(Protocol::kCloseGoingAway, "the server is shutting down");
+  }
+  rooms_.clear();
+  roomNames_.clear();
+  players_.clear();
+  tokenIndex_.clear();
+}
+
+Metrics::Gauges RoomManager::gauges() const {
+  Metrics::Gauges g;
+  g.connections = connections_.size();
+  g.rooms = rooms_.size();
+  g.players = players_.size();
+  for (const auto& [id, p] : players_)
+    if (!p->connection) ++g.waitingForResume;
+  return g;
+}
+
+void RoomManager::setProperties(Connection& c, PlayerSession& p, const Json& msg, double now, bool ofRoom) {
+  const char* type = ofRoom ? Protocol::kRoomProps : Protocol::kProps;
+  auto props = msg.contains("props") ? Codec::toProperties(msg["props"]) : std::nullopt;
+  if (!props)
+    return refuse(c, Protocol::kBadProps, "properties must be texts or whole numbers", type, true, now);
+  Room* r = room(p.room);
+  if (ofRoom && !r) return refuse(c, Protocol::kNotInRoom, "not in a room", type, false, now);
+  eng::Properties& base = ofRoom ? r->properties : p.properties;
+  if (auto problem = propertiesProblem(*props, base))
+    return refuse(c, Protocol::kBadProps, *problem, type, true, now);
+  for (const auto& [key, value] : *props) base[key] = value;
+  if (!r) return;
+  Json event =
+      ofRoom
+          ? Json{{"t", Protocol::kRoomProps}, {"props", Codec::fromProperties(*props)}}
+          : Json{{"t", Protocol::kPlayerProps}, {"actor", p.actor}, {"props", Codec::fromProperties(*props)}};
+  broadcast(*r, std::move(event), [&](const PlayerSession& other) { return other.id() != p.id(); });
+}
+
+void RoomManager::setNickname(Connection& c, PlayerSession& p, const Json& msg, double now) {
+  auto name = Codec::textField(msg, "name");
+  if (!name) return refuse(c, Protocol::kMalformed, "nick needs a text \"name\"", Protocol::kNick, true, now);
+  if (name->size() > limits_.maxNicknameBytes)
+    return refuse(c, Protocol::kNameLength,
+                  "a nickname may hold at most " + std::to_string(limits_.maxNicknameBytes) + " bytes",
+                  Protocol::kNick, true, now);
+  if (*name == p.nickname) return;
+  p.nickname = *name;
+  if (Room* r = room(p.room))
+    broadcast(
+        *r,
+        {{"t", Protocol::kPlayerProps}, {"actor", p.actor}, {"nick", p.nickname}, {"props", Json::object()}},
+        [&](const PlayerSession& other) { return other.id() != p.id(); });
+}
+
+void RoomManager::setFlag(Connection& c, PlayerSession& p, const Json& msg, double now, bool open) {
+  const char* type = open ? Protocol::kRoomOpen : Protocol::kRoomVisible;
+  const char* key = open ? "open" : "visible";
+  auto value = Codec::flagField(msg, key);
+  if (!value)
+    return refuse(c, Protocol::kMalformed, std::string(type) + " needs a flag \"" + key + "\"", type, true,
+                  now);
+  Room* r = room(p.room);
+  if (!r) return refuse(c, Protocol::kNotInRoom, "not in a room", type, false, now);
+  bool& flag = open ? r->open : r->visible;
+  if (flag == *value) return;
+  flag = *value;
+  broadcast(*r, {{"t", Protocol::kRoomFlags}, {"open", r->open}, {"visible", r->visible}},
+            [&](const PlayerSession& other) { return other.id() != p.id(); });
+}
+
+void RoomManager::setMaster(Connection& c, PlayerSession& p, const Json& msg, double now) {
+  Room* r = room(p.room);
+  if (!r) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kMaster, false, now);
+  auto actor = Codec::intField(msg, "actor");
+  if (!actor || r->playerOf(*actor) == 0)
+    return refuse(c, Protocol::kBadMaster, "no such player in the room", Protocol::kMaster, false, now);
+  if (r->master() == *actor) return;
+  r->setMaster(*actor);
+  broadcast(*r, {{"t", Protocol::kMaster}, {"actor", *actor}}, [](const PlayerSession&) { return true; });
+}
+
+void RoomManager::stream(Connection& c, PlayerSession& p, const Json& msg, std::string_view text,
+                         double now) {
+  Room* r = room(p.room);
+  if (!r) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kStream, false, now);
+  auto values = msg.find("values");
+  if (values == msg.end() || !values->is_array() || !Codec::toStream(*values))
+    return refuse(c, Protocol::kMalformed,
+                  "stream needs an array \"values\" of texts, flags and whole numbers", Protocol::kStream,
+                  true, now);
+  if (values->size() > limits_.maxStreamValues || text.size() > limits_.maxStreamBytes)
+    return refuse(c, Protocol::kStreamSize,
+                  "a stream tick may hold at most " + std::to_string(limits_.maxStreamValues) +
+                      " values in " + std::to_string(limits_.maxStreamBytes) + " bytes",
+                  Protocol::kStream, true, now);
+  if (r->master() != p.actor || !r->streamChanged(p.actor, values->dump())) {
+    metrics_.relaySkipped();
+    return;
+  }
+  metrics_.relayed();
+  broadcast(
+      *r, {{"t", Protocol::kStream}, {"actor", p.actor}, {"values", *values}},
+      [&](const PlayerSession& other) { return other.id() != p.id(); }, true);
+}
+
+void RoomManager::subscribe(Connection& c, PlayerSession& p, const Json& msg, double now) {
+  auto list = msg.find("channels");
+  if (list == msg.end() || !list->is_array())
+    return refuse(c, Protocol::kMalformed, "chatSub needs an array \"channels\"", Protocol::kChatSub, true,
+                  now);
+  std::set<std::string> channels = p.channels;
+  for (const auto& item : *list) {
+    if (!item.is_string() || item.get<std::string>().size() > limits_.maxChannelBytes)
+      return refuse(c, Protocol::kNameLength,
+                    "a channel is a text of at most " + std::to_string(limits_.maxChannelBytes) + " bytes",
+                    Protocol::kChatSub, true, now);
+    channels.insert(item.get<std::string>());
+  }
+  if (channels.size() > limits_.maxChannels)
+    return refuse(c, Protocol::kNameLength, "at most " + std::to_string(limits_.maxChannels) + " channels",
+                  Protocol::kChatSub, true, now);
+  p.channels = std::move(channels);
+  sendOutside(p, {{"t", Protocol::kChatSubscribed}, {"channels", *list}});
+}
+
+void RoomManager::publish(Connection& c, PlayerSession& p, const Json& msg, double now) {
+  auto channel = Codec::textField(msg, "channel");
+  auto text = Codec::textField(msg, "text");
+  if (!channel || !text)
+    return refuse(c, Protocol::kMalformed, "chatPub needs texts \"channel\" and \"text\"", Protocol::kChatPub,
+                  true, now);
+  if (text->size() > limits_.maxChatBytes)
+    return refuse(c, Protocol::kChatLength,
+                  "a chat text may hold at most " + std::to_string(limits_.maxChatBytes) + " bytes",
+                  Protocol::kChatPub, true, now);
+  if (!c.chat.take(now))
+    return refuse(c, Protocol::kChatRate,
+                  "more than " + std::to_string(static_cast<int>(limits_.chatBurst)) +
+                      " chat texts in a row; wait a moment",
+                  Protocol::kChatPub, true, now);
+  Room* r = room(p.room);
+  if (!r)
+    return refuse(c, Protocol::kNotInRoom, "chat reaches the players of your room: join one first",
+                  Protocol::kChatPub, false, now);
+  broadcast(*r, {{"t", Protocol::kChat}, {"channel", *channel}, {"sender", p.nickname}, {"text", *text}},
+            [&](const PlayerSession& member) { return member.channels.count(*channel) > 0; });
+}
+
+void RoomManager::closeConnection(Connection& c, int code, const std::string& reason, double now) {
+  uint64_t id = c.id;
+  uint64_t playerId = c.player;
+  Peer* peer = c.peer;
+  connections_.erase(id);
+  metrics_.closed(code);
+  logLine(Logger::Level::Warn, now, describe(id) + "closed with " + std::to_string(code) + ": " + reason);
+  if (PlayerSession* p = player(playerId)) endPlayer(*p);
+  peer->close(code, reason);
+}
+
+void RoomManager::sendOutside(PlayerSession& p, Json msg) {
+  uint64_t seq = p.nextMasterSeq();
+  msg["mseq"] = seq;
+  sendKept(p, 0, seq, std::make_shared<const std::string>(Codec::text(msg)), false);
+}
+
+uint64_t RoomManager::broadcast(Room& room, Json msg, const std::function<bool(const PlayerSession&)>& want,
+                                bool relay) {
+  uint64_t seq = room.nextSeq();
+  msg["seq"] = seq;
+  Text text = std::make_shared<const std::string>(Codec::text(msg));
+  for (const Room::Member& m : room.members()) {
+    PlayerSession* p = player(m.player);
+    if (p && want(*p)) sendKept(*p, room.id(), seq, text, relay);
+  }
+  return seq;
+}
+
+void RoomManager::sendKept(PlayerSession& p, uint64_t ctx, uint64_t seq, const Text& text, bool relay) {
+  p.record(ctx, seq, text, relay, limits_.replayLimit);
+  if (p.connection) {
+    auto it = connections_.find(p.connection);
+    if (it != connections_.end()) {
+      metrics_.messageOut(text->size());
+      it->second.peer->deliver(text, relay);
+    }
+  } else if (++p.missedWhileDetached > limits_.replayLimit / 2) {
+    // So much was missed that a resume could not be exact: the grace ends at the next tick.
+    p.detachedAt = -limits_.resumeGrace;
+  }
+}
+
+void RoomManager::sendDirect(Connection& c, const Json& msg) {
+  auto text = std::make_shared<const std::string>(Codec::text(msg));
+  metrics_.messageOut(text->size());
+  c.peer->deliver(text, false);
+}
+
+void RoomManager::refuse(Connection& c, const char* code, const std::string& message,
+                         const std::string& about, bool strike, double now, int closeCode) {
+  metrics_.error(code);
+  bool rate = std::string_view(code) == Protocol::kRate;
+  // A flood is told once a second, not once per dropped message.
+  if (!rate || now - c.lastRateAnswer >= 1) {
+    if (rate) c.lastRateAnswer = now;
+    Json msg = {{"t", Protocol::kError}, {"code", code}, {"message", message}};
+    if (!about.empty()) msg["about"] = about;
+    sendDirect(c, msg);
+    logLine(Logger::Level::Warn, now, describe(c.id) + code + ": " + message);
+  }
+  bool lastStrike = strike && !c.strikes.take(now);
+  if (closeCode && (lastStrike || !strike)) return closeConnection(c, closeCode, code, now);
+  if (lastStrike)
+    closeConnection(c, Protocol::kClosePolicy, std::string("too many errors, the last: ") + code, now);
+}
+
+void RoomManager::refuseRoom(PlayerSession& p, const char* type, const char* code,
+                             const std::string& message) {
+  metrics_.error(code);
+  sendOutside(p, {{"t", type}, {"code", code}, {"message", message}});
+}
+
+eng::RoomState RoomManager::snapshot(const Room& room) const {
+  eng::RoomState state;
+  state.name = room.name();
+  state.maxPlayers = room.maxPlayers();
+  state.isOpen = room.open;
+  state.isVisible = room.visible;
+  state.properties = room.properties;
+  state.masterActor = room.master();
+  for (const Room::Member& m : room.members()) {
+    auto it = players_.find(m.player);
+    if (it == players_.end()) continue;
+    state.players.push_back({m.actor, it->second->nickname, it->second->properties, false});
+  }
+  return state;
+}
+
+std::optional<std::string> RoomManager::propertiesProblem(const eng::Properties& add,
+                                                          const eng::Properties& base) const {
+  size_t count = base.size();
+  for (const auto& [key, value] : add) {
+    if (key.size() > limits_.maxPropertyKeyBytes)
+      return "a property key may hold at most " + std::to_string(limits_.maxPropertyKeyBytes) + " bytes";
+    const auto* text = std::get_if<std::string>(&value);
+    if (text && text->size() > limits_.maxPropertyValueBytes)
+      return "a property text may hold at most " + std::to_string(limits_.maxPropertyValueBytes) + " bytes";
+    if (!base.count(key)) ++count;
+  }
+  if (count > limits_.maxProperties)
+    return "a table may hold at most " + std::to_string(limits_.maxProperties) + " properties";
+  return std::nullopt;
+}
+
+std::string RoomManager::shortCode(const std::string& scope) {
+  // Letters and digits that cannot be mistaken for one another when read aloud or typed.
+  static const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  for (size_t length = 5;; ++length) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      std::string code;
+      for (size_t i = 0; i < length; ++i)
+        code += alphabet[random_.range(0, static_cast<int>(alphabet.size()))];
+      if (!roomNames_.count(nameKey(scope, code))) return code;
+    }
+  }
+}
+
+PlayerSession* RoomManager::player(uint64_t id) {
+  auto it = players_.find(id);
+  return it == players_.end() ? nullptr : it->second.get();
+}
+
+Room* RoomManager::room(uint64_t id) {
+  auto it = rooms_.find(id);
+  return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace server

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "net/Codec.h"
+#include "platform/RandomSource.h"
+#include "server/Logger.h"
+#include "server/Metrics.h"
+#include "server/Peer.h"
+#include "server/PlayerSession.h"
+#include "server/Room.h"
+#include "server/ServerLimits.h"
+#include "server/TokenBucket.h"
+
+namespace server {
+
+// The rules of ludo-server, without any networking: connections say hello (or resume), players
+// create rooms (unique names, a short code when none is given), join them by name or at random
+// (uniformly among the open, visible rooms with a free place, preferring those whose "Type" is the
+// joiner's "GameType"), publish properties, hand the master client over, relay the state stream
+// (only from the master client, only when changed) and chat within their room. Every room event
+// carries the room's sequence number; a player whose connection drops keeps his place for the
+// resume grace and gets exactly what he missed when he comes back. Every limit is answered with an
+// error; a connection that keeps breaking them is closed.
+//
+// Everything runs on one thread; times are seconds on one steady clock, passed in.
+class RoomManager {
+ public:
+  // How a connection ended.
+  enum class Ending {
+    Dropped,  // lost without a goodbye: the player may resume within the grace
+    Closed,   // closed by the client: the player leaves at once
+    Abused,   // closed for breaking the rules: the player leaves at once
+  };
+
+  // Makes the secret tokens of new players.
+  using TokenMaker = std::function<std::string()>;
+
+  // Room rules with limits, drawing random joins and short codes from random.
+  RoomManager(const ServerLimits& limits, eng::RandomSource& random, Metrics& metrics, Logger& log,
+              TokenMaker tokens = {});
+  RoomManager(const RoomManager&) = delete;
+  RoomManager& operator=(const RoomManager&) = delete;
+
+  // A new connection to peer at now; 0 when the server is full (the peer is then closed).
+  uint64_t open(Peer& peer, double now);
+  // A message from the connection.
+  void receive(uint64_t connection, std::string_view text, double now);
+  // The connection has ended; nothing more is sent to its peer.
+  void end(uint64_t connection, Ending how, double now);
+  // Lets time pass: players past the resume grace leave, connections that never said hello close.
+  void tick(double now);
+  // Closes every connection with "going away" and forgets every player.
+  void shutdown(double now);
+
+  // The gauges for the metrics page.
+  Metrics::Gauges gauges() const;
+  // The limits in force.
+  const ServerLimits& limits() const { return limits_; }
+
+ private:
+  using Json = net::Codec::Json;
+  using Text = std::shared_ptr<const std::string>;
+
+  struct Connection {
+    uint64_t id;
+    Peer* peer;
+    uint64_t player = 0;
+    double openedAt;
+    TokenBucket messages;
+    TokenBucket chat;
+    TokenBucket strikes;
+    double lastRateAnswer = -1e18;
+  };
+
+  void handle(Connection& c, const Json& msg, double now);
+  void hello(Connection& c, const Json& msg, double now);
+  void resume(Connection& c, const Json& msg, double now);
+  void createRoom(Connection& c, PlayerSession& p, const Json& msg, double now);
+  void joinRoom(Connection& c, PlayerSession& p, const Json& msg, double now);
+  void joinRandom(PlayerSession& p);
+  void setProperties(Connection& c, PlayerSession& p, const Json& msg, double now, bool ofRoom);
+  void setNickname(Connection& c, PlayerSession& p, const Json& msg, double now);
+  void setFlag(Connection& c, PlayerSession& p, const Json& msg, double now, bool open);
+  void setMaster(Connection& c, PlayerSession& p, const Json& msg, double now);
+  void stream(Connection& c, PlayerSession& p, const Json& msg, std::string_view text, double now);
+  void subscribe(Connection& c, PlayerSession& p, const Json& msg, double now);
+  void publish(Connection& c, PlayerSession& p, const Json& msg, double now);
+
+  // Puts p into room as a new member and tells everyone.
+  void enter(PlayerSession& p, Room& room);
+  // Takes p out of its room and tells the others; an empty room goes.
+  void leave(PlayerSession& p);
+  // Forgets p (leaving its room first).
+  void endPlayer(PlayerSession& p);
+  // Closes c with code, forgetting it (and its player, unless the player may resume).
+  void closeConnection(Connection& c, int code, const std::string& reason, double now);
+
+  // Sends a message outside rooms to p (numbered and kept for a resume).
+  void sendOutside(PlayerSession& p, Json msg);
+  // Sends a room event to the members of room for whom want holds; returns its sequence number.
+  uint64_t broadcast(Room& room, Json msg, const std::function<bool(const PlayerSession&)>& want,
+                     bool relay = false);
+  // Sends a kept message to p, on its connection if it has one.
+  void sendKept(PlayerSession& p, uint64_t ctx, uint64_t seq, const Text& text, bool relay);
+  // Sends text straight to c (not kept).
+  void sendDirect(Connection& c, const Json& msg);
+  // Answers c with an error of code; a breach of a limit costs a strike, and the last strike closes.
+  void refuse(Connection& c, const char* code, const std::string& message, const std::string& about,
+              bool strike, double now, int closeCode = 0);
+  // Answers a refused room request (createFailed, joinFailed, randomFailed) with code.
+  void refuseRoom(PlayerSession& p, const char* type, const char* code, const std::string& message);
+
+  // The room snapshot p sees.
+  eng::RoomState snapshot(const Room& room) const;
+  // A property table within the limits once merged into base; otherwise the error's text.
+  std::optional<std::string> propertiesProblem(const eng::Properties& add, const eng::Properties& base) const;
+  // A fresh short room code, unique in scope.
+  std::string shortCode(const std::string& scope);
+  // The key of a room name in scope.
+  static std::string nameKey(const std::string& scope, const std::string& name) {
+    return scope + '\n' + name;
+  }
+  PlayerSession* player(uint64_t id);
+  Room* room(uint64_t id);
+  void logLine(Logger::Level level, double now, const std::string& line) { log_.write(level, now, line); }
+
+  ServerLimits limits_;
+  eng::RandomSource& random_;
+  Metrics& metrics_;
+  Logger& log_;
+  TokenMaker tokens_;
+  uint64_t nextConnection_ = 1;
+  uint64_t nextPlayer_ = 1;
+  uint64_t nextRoom_ = 1;
+  std::unordered_map<uint64_t, Connection> connections_;
+  std::unordered_map<uint64_t, std::unique_ptr<PlayerSession>> players_;
+  std::unordered_map<std::string, uint64_t> tokenIndex_;
+  std::map<uint64_t, std::unique_ptr<Room>> rooms_;
+  std::unordered_map<std::string, uint64_t> roomNames_;
+};
+
+}  // namespace server

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+
+namespace server {
+
+// Every limit and timing of ludo-server, each a setting with its default. A client that passes a
+// limit gets an error naming it; one that keeps doing so runs out of strikes and is closed.
+struct ServerLimits {
+  size_t maxMessageBytes = 4096;    // a bigger message is answered "tooBig" and dropped
+  size_t hardMessageBytes = 65536;  // a bigger frame closes the connection at once (1009)
+  double messagesPerSecond = 30;    // token bucket of each connection: refill rate
+  double messageBurst = 60;         // ... and size
+  size_t maxNicknameBytes = 32;
+  size_t maxRoomNameBytes = 32;
+  size_t maxProperties = 16;  // keys in one player's or one room's table
+  size_t maxPropertyKeyBytes = 32;
+  size_t maxPropertyValueBytes = 128;  // a text value's length
+  int maxPlayersPerRoom = 16;          // the highest player limit a room may ask for
+  size_t maxChatBytes = 200;
+  double chatPerSecond = 2;  // chat token bucket: refill rate
+  double chatBurst = 5;      // ... and size
+  size_t maxChannels = 8;    // channels one connection may subscribe to
+  size_t maxChannelBytes = 32;
+  size_t maxStreamValues = 16;      // values in one tick of the state stream
+  size_t maxStreamBytes = 512;      // their encoded size
+  size_t maxQueuedMessages = 512;   // outgoing messages waiting for a slow reader before it is closed
+  size_t maxQueuedBytes = 1 << 20;  // ... or their bytes
+  size_t maxConnections = 20000;    // open connections in total
+  size_t maxRooms = 10000;          // rooms in total
+  double strikeBurst = 10;          // limit breaches a connection may make at once ...
+  double strikesPerSecond = 0.5;    // ... and the rate at which they are forgiven
+  double helloTimeout = 5;          // seconds for a new connection to say hello
+  double idleTimeout = 10;          // seconds of silence before a connection is dropped (pings at half)
+  double resumeGrace = 20;          // seconds a dropped player keeps his place for a resume
+  size_t replayLimit = 512;         // messages kept per player for a resume
+};
+
+}  // namespace server
