@@ -1,23 +1,30 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace eng {
 
-// The app's persistent data folder: reading the first line of a file and replacing a file whole
-// (written to a new file, then renamed over the old one, so a crash mid-write keeps the old file).
+// The app's persistent data folder: reading the first line of a file and replacing a file whole.
+// Only regular files are read, and only up to a small bound, so a damaged folder (a huge file, a
+// pipe, a link to a device) cannot stall or swell the game. A file is replaced by writing a new file
+// under a name no other writer uses, then renaming it over the old one, so a crash mid-write keeps
+// the old file and two copies of the game saving at once never mix their writes.
 class DataFolder {
  public:
+  // The longest first line read, in bytes; a longer one makes the file unreadable.
+  static constexpr size_t MaxLineBytes = 4096;
+
   DataFolder() = default;
   // The folder at path (created when missing).
   explicit DataFolder(std::string path);
   // The folder's path, without a trailing "/".
   const std::string& path() const { return path_; }
-  // True when the file at fullPath exists.
+  // True when the file at fullPath exists and is a regular file (or a link to one).
   static bool exists(const std::string& fullPath);
   // The first line of the file at fullPath, without its line feed or carriage return; none when the
-  // file cannot be read.
+  // file is missing, is not a regular file, cannot be read, or its first line is over MaxLineBytes.
   static std::optional<std::string> readFirstLine(const std::string& fullPath);
   // Replaces the file at fullPath with line plus a line feed, atomically; false on failure.
   static bool writeLine(const std::string& fullPath, const std::string& line);
