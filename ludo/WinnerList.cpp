@@ -76,12 +76,32 @@ void WinnerList::Start() {
 }
 
 void WinnerList::Update() {
+  if (MultiPlayer::IsMultiplayer) TakeOnlinePlayers();
   HoldLastColour();
   const eng::World& w = world();
   KeepCounted(w);
   const auto& all = MatchColors::All();
   for (size_t c = 0; c < all.size(); ++c)
     if (!placed(winners, all[c]) && HasFinished(w, c)) Finish(all[c]);
+}
+
+void WinnerList::TakeOnlinePlayers() {
+  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  if (!multi) return;
+  for (const eng::RoomPlayer& p : multi->AllPlayers) {
+    std::string color = eng::PropertyText(p.properties, "col");
+    if (tags.count(color)) continue;
+    // A player without a valid avatar number keeps the colour's ghuti as the row picture.
+    auto avatar = p.properties.find("Avatar");
+    const int* number = avatar == p.properties.end() ? nullptr : std::get_if<int>(&avatar->second);
+    if (number && *number >= 1 && static_cast<size_t>(*number) <= avatrs.size())
+      tags[color] = avatrs[static_cast<size_t>(*number - 1)];
+    else if (int c = MatchColors::IndexOf(color); c >= 0)
+      tags[color] = ghutis[static_cast<size_t>(c)];
+    else
+      continue;
+    PlayerNames[color] = p.nickname;
+  }
 }
 
 void WinnerList::HoldLastColour() {

@@ -47,6 +47,8 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   static thread_local eng::CompRef<WinnerList> GetWinner;
 
  private:
+  // Online: takes each room player's name and avatar for the row of the player's colour, once.
+  void TakeOnlinePlayers();
   // Keeps the dice still once at most one colour is left in the game's list.
   void HoldLastColour();
   // Forgets the ghutis' states counted in another world or before the world last destroyed something.

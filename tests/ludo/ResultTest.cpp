@@ -109,6 +109,28 @@ TEST(LudoResults, OnlineRowsShowThePlayersNamesAndTheLastRowAlwaysHasItsBadge) {
   }
 }
 
+TEST(LudoResults, OnlineTheRoomsPlayersGiveTheirColoursRowsTheirNameAndAvatarOnce) {
+  LudoBoard b({"Red", "Blue"}, {.multiPlayer = true, .beforeLoad = [] {
+                                  MultiPlayer::IsMultiplayer = true;
+                                  MultiPlayer::MineIs = "Blue";
+                                  MultiPlayer::multiPlayer->AllPlayers = {
+                                      {1, "Ann", {{"col", std::string("Red")}, {"Avatar", 3}}, false},
+                                      {2, "Bob", {{"col", std::string("Blue")}}, true}};
+                                }});
+  b.h.frame();
+  EXPECT_EQ(b.results().PlayerNames["Red"], "Ann");
+  EXPECT_EQ(b.results().tags["Red"].name, "avatar/3");
+  EXPECT_EQ(b.results().tags["Blue"].name, "ghuti/Blue") << "no avatar number: the colour's ghuti";
+  MultiPlayer::multiPlayer->AllPlayers[0].nickname = "Anna";
+  MultiPlayer::multiPlayer->AllPlayers[0].properties["Avatar"] = 4;
+  b.h.frame();
+  EXPECT_EQ(b.results().PlayerNames["Red"], "Ann") << "an entry once made stays";
+  for (const char* g : {"Red1", "Red2", "Red3", "Red4"}) b.place(g, 58);
+  b.h.frames(2);
+  ASSERT_TRUE(b.h.find("WinnerPanel")->activeSelf());
+  expectRows(b, {{"Ann", "avatar/3", "rank/1"}, {"Bob", "ghuti/Blue", "rank/2"}});
+}
+
 TEST(LudoResults, ChangeTurnNowPassesTheTurnEvenAfterASix) {
   LudoBoard b({"Red", "Blue"});
   b.place("Red1", 10);
