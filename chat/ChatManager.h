@@ -11,11 +11,13 @@
 
 namespace eng {
 class Object;
-}
+struct RoomPlayer;
+}  // namespace eng
 
 // The chat client of a board scene: connects to the chat service as the network nickname, joins the
 // game's one channel, publishes the local player's messages ("text~ColourPanel") and shows each
-// message that arrives from a player of the room for 3 s in the bubble of the sender's panel.
+// message that arrives from a player of the room for 3 s in the bubble of the sender's panel. It
+// connects only in an online match, and hangs up when its board goes.
 class ChatManager : public eng::ComponentOf<ChatManager>, public eng::ChatListener {
  public:
   ChatManager() = default;
@@ -45,4 +47,8 @@ class ChatManager : public eng::ComponentOf<ChatManager>, public eng::ChatListen
   std::unique_ptr<eng::ChatService> client;
   std::string channel = kChannel;
   std::string Uid;
+
+ private:
+  // The player of the current room with this nickname, or null.
+  const eng::RoomPlayer* RoomPlayerNamed(const std::string& nickname) const;
 };

@@ -4,6 +4,7 @@
 
 #include "ai/MachineAI.h"
 #include "audio/AllAudioSourceAndplay.h"
+#include "chat/ChatManager.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
@@ -17,6 +18,9 @@ constexpr eng::Color kDim{0, 0, 0, 170};
 constexpr eng::Color kCard{250, 246, 236, 255};
 constexpr eng::Vec3 kFullScreen{720, 1280, 0};
 constexpr int kAvatars = 6;
+// A chat bubble is narrower than its panel, so that it can sit on the panel's outer side, clear of
+// the dice seats beside the board's corners.
+constexpr float kBubbleWidth = 200;
 
 eng::Sprite SpriteOf(const std::string& art) {
   return eng::Sprite{art, art};
@@ -43,7 +47,7 @@ void MarkerDot(eng::World& w, eng::Object& marker, int colour) {
   SceneKit::Label(w, "Marker" + name + "Count", &dot, {0, 0, 0}, {18, 18, 0}, "", 12, kWhite);
 }
 
-void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, bool bubbleAbove,
+void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, eng::Vec3 bubbleAt,
                  SceneManagementGame& controller) {
   const std::string& name = MatchColors::All()[static_cast<size_t>(colour)];
   eng::Object& panel = SceneKit::Panel(w, name + "Panel", &parent, pos, {320, 110, 0}, "panel/player",
@@ -51,10 +55,11 @@ void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, 
   SceneKit::Panel(w, name + "Avatar", &panel, {-110, 0, 0}, {86, 86, 0},
                   "avatar/" + std::to_string(colour + 1));
   SceneKit::Label(w, name + "Name", &panel, {45, 0, 0}, {200, 50, 0}, name, 30, kWhite);
-  eng::Object& bubble = SceneKit::Panel(w, name + "Bubble", &panel, {0, bubbleAbove ? 100.0f : -100.0f, 0},
-                                        {300, 70, 0}, "bubble/chat", kWhite);
+  std::string tail = std::string(bubbleAt.y > 0 ? "down" : "up") + (bubbleAt.x < 0 ? "-right" : "-left");
+  eng::Object& bubble =
+      SceneKit::Panel(w, name + "Bubble", &panel, bubbleAt, {kBubbleWidth, 66, 0}, "speech/" + tail, kWhite);
   bubble.setActive(false);
-  SceneKit::Label(w, name + "BubbleText", &bubble, {0, 0, 0}, {280, 60, 0}, "", 26);
+  SceneKit::Label(w, name + "BubbleText", &bubble, {0, 0, 0}, {kBubbleWidth - 24, 56, 0}, "", 26);
   eng::Object& chat = SceneKit::ButtonObj(w, name + "Chat", &panel, {130, 30, 0}, {44, 44, 0}, "button/chat",
                                           "", ControllerAction(controller, &SceneManagementGame::OpnChatBox));
   chat.setActive(false);
@@ -115,10 +120,10 @@ void BoardCommon::CellTemplates(eng::World& w, SceneManagementGame& controller) 
 }
 
 void BoardCommon::PlayerPanels(eng::World& w, eng::Object& parent, const std::array<eng::Vec3, 4>& positions,
-                               const std::array<bool, 4>& bubbleAbove, SceneManagementGame& controller) {
+                               const std::array<eng::Vec3, 4>& bubbles, SceneManagementGame& controller) {
   for (int colour = 0; colour < 4; ++colour)
     PlayerPanel(w, parent, colour, positions[static_cast<size_t>(colour)],
-                bubbleAbove[static_cast<size_t>(colour)], controller);
+                bubbles[static_cast<size_t>(colour)], controller);
 }
 
 void BoardCommon::TopBar(eng::World& w, eng::Object& parent, eng::Vec3 leavePos, eng::Vec3 soundPos,
@@ -245,6 +250,23 @@ void BoardCommon::Popups(eng::World& w, SceneManagementGame& controller) {
                       ControllerAction(controller, &SceneManagementGame::No));
   warning.setActive(false);
   controller.WarningBox = warning;
+}
+
+ChatManager& BoardCommon::ChatClient(eng::World& w, SceneManagementGame& controller) {
+  ChatManager& chat = w.create("ChatManager").addComponent<ChatManager>();
+  eng::Object* box = controller.ChatBox.get();
+  eng::Object* send = box ? box->findChild("SendButton") : nullptr;
+  eng::Object* field = box ? box->findChild("ChatInput") : nullptr;
+  if (send && send->button && field) {
+    eng::CompRef<ChatManager> ref(&chat);
+    eng::ObjRef input = *field;
+    send->button->onClick = [ref, input](eng::Object&) {
+      ChatManager* c = ref.get();
+      eng::Object* f = input.get();
+      if (c && f) c->SendMessages(*f);
+    };
+  }
+  return chat;
 }
 
 void BoardCommon::DisconnectedPanel(eng::World& w, SceneManagementGame& controller) {

@@ -14,6 +14,7 @@ class Object;
 class World;
 }  // namespace eng
 
+class ChatManager;
 class MachineAI;
 class SceneManagementGame;
 class WinnerList;
@@ -41,10 +42,10 @@ class BoardCommon {
   static SceneManagementGame& SceneController(eng::World& w);
   // The marker template "AlertMarker" and the badge template "CountBadge", given to the controller.
   static void CellTemplates(eng::World& w, SceneManagementGame& controller);
-  // The four player panels colour + "Panel" under parent, at positions in colour-index order; the
-  // bubble sits above a panel when bubbleAbove[colour] holds, below it otherwise.
+  // The four player panels colour + "Panel" under parent, at positions in colour-index order, each
+  // with its chat bubble at bubbles[colour] from the panel, its tail pointing back at the panel.
   static void PlayerPanels(eng::World& w, eng::Object& parent, const std::array<eng::Vec3, 4>& positions,
-                           const std::array<bool, 4>& bubbleAbove, SceneManagementGame& controller);
+                           const std::array<eng::Vec3, 4>& bubbles, SceneManagementGame& controller);
   // "LeaveButton" (the leave-match warning) and "SoundButton" with its "SoundOffIcon", under parent.
   static void TopBar(eng::World& w, eng::Object& parent, eng::Vec3 leavePos, eng::Vec3 soundPos,
                      SceneManagementGame& controller);
@@ -64,6 +65,9 @@ class BoardCommon {
   static MachineAI& ComputerPlayer(eng::World& w, eng::Object& parent, eng::Vec3 buttonPos);
   // The leave-match warning "WarningBox" (with "Yes" and "No") and the chat box "ChatBox".
   static void Popups(eng::World& w, SceneManagementGame& controller);
+  // The object "ChatManager" with the chat client; the chat box's send control publishes the text of
+  // its field through it. Needs the popups.
+  static ChatManager& ChatClient(eng::World& w, SceneManagementGame& controller);
   // The template "DisconnectedPanel" put up when the connection is lost during an online match: a
   // full-screen panel whose first child holds a text and, second, a button back to the menu. It is
   // a template, so no find by name reaches it; the controller's DisconnectedPanel refers to it.

@@ -112,8 +112,8 @@ void FillTurnController(eng::World& w, DiceAndTurn& turn, const BoardCommon::Dic
 
 // The Ludo board: the board with its bases, centre and 76 cells, the sixteen ghutis in their bases,
 // the dice, the player panels above and below the board, the top bar, the shared controllers,
-// templates and popups (the disconnected panel among them), and the replica of the other device's
-// turns. Components are attached in the order their per-frame updates must run.
+// templates and popups (the disconnected panel among them), the replica of the other device's
+// turns and the chat. Components are attached in the order their per-frame updates must run.
 void GamePlayScene::Build(eng::World& w) {
   eng::Object& canvas = BoardCommon::Canvas(w);
   SceneManagementGame& controller = BoardCommon::SceneController(w);
@@ -141,9 +141,10 @@ void GamePlayScene::Build(eng::World& w) {
                           if (DiceAndTurn* t = turnRef.get()) t->DiceCheck(0);
                         });
   FillTurnController(w, turn, dice, canvas);
-  // Made after the board and its pieces, so that a chat bubble is drawn over them.
+  // Made after the board and its pieces, so that a chat bubble is drawn over them. A bubble reaches
+  // over the board's edge on its panel's outer side, between the corner and the dice seat.
   BoardCommon::PlayerPanels(w, canvas, {{{-185, -420, 0}, {185, -420, 0}, {185, 445, 0}, {-185, 445, 0}}},
-                            {true, true, false, false}, controller);
+                            {{{-55, 100, 0}, {55, 100, 0}, {55, -100, 0}, {-55, -100, 0}}}, controller);
 
   BoardCommon::ResultController(w, controller);
   BoardCommon::ComputerPlayer(w, canvas, {215, 595, 0});
@@ -151,6 +152,7 @@ void GamePlayScene::Build(eng::World& w) {
   w.create("Replica").addComponent<Replica>();
   BoardCommon::CellTemplates(w, controller);
   BoardCommon::Popups(w, controller);
+  BoardCommon::ChatClient(w, controller);
   BoardCommon::DisconnectedPanel(w, controller);
   BoardCommon::HideAbsentColours(w, DiceAndTurn::colors);
   SceneKit::Audio(w);

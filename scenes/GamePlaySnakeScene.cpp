@@ -40,6 +40,10 @@ constexpr float kRankBelow = -78;
 constexpr float kNumberLeft = -34;
 constexpr float kNumberY = 26;
 
+// Where each panel's chat bubble sits, from the panel: on the panel's outer side, clear of the dice
+// seats; the bottom ones over the board's first row, above the ghutis waiting to start.
+constexpr std::array<eng::Vec3, 4> kBubblePos{{{-55, 172, 0}, {55, 172, 0}, {55, -100, 0}, {-55, -100, 0}}};
+
 void buildCells(eng::World& w, eng::Object& board) {
   for (int n = 1; n <= SnakesLayout::kCells; ++n) {
     eng::Object& cell =
@@ -118,8 +122,8 @@ void buildDice(eng::World& w, eng::Object& canvas, DiceAndTurnSnake& turn) {
 
 // The snakes-and-ladders board: the 10 x 10 cells with their snakes and ladders, the spot where the
 // ghutis wait, the dice, the player panels above and below the board, the top bar, the shared
-// controllers, templates and popups (the disconnected panel among them), and the replica of the
-// other device's rolls. Components are attached in the order their per-frame updates must run; the
+// controllers, templates and popups (the disconnected panel among them), the replica of the other
+// device's rolls and the chat. Components are attached in the order their per-frame updates must run; the
 // ghutis are made from their templates when the turn controller starts.
 void GamePlaySnakeScene::Build(eng::World& w) {
   eng::Object& canvas = BoardCommon::Canvas(w);
@@ -150,7 +154,7 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   buildGhutiTemplates(w, turn);
   buildDice(w, canvas, turn);
   // Made after the board and its pieces, so that a chat bubble is drawn over them.
-  BoardCommon::PlayerPanels(w, canvas, kPanelPos, {true, true, false, false}, controller);
+  BoardCommon::PlayerPanels(w, canvas, kPanelPos, kBubblePos, controller);
 
   BoardCommon::ResultController(w, controller);
   BoardCommon::ComputerPlayer(w, canvas, {215, 595, 0});
@@ -158,6 +162,7 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   w.create("ReplicaSnake").addComponent<ReplicaSnake>();
   BoardCommon::CellTemplates(w, controller);
   BoardCommon::Popups(w, controller);
+  BoardCommon::ChatClient(w, controller);
   BoardCommon::DisconnectedPanel(w, controller);
   BoardCommon::HideAbsentColours(w, DiceAndTurnSnake::colors);
   SceneKit::Audio(w);

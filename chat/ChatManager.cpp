@@ -1,0 +1,133 @@
+#include "chat/ChatManager.h"
+
+#include <algorithm>
+
+#include "match/SceneManagementGame.h"
+#include "online/MultiPlayer.h"
+#include "platform/OnlineServices.h"
+#include "platform/World.h"
+
+namespace {
+constexpr double kBubbleSeconds = 3;
+constexpr char kSeparator = '~';
+const std::string kPanelSuffix = "Panel";
+
+// The byte length of the first count characters (UTF-8 code points) of text.
+size_t prefixBytes(const std::string& text, size_t count) {
+  size_t i = 0;
+  for (size_t chars = 0; i < text.size(); ++i) {
+    bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (starts && chars++ == count) break;
+  }
+  return i;
+}
+
+// The number of characters (UTF-8 code points) in text.
+size_t characters(const std::string& text) {
+  return static_cast<size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+}  // namespace
+
+ChatManager::ChatManager(const ChatManager& other)
+    : eng::ComponentOf<ChatManager>(other),
+      eng::ChatListener(other),
+      channel(other.channel),
+      Uid(other.Uid) {}
+
+void ChatManager::Start() {
+  eng::OnlineServices* services = world().services();
+  // A local match has nobody to talk to; without services the chat stays silent.
+  if (!MultiPlayer::IsMultiplayer || !services) {
+    world().log().write("Chat: not connecting (no online match)");
+    return;
+  }
+  Uid = services->rooms().nickname();
+  client = services->newChatClient(*this);
+  const eng::ServiceSettings& settings = services->settings();
+  client->connect(settings.chatAppId, settings.appVersion, Uid);
+  channel = kChannel;
+}
+
+void ChatManager::Update() {
+  if (client) client->service();
+}
+
+void ChatManager::OnDestroy() {
+  if (!client) return;
+  client->disconnect();
+  client.reset();
+}
+
+void ChatManager::Subscribe() {
+  if (client) client->subscribe({channel});
+}
+
+void ChatManager::OnConnected() {
+  Subscribe();
+  if (client) client->setOnlineStatus(eng::ChatService::kOnline);
+}
+
+void ChatManager::SendMessages(eng::Object& msg) {
+  std::string text = msg.input ? msg.input->text : msg.text ? msg.text->text : std::string();
+  if (size_t length = characters(text); length > kMaxText) {
+    text.resize(prefixBytes(text, kMaxText));
+    world().log().write("Chat: message cut from " + std::to_string(length) + " to " +
+                        std::to_string(kMaxText) + " characters");
+  }
+  eng::OnlineServices* services = world().services();
+  std::string colour =
+      services ? eng::PropertyText(services->rooms().localProperties(), "col") : std::string();
+  if (client && !client->publish(channel, text + kSeparator + colour + kPanelSuffix))
+    world().log().write("Chat: the message could not be sent");
+  SceneManagementGame* scene = SceneManagementGame::SceneManagement.get();
+  if (scene && scene->ChatBox) scene->ClosePanel(*scene->ChatBox);
+}
+
+void ChatManager::DeactivateMsgBox(eng::Object& obj) {
+  eng::ObjRef bubble = obj;
+  invoke(kBubbleSeconds, [bubble] {
+    if (eng::Object* o = bubble.get()) o->setActive(false);
+  });
+}
+
+const eng::RoomPlayer* ChatManager::RoomPlayerNamed(const std::string& nickname) const {
+  eng::OnlineServices* services = world().services();
+  const eng::RoomState* room = services ? services->rooms().room() : nullptr;
+  if (!room) return nullptr;
+  for (const eng::RoomPlayer& p : room->players)
+    if (p.nickname == nickname) return &p;
+  return nullptr;
+}
+
+void ChatManager::OnGetMessages(const std::string&, const std::vector<std::string>& senders,
+                                const std::vector<std::string>& messages) {
+  eng::DebugLog& log = world().log();
+  size_t n = std::min(senders.size(), messages.size());
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& message = messages[i];
+    const eng::RoomPlayer* sender = RoomPlayerNamed(senders[i]);
+    if (!sender) {
+      log.write("Chat: message from \"" + senders[i] + "\", who is not in the room, ignored");
+      continue;
+    }
+    size_t first = message.find(kSeparator);
+    if (first == std::string::npos) continue;
+    size_t second = message.find(kSeparator, first + 1);
+    std::string panelName =
+        message.substr(first + 1, second == std::string::npos ? second : second - first - 1);
+    eng::Object* panel = world().find(panelName);
+    if (!panel) continue;
+    // The bubble of a panel is shown only for the player that panel belongs to.
+    if (panelName != eng::PropertyText(sender->properties, "col") + kPanelSuffix) {
+      log.write("Chat: message from \"" + senders[i] + "\" for \"" + panelName +
+                "\", not the sender's panel, ignored");
+      continue;
+    }
+    eng::Object* bubble = panel->child(2);
+    if (!bubble) continue;
+    bubble->setActive(true);
+    if (eng::Object* text = bubble->child(0); text && text->text) text->text->text = message.substr(0, first);
+    DeactivateMsgBox(*bubble);
+  }
+}
