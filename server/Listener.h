@@ -1,0 +1,32 @@
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <memory>
+#include <utility>
+
+#include "server/SharedState.h"
+
+namespace server {
+
+// Accepts TCP connections on one address and port and hands each to a new HTTP session.
+class Listener : public std::enable_shared_from_this<Listener> {
+ public:
+  // A listener bound to endpoint (port 0: any free port); throws when it cannot bind.
+  Listener(boost::asio::io_context& ioc, const boost::asio::ip::tcp::endpoint& endpoint, SharedState& state);
+  // Starts accepting.
+  void run();
+  // Stops accepting.
+  void stop();
+  // The port it listens on.
+  unsigned short port() const;
+
+ private:
+  void accept();
+  void onAccept(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket);
+
+  boost::asio::io_context& ioc_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  SharedState& state_;
+};
+
+}  // namespace server

@@ -1,0 +1,93 @@
+#include "server/Server.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <csignal>
+#include <utility>
+
+#include "server/Listener.h"
+#include "server/SharedState.h"
+
+namespace server {
+
+namespace asio = boost::asio;
+
+struct Server::Impl {
+  Impl(const ServerConfig& config, Logger& log)
+      : state(config.limits, log, config.seed),
+        listener(std::make_shared<Listener>(
+            ioc, asio::ip::tcp::endpoint(asio::ip::make_address(config.address), config.port), state)),
+        ticker(ioc),
+        deadline(ioc),
+        signals(ioc) {}
+
+  // Ends graces and silent connections twice a second.
+  void tick() {
+    ticker.expires_after(std::chrono::milliseconds(500));
+    ticker.async_wait([this](const boost::system::error_code& ec) {
+      if (ec) return;
+      state.rooms().tick(state.now());
+      tick();
+    });
+  }
+
+  void shutdown() {
+    if (stopping) return;
+    stopping = true;
+    state.log().write(Logger::Level::Info, state.now(), "shutting down");
+    listener->stop();
+    ticker.cancel();
+    signals.cancel();
+    state.whenDrained([this] { deadline.cancel(); });
+    state.rooms().shutdown(state.now());
+    if (state.sessions() == 0) return;
+    // Clients that do not answer the close frame in time are not waited for.
+    deadline.expires_after(std::chrono::seconds(3));
+    deadline.async_wait([this](const boost::system::error_code& ec) {
+      if (!ec) ioc.stop();
+    });
+  }
+
+  asio::io_context ioc{1};
+  SharedState state;
+  std::shared_ptr<Listener> listener;
+  asio::steady_timer ticker;
+  asio::steady_timer deadline;
+  asio::signal_set signals;
+  bool stopping = false;
+};
+
+Server::Server(const ServerConfig& config, Logger& log) : impl_(std::make_unique<Impl>(config, log)) {}
+
+Server::~Server() = default;
+
+unsigned short Server::port() const {
+  return impl_->listener->port();
+}
+
+void Server::stopOnSignals() {
+  impl_->signals.add(SIGINT);
+  impl_->signals.add(SIGTERM);
+  impl_->signals.async_wait([this](const boost::system::error_code& ec, int) {
+    if (!ec) impl_->shutdown();
+  });
+}
+
+void Server::run() {
+  Impl& impl = *impl_;
+  impl.state.log().write(Logger::Level::Info, impl.state.now(),
+                         "listening on port " + std::to_string(port()));
+  impl.listener->run();
+  impl.tick();
+  impl.ioc.run();
+  impl.state.log().write(Logger::Level::Info, impl.state.now(), "stopped");
+}
+
+void Server::stop() {
+  asio::post(impl_->ioc, [this] { impl_->shutdown(); });
+}
+
+}  // namespace server

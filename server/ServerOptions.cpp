@@ -1,0 +1,55 @@
+#include "server/ServerOptions.h"
+
+#include <random>
+
+namespace server {
+
+ServerOptions::ServerOptions(CLI::App& app) {
+  ServerLimits& l = config_.limits;
+  app.add_option("--bind", config_.address, "Address to listen on (0.0.0.0 or :: for every interface)")
+      ->capture_default_str();
+  app.add_option("--port", config_.port, "TCP port for WebSocket and HTTP (0: any free port)")
+      ->capture_default_str();
+  app.add_option("--log-level", levelText_, "Lowest level logged: debug, info, warn or error")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"debug", "info", "warn", "error"}));
+  config_.seed = std::random_device{}();
+  app.add_option("--seed", config_.seed,
+                 "Seed of random joins and room codes (default: fresh at each start)");
+
+  auto limits = [&](const char* name, auto& value, const char* help) {
+    app.add_option(name, value, help)->capture_default_str()->group("Limits");
+  };
+  limits("--max-message-bytes", l.maxMessageBytes, "A bigger message is refused (tooBig)");
+  limits("--hard-message-bytes", l.hardMessageBytes, "A bigger frame closes the connection at once (1009)");
+  limits("--messages-per-second", l.messagesPerSecond, "Messages a connection may send each second");
+  limits("--message-burst", l.messageBurst, "Messages a connection may send at once");
+  limits("--max-nickname-bytes", l.maxNicknameBytes, "Longest nickname");
+  limits("--max-room-name-bytes", l.maxRoomNameBytes, "Longest room name (and application id or version)");
+  limits("--max-properties", l.maxProperties, "Properties in one player's or room's table");
+  limits("--max-property-key-bytes", l.maxPropertyKeyBytes, "Longest property key");
+  limits("--max-property-value-bytes", l.maxPropertyValueBytes, "Longest property text");
+  limits("--max-players-per-room", l.maxPlayersPerRoom, "Highest player limit a room may ask for");
+  limits("--max-chat-bytes", l.maxChatBytes, "Longest chat text");
+  limits("--chat-per-second", l.chatPerSecond, "Chat texts a connection may send each second");
+  limits("--chat-burst", l.chatBurst, "Chat texts a connection may send at once");
+  limits("--max-channels", l.maxChannels, "Chat channels one connection may subscribe to");
+  limits("--max-channel-bytes", l.maxChannelBytes, "Longest chat channel name");
+  limits("--max-stream-values", l.maxStreamValues, "Values in one state-stream tick");
+  limits("--max-stream-bytes", l.maxStreamBytes, "Bytes of one state-stream tick");
+  limits("--max-queued-messages", l.maxQueuedMessages, "Unread messages before a slow reader is cut off");
+  limits("--max-queued-bytes", l.maxQueuedBytes, "Unread bytes before a slow reader is cut off");
+  limits("--max-connections", l.maxConnections, "Open connections in total");
+  limits("--max-rooms", l.maxRooms, "Rooms in total");
+  limits("--strike-burst", l.strikeBurst, "Limit breaches a connection may make before it is closed");
+  limits("--strikes-per-second", l.strikesPerSecond, "Rate at which breaches are forgiven");
+  limits("--hello-timeout", l.helloTimeout, "Seconds a new connection has to say hello");
+  limits("--idle-timeout", l.idleTimeout,
+         "Seconds of silence before a connection is dropped (pings at half)");
+  limits("--resume-grace", l.resumeGrace, "Seconds a dropped player keeps his place for a resume");
+  limits("--replay-limit", l.replayLimit, "Messages kept per player for a resume");
+
+  app.callback([this] { Logger::parseLevel(levelText_, level_); });
+}
+
+}  // namespace server

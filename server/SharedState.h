@@ -1,0 +1,65 @@
+#pragma once
+
+#include <boost/system/error_code.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/SeededRandom.h"
+#include "server/Logger.h"
+#include "server/Metrics.h"
+#include "server/RoomManager.h"
+#include "server/ServerLimits.h"
+
+namespace server {
+
+// What every session of one ludo-server shares on its one io thread: the limits, the log, the
+// counters, the room rules and the server's clock; the one fail path for network errors; and the
+// count of live sessions, so that a shutdown knows when the last one has closed.
+class SharedState {
+ public:
+  // Shared state under limits, logging to log; random joins and short codes drawn from seed.
+  SharedState(const ServerLimits& limits, Logger& log, uint64_t seed);
+  SharedState(const SharedState&) = delete;
+  SharedState& operator=(const SharedState&) = delete;
+
+  // The room rules.
+  RoomManager& rooms() { return rooms_; }
+  // The counters.
+  Metrics& metrics() { return metrics_; }
+  // The log.
+  Logger& log() { return log_; }
+  // The limits.
+  const ServerLimits& limits() const { return limits_; }
+  // Seconds since the server started, on the steady clock.
+  double now() const;
+
+  // Every network error ends here: logged by kind and counted, except the ordinary ends of a
+  // connection (closed, reset, cancelled by shutdown), which are only logged at debug level.
+  void fail(const boost::system::error_code& ec, const char* what);
+
+  // The page for GET /metrics.
+  std::string metricsPage() const { return metrics_.render(rooms_.gauges()); }
+
+  // A session has started.
+  void sessionStarted() { ++sessions_; }
+  // The sessions alive.
+  size_t sessions() const { return sessions_; }
+  // A session has ended; the last one to end during a shutdown calls the drained hook.
+  void sessionEnded();
+  // Called once no session is left during a shutdown.
+  void whenDrained(std::function<void()> drained) { drained_ = std::move(drained); }
+
+ private:
+  ServerLimits limits_;
+  Logger& log_;
+  Metrics metrics_;
+  eng::SeededRandom random_;
+  RoomManager rooms_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  size_t sessions_ = 0;
+  std::function<void()> drained_;
+};
+
+}  // namespace server
