@@ -106,6 +106,10 @@ void DesktopApp::loop() {
     if (idle > 0 && !redraw_) continue;
     window_->render(*world_, world_->time());
     redraw_ = false;
+    if (!presented_) {
+      presented_ = true;
+      trace_.note("presented frame=" + std::to_string(world_->frameCount()));
+    }
     const double spent = secondsSince(last);
     if (spent < kFrame * 0.9) SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000));
   }

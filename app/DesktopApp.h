@@ -50,6 +50,7 @@ class DesktopApp {
   FrameActivity activity_;
   bool typing_ = false;
   bool redraw_ = true;
+  bool presented_ = false;  // the first frame has been shown
 };
 
 }  // namespace app

@@ -10,10 +10,10 @@ class World;
 namespace app {
 
 // Writes what the dice shows to a file, one line per frame in which it changed (and the window's size
-// at the start and whenever it changes): the frame, the
+// at the start and whenever it changes, and a line once the first frame is on screen): the frame, the
 // scene, the dice face, whether it shakes, the roll text, the turn text, the turn record and the
 // focused text field with its text. Tests read it to see that a click rolled the dice or that typing
-// reached a field.
+// reached a field; the start-up measurement waits for the first frame's line.
 class TraceWriter {
  public:
   // A writer to path (empty: writes nothing).
