@@ -24,7 +24,8 @@ double secondsSince(Uint64 start) {
 }
 }  // namespace
 
-DesktopApp::DesktopApp(LaunchOptions options) : options_(std::move(options)), trace_(options_.trace) {}
+DesktopApp::DesktopApp(LaunchOptions options, RendererProbe probe)
+    : options_(std::move(options)), probe_(std::move(probe)), trace_(options_.trace) {}
 
 DesktopApp::~DesktopApp() {
   world_.reset();
@@ -48,6 +49,7 @@ bool DesktopApp::start() {
   GameWindow::Options shape;
   shape.width = options_.windowWidth;
   shape.height = options_.windowHeight;
+  shape.software = probe_.software();
   window_ = GameWindow::open(shape, error);
   if (!window_) {
     std::cerr << "ludo: " << error << '\n';
@@ -68,6 +70,7 @@ bool DesktopApp::start() {
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   noteSize();
+  trace_.note("renderer " + window_->rendererName() + " (" + probe_.finding() + ")");
   return true;
 }
 

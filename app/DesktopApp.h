@@ -8,6 +8,7 @@
 #include "app/FrameActivity.h"
 #include "app/GameWindow.h"
 #include "app/LaunchOptions.h"
+#include "app/RendererProbe.h"
 #include "app/TraceWriter.h"
 
 namespace eng {
@@ -22,8 +23,8 @@ namespace app {
 // input or the next timer, stepping the game now and then without drawing.
 class DesktopApp {
  public:
-  // An app started with options.
-  explicit DesktopApp(LaunchOptions options);
+  // An app started with options, drawing as probe finds best for the display.
+  DesktopApp(LaunchOptions options, RendererProbe probe);
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
   ~DesktopApp();
@@ -43,6 +44,7 @@ class DesktopApp {
   std::string dataFolder() const;
 
   LaunchOptions options_;
+  RendererProbe probe_;
   std::unique_ptr<GameWindow> window_;
   std::unique_ptr<AudioOutput> audio_;
   std::unique_ptr<eng::World> world_;

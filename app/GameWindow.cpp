@@ -40,6 +40,12 @@ bool GameWindow::create(const Options& options, std::string& error) {
   }
   int w = options.width, h = options.height;
   if (w <= 0 || h <= 0) fitDisplay(w, h);
+  if (options.software) {
+    // Without this SDL would still back the window with an OpenGL texture, which costs what the
+    // software renderer saves.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
   window_ = SDL_CreateWindow("Ludo & Snakes", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
@@ -95,6 +101,11 @@ void GameWindow::render(eng::World& w, double time) {
   painter_->clear(Palette::kNight);
   drawer_.draw(w, *painter_, time);
   if (!offscreen_) SDL_RenderPresent(renderer_);
+}
+
+std::string GameWindow::rendererName() const {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
 }
 
 PaintPoint GameWindow::pointToReference(int x, int y) const {

@@ -19,7 +19,8 @@ class World;
 
 namespace app {
 
-// The game's window and everything that draws into it: the renderer (paced by vsync), the letterbox
+// The game's window and everything that draws into it: the renderer (paced by vsync; where there is no
+// GPU, SDL's software renderer drawing straight into the window's pixels), the letterbox
 // that fits the portrait frame into the drawable's pixels (so high-density displays get full
 // resolution), the text cache, the painter, the art and the scene drawer. It can also draw into an
 // off-screen picture of a fixed size, for screenshots.
@@ -32,6 +33,7 @@ class GameWindow {
     bool hidden = false;
     int offscreenWidth = 0;  // when set, draw into an off-screen picture of this size
     int offscreenHeight = 0;
+    bool software = false;  // draw with SDL's software renderer straight into the window (no GPU here)
   };
 
   // Opens the window; null with error set when that fails (SDL's video must be initialised).
@@ -56,6 +58,8 @@ class GameWindow {
   void windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
   // The drawable's size in pixels.
   void pixelSize(int& w, int& h) const { w = box_.pixelWidth(), h = box_.pixelHeight(); }
+  // The name of SDL's renderer in use ("software", "opengl", ...).
+  std::string rendererName() const;
 
  private:
   GameWindow() = default;

@@ -35,14 +35,13 @@ bool SdlPainter::beginLayer() {
     layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
                                box_.pixelWidth(), box_.pixelHeight());
     if (!layer_) return false;
-    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_BLEND);
+    // The layer starts as the frame's clear and covers the whole drawable, so its copy replaces
+    // everything under it: no blending, which the software renderer would do pixel by pixel.
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
   }
   target_ = SDL_GetRenderTarget(renderer_);
   if (SDL_SetRenderTarget(renderer_, layer_) != 0) return false;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  clear(background_);
   layerDrawn_ = false;
   return true;
 }
@@ -70,6 +69,9 @@ int SdlPainter::segmentsFor(float r) {
 }
 
 void SdlPainter::clear(eng::Color c) {
+  if (c.r != background_.r || c.g != background_.g || c.b != background_.b || c.a != background_.a)
+    forgetLayer();
+  background_ = c;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 12, 12, 16, 255);
   SDL_RenderClear(renderer_);
@@ -106,8 +108,11 @@ void SdlPainter::convexPixels(const std::vector<SDL_FPoint>& p, eng::Color c) {
 }
 
 void SdlPainter::fillRect(const PaintRect& r, eng::Color c) {
-  SDL_FPoint tl = toPixel({r.cx - r.w / 2, r.cy + r.h / 2});
-  SDL_FRect rect{tl.x, tl.y, r.w * box_.scale(), r.h * box_.scale()};
+  // Whole pixels, the ones whose centres the rectangle covers: the software renderer would otherwise
+  // cut the position and the size down apart, leaving a seam between rectangles that meet.
+  const float left = std::round(box_.pixelX(r.cx - r.w / 2)), right = std::round(box_.pixelX(r.cx + r.w / 2));
+  const float top = std::round(box_.pixelY(r.cy + r.h / 2)), bottom = std::round(box_.pixelY(r.cy - r.h / 2));
+  SDL_FRect rect{left, top, right - left, bottom - top};
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderFillRectF(renderer_, &rect);
 }

@@ -13,7 +13,7 @@ namespace app {
 // The desktop backend of Painter: SDL's renderer, mapping the reference frame through the letterbox
 // onto the drawable's pixels. Shapes are triangle meshes with a one-pixel feathered rim, so edges
 // stay smooth at any pixel density; text comes from the text cache at the exact pixel size. The
-// retained layer is a texture of the drawable's size.
+// retained layer is an opaque texture of the drawable's size, copied without blending.
 class SdlPainter : public Painter {
  public:
   // A painter drawing with renderer through box, rendering text with texts.
@@ -37,7 +37,7 @@ class SdlPainter : public Painter {
 
   // Forgets the retained layer (after the drawable changed or its textures were lost).
   void forgetLayer() { layerDrawn_ = false; }
-  // Paints the bars around the frame and clears the frame to colour c.
+  // Paints the bars around the frame and clears the frame to colour c (opaque).
   void clear(eng::Color c);
 
  private:
@@ -51,6 +51,7 @@ class SdlPainter : public Painter {
   SDL_Texture* layer_ = nullptr;
   SDL_Texture* target_ = nullptr;
   bool layerDrawn_ = false;
+  eng::Color background_{0, 0, 0, 255};  // the colour of the last clear, which the layer starts from
   const Letterbox& box_;
   TextCache& texts_;
   std::vector<SDL_Vertex> vertices_;

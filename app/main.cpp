@@ -10,6 +10,7 @@
 #include "app/DesktopApp.h"
 #include "app/HeadlessMatch.h"
 #include "app/LaunchOptions.h"
+#include "app/RendererProbe.h"
 #include "app/ScreenshotMode.h"
 #include "match/MatchColors.h"
 
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
 
   if (options.headless) return playInTerminal(options);
   const bool screenshot = !options.screenshot.empty();
+  // Looks at the display's OpenGL in a child process before SDL starts, so the child shares nothing with
+  // the game's own connection to the display.
+  app::RendererProbe probe = screenshot || !hasDisplay() ? app::RendererProbe() : app::RendererProbe::start();
   if (!hasDisplay() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     const std::string why = hasDisplay() ? SDL_GetError() : "DISPLAY and WAYLAND_DISPLAY are unset";
     if (screenshot) {
@@ -83,7 +87,8 @@ int main(int argc, char** argv) {
     std::cout << "ludo: no display (" << why << "); playing one computer-only Ludo match in the terminal\n";
     return playInTerminal(options);
   }
-  int code = screenshot ? app::ScreenshotMode::run(options) : app::DesktopApp(options).run();
+  int code =
+      screenshot ? app::ScreenshotMode::run(options) : app::DesktopApp(options, std::move(probe)).run();
   SDL_Quit();
   return code;
 }

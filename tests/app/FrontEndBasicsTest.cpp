@@ -6,6 +6,7 @@
 
 #include "app/Letterbox.h"
 #include "app/PngWriter.h"
+#include "app/RendererProbe.h"
 #include "app/Synth.h"
 #include "support/PngReader.h"
 
@@ -121,6 +122,26 @@ TEST(Synth, MusicLoopsWithoutASeam) {
   const size_t second = 2 * app::Synth::kRate;
   for (size_t at = 0; at + second <= music.size(); at += second)
     EXPECT_GT(rms(music, at, at + second), 300) << at;
+}
+
+// Only a software rasteriser, or a display without direct rendering, sends the window to SDL's software
+// renderer; a GPU's renderer, or no finding at all, keeps the accelerated one.
+TEST(RendererProbe, TellsSoftwareRasterisersFromGpus) {
+  const std::pair<const char*, bool> cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa X11 swrast", true},
+      {"Software Rasterizer", true},
+      {app::RendererProbe::kNoDirectRendering, true},
+      {"SDL_RENDER_DRIVER=software", true},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
+      {"SDL_RENDER_DRIVER=opengl", false},
+      {"", false},
+  };
+  for (const auto& [finding, software] : cases)
+    EXPECT_EQ(app::RendererProbe::namesSoftware(finding), software) << finding;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -70,7 +71,10 @@ TEST_F(WindowRun, AClickOnTheDiceRollsIt) {
   const std::vector<std::string> before = DisplayRun::lines(trace_);
   ASSERT_GE(before.size(), 2u);
   EXPECT_EQ(before[0], "window 360x640 pixels 360x640");
-  EXPECT_NE(before[1].find("shake=0 amount= "), std::string::npos) << before[1];
+  const auto still = std::find_if(before.begin(), before.end(),
+                                  [](const std::string& l) { return l.find("shake=") != std::string::npos; });
+  ASSERT_NE(still, before.end());
+  EXPECT_NE(still->find("shake=0 amount= "), std::string::npos) << *still;
   click("Dice");
   const std::string rolled = DisplayRun::waitForLine(trace_, "shake=1", 5);
   ASSERT_FALSE(rolled.empty()) << "the dice did not roll";
@@ -99,6 +103,14 @@ TEST_F(WindowRun, TypingGoesIntoTheClickedNameField) {
   EXPECT_FALSE(DisplayRun::waitForLine(trace_, "field=RedName:Zoe", 5, true).empty());
   ASSERT_EQ(DisplayRun::run({"xdotool", "key", "--window", window_, "BackSpace"}), 0);
   EXPECT_FALSE(DisplayRun::waitForLine(trace_, "field=RedName:Zo", 5, true).empty());
+}
+
+// A virtual X display offers no direct rendering, so OpenGL there could only be a software
+// rasteriser: the window draws with SDL's own software renderer instead.
+TEST_F(WindowRun, WithoutAGpuTheWindowDrawsWithTheSoftwareRenderer) {
+  open("Menu");
+  const std::string renderer = DisplayRun::waitForLine(trace_, "renderer ", 5);
+  EXPECT_EQ(renderer.rfind("renderer software (", 0), 0u) << renderer;
 }
 
 }  // namespace
