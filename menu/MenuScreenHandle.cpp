@@ -305,7 +305,8 @@ void MenuScreenHandle::GetNames() {
   if (!eng::DataFolder::exists(SavePlayerDetailsPath)) return;
   std::optional<std::string> line = eng::DataFolder::readFirstLine(SavePlayerDetailsPath);
   if (!line || line->empty()) {
-    world().log().write("Seat details file: the first line is empty, no seat restored");
+    world().log().write(std::string("Seat details file: ") +
+                        (line ? "the first line is empty" : "unreadable") + ", no seat restored");
     return;
   }
   std::vector<std::string> problems;

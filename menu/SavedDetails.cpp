@@ -2,6 +2,14 @@
 
 #include <charconv>
 
+#include "platform/Visuals.h"
+
+std::string SavedDetails::FieldName(const std::string& text) {
+  eng::InputField field{"", "", NameLength, NameRefused};
+  field.insert(text);
+  return field.text;
+}
+
 std::string SavedDetails::SeatRecordText(const std::string& name, int position, const std::string& type) {
   return name + FieldSeparator + std::to_string(position) + FieldSeparator + type;
 }
@@ -50,10 +58,12 @@ SavedDetails::UserRecord SavedDetails::ParseUser(const std::string& line, int av
                                                  std::vector<std::string>& problems) {
   std::vector<std::string> fields = Split(line, FieldSeparator);
   UserRecord user;
-  if (fields[0].empty())
+  const std::string name = FieldName(fields[0]);
+  if (name != fields[0]) problems.push_back("name cut to \"" + name + "\"");
+  if (name.empty())
     problems.push_back("empty name");
   else
-    user.name = fields[0];
+    user.name = name;
   if (fields.size() < 2) {
     problems.push_back("no avatar number");
     return user;

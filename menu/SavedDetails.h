@@ -29,6 +29,15 @@ class SavedDetails {
   static constexpr char RecordEnd = ';';
   // The avatar position written for a seat whose strip has no avatar marked.
   static constexpr int NoAvatar = 6;
+  // The most characters a name holds.
+  static constexpr size_t NameLength = 16;
+  // The characters a name never holds: the two separators, so that every saved name reads back as
+  // it was typed.
+  static constexpr const char* NameRefused = ";`";
+
+  // text under the rules of a name field: broken UTF-8 replaced, the separators and control
+  // characters dropped, at most NameLength characters.
+  static std::string FieldName(const std::string& text);
 
   // The seat record "name`position`type" (without its ";").
   static std::string SeatRecordText(const std::string& name, int position, const std::string& type);
@@ -37,7 +46,8 @@ class SavedDetails {
   static std::array<SeatRecord, 4> ParseSeats(const std::string& line,
                                               const std::array<std::string, 4>& seats,
                                               std::vector<std::string>& problems);
-  // Reads the user details line; avatar numbers run from 1 to avatarCount.
+  // Reads the user details line; avatar numbers run from 1 to avatarCount. The name comes back under
+  // the rules of a name field.
   static UserRecord ParseUser(const std::string& line, int avatarCount, std::vector<std::string>& problems);
   // True for the three player types "PLAYER", "COMPUTER" and "NONE".
   static bool IsPlayerType(const std::string& text);

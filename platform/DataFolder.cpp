@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -55,8 +56,8 @@ std::optional<std::string> DataFolder::readFirstLine(const std::string& fullPath
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::string line;
   char buffer[512];
-  while (line.size() <= MaxLineBytes) {
-    ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+  while (line.size() < MaxLineBytes) {
+    ssize_t n = ::read(file.fd, buffer, std::min(sizeof buffer, MaxLineBytes - line.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;
@@ -65,7 +66,6 @@ std::optional<std::string> DataFolder::readFirstLine(const std::string& fullPath
       line += buffer[i];
     }
   }
-  if (line.size() > MaxLineBytes) return std::nullopt;
   return line;
 }
 

@@ -3,7 +3,54 @@
 namespace eng {
 
 namespace {
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+
+// Stands in for a broken UTF-8 sequence.
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+// One character read from UTF-8 text: its bytes in the text and its code point, or, for a broken
+// sequence, the bytes of its longest start that could still have become a character and no code point.
+struct Utf8Char {
+  size_t bytes = 1;
+  char32_t codePoint = 0;
+  bool valid = false;
+};
+
+Utf8Char readChar(const std::string& text, size_t at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return {1, lead, true};
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return {};
+  }
+  char32_t codePoint = lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    if (at + k >= text.size()) return {k};
+    const unsigned char c = static_cast<unsigned char>(text[at + k]);
+    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return {k};
+    codePoint = (codePoint << 6) | (c & 0x3F);
+  }
+  return {length, codePoint, true};
+}
+
+// Characters that would break a line or steer the terminal: C0 and C1 controls, DEL, and the
+// Unicode line and paragraph separators.
+bool isControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
 }  // namespace
 
 size_t InputField::length() const {
@@ -14,15 +61,16 @@ size_t InputField::length() const {
 
 bool InputField::insert(const std::string& typed) {
   bool changed = false;
-  size_t i = 0;
-  while (i < typed.size()) {
-    size_t len = 1;
-    while (i + len < typed.size() && isContinuation(static_cast<unsigned char>(typed[i + len]))) ++len;
-    std::string ch = typed.substr(i, len);
-    i += len;
-    if (len == 1 && (refusedChars.find(ch[0]) != std::string::npos || ch[0] == '\n' || ch[0] == '\r')) continue;
-    if (length() >= maxLength) break;
+  size_t count = length();
+  for (size_t i = 0; i < typed.size() && count < maxLength;) {
+    Utf8Char c = readChar(typed, i);
+    // A whole character matches refusedChars only at a character boundary, UTF-8 being
+    // self-synchronising.
+    const std::string ch = c.valid ? typed.substr(i, c.bytes) : kReplacement;
+    i += c.bytes;
+    if (c.valid && (isControl(c.codePoint) || refusedChars.find(ch) != std::string::npos)) continue;
     text += ch;
+    ++count;
     changed = true;
   }
   return changed;

@@ -42,19 +42,22 @@ struct Text {
   TextAlign align = TextAlign::Centre;
 };
 
-// A text input field with the limits the game sets on what may be typed.
+// A text input field with the limits the game sets on what may be entered. Whatever enters it, typed
+// or read from a file, is made valid UTF-8 first (each broken sequence becomes U+FFFD), and then the
+// limit and the refused characters hold character by character; control characters never enter.
 struct InputField {
   std::string text;
   std::string placeholder;
-  size_t maxLength = 16;     // in characters (UTF-8 code points)
-  std::string refusedChars;  // single-byte characters that typing never inserts
+  size_t maxLength = 16;     // in characters (Unicode code points)
+  std::string refusedChars;  // characters (UTF-8) that never enter the field
   bool focused = false;
 
-  // Inserts typed text, dropping refused characters and anything past maxLength; true if it changed.
+  // Inserts text, each broken UTF-8 sequence as U+FFFD, dropping refused and control characters and
+  // anything past maxLength; true if it changed.
   bool insert(const std::string& typed);
-  // Removes the last character (one UTF-8 code point); true if it changed.
+  // Removes the last character; true if it changed.
   bool backspace();
-  // Number of characters (UTF-8 code points) in text.
+  // Number of characters in text.
   size_t length() const;
 };
 
@@ -91,7 +94,7 @@ struct LayoutArea {
   float spacing = 60;  // distance between slots along the axis (rows for Grid)
   int columns = 1;     // for Grid
   float columnSpacing = 60;
-  Vec3 origin;         // position of slot 0, local to the area
+  Vec3 origin;  // position of slot 0, local to the area
 
   // Local offset of the slot at index i.
   Vec3 slot(size_t i) const;

@@ -6,6 +6,7 @@
 
 #include "match/MatchColors.h"
 #include "menu/MenuScreenHandle.h"
+#include "menu/SavedDetails.h"
 #include "menu/ScreenSlide.h"
 #include "online/MultiPlayer.h"
 #include "platform/World.h"
@@ -107,9 +108,7 @@ eng::Object& SeatRow(eng::World& w, eng::Object& parent, int seatIndex, float y)
   type.button = eng::Button{Bind(&MenuScreenHandle::SelectPlayerType), true};
   SceneKit::Panel(w, "ColorBar", &seat, {-334, 0, 0}, {12, 196, 0}, "menu/colorBar", tint);
   eng::Object& name = SceneKit::Panel(w, color + "Name", &seat, {180, 52, 0}, {290, 60, 0}, "menu/field");
-  // The two separators of the seat details file are refused and names are kept short, so that every
-  // saved name reads back exactly as it was typed.
-  name.input = eng::InputField{"", color + " player", 16, ";`"};
+  name.input = eng::InputField{"", color + " player", SavedDetails::NameLength, SavedDetails::NameRefused};
   return AvatarStrip(w, seat, color, seatIndex);
 }
 

@@ -15,6 +15,13 @@ namespace {
 
 const Colors kAll{"Red", "Blue", "Yellow", "Green"};
 const std::string kWorkedLine = "Ace`0`PLAYER;`3`COMPUTER;`1`NONE;Star`5`PLAYER;\n";
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD, what stands for broken UTF-8
+
+std::string Repeat(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
 
 using SavedDetailsTest = MenuFixture;
 
@@ -159,6 +166,27 @@ TEST_F(SavedDetailsTest, DamagedSeatFilesApplyWhatCanBeReadAndTheMenuStillStarts
        kAll,
        true},
       {"empty first line", "\nAce`0`NONE;\n", noNames, {-1, -1, -1, -1}, players, kAll, true},
+      {"broken UTF-8 and control characters in names",
+       "A\xC3(B\xE2\x82`0`PLAYER;\tTab\x7f\x1b`1`PLAYER;\xC0\xAF`2`PLAYER;Zo\xC3\xAB\xE2\x80\xA8`3`PLAYER;\n",
+       {"A" + kReplacement + "(B" + kReplacement, "Tab", Repeat(kReplacement, 2), "Zoë"},
+       defaults,
+       players,
+       kAll,
+       true},
+      {"a name of stray continuation bytes",
+       "A" + std::string(100, '\x80') + "`0`PLAYER;`1`PLAYER;`2`PLAYER;`3`PLAYER;\n",
+       {"A" + Repeat(kReplacement, 15), "", "", ""},
+       defaults,
+       players,
+       kAll,
+       true},
+      {"a name of ten megabytes",
+       std::string(10 << 20, 'N') + "`0`NONE;`1`NONE;`2`NONE;`3`NONE;\n",
+       {std::string(16, 'N'), "", "", ""},
+       defaults,
+       players,
+       kAll,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,6 +239,10 @@ TEST_F(SavedDetailsTest, UserDetailsGiveTheControllerItsColourNameAndAvatar) {
       {"avatar out of range", "Ace`9\n", "Ace", 0, false, true},
       {"no avatar field", "Ace\n", "Ace", 0, false, true},
       {"empty name", "`4\n", "", 4, false, true},
+      {"separators, controls and broken UTF-8 in the name", "A\xFF;B\x01`4\n", "A" + kReplacement + "B", 4,
+       true, true},
+      {"name longer than a name field", "ABCDEFGHIJKLMNOPQRSTUVWXYZ`4\n", "ABCDEFGHIJKLMNOP", 4, true, true},
+      {"name of control characters only", "\x01\x02`4\n", "", 4, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

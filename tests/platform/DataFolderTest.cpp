@@ -40,7 +40,7 @@ class DataFolderFiles : public ::testing::Test {
   std::string folder_;
 };
 
-TEST_F(DataFolderFiles, FirstLineEndsAtALineFeedACarriageReturnOrTheEnd) {
+TEST_F(DataFolderFiles, FirstLineEndsAtALineFeedACarriageReturnTheEndOrTheBound) {
   const std::string big(DataFolder::MaxLineBytes, 'x');
   struct Case {
     std::string bytes;
@@ -54,9 +54,9 @@ TEST_F(DataFolderFiles, FirstLineEndsAtALineFeedACarriageReturnOrTheEnd) {
       {"\nsecond", ""},
       {big, big},  // as long as a line may be
       {big + "\n", big},
-      {big + "y", std::nullopt},                         // one byte over the bound
+      {big + "y\n", big},                                // one byte over the bound
       {"short\n" + std::string(3 << 20, 'z'), "short"},  // a huge rest is never read
-      {std::string(3 << 20, 'z'), std::nullopt},
+      {std::string(3 << 20, 'z'), std::string(DataFolder::MaxLineBytes, 'z')},
   };
   for (const Case& c : cases) {
     put("f.txt", c.bytes);

@@ -316,6 +316,42 @@ TEST_F(WorldFixture, TextFieldsTakeFocusAndRefuseSeparatorsAndLongText) {
   EXPECT_EQ(field.input->text, "Acéx");
 }
 
+// Whatever enters a field, typed or read from a file, ends up valid UTF-8 within the limit, each
+// broken sequence as one U+FFFD, without refused or control characters.
+TEST(TextFields, BrokenUtf8ControlsAndOverlongTextNeverEnter) {
+  const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+  const struct {
+    const char* name;
+    std::string entered, text;
+  } cases[] = {
+      {"lead byte cut off at the end", "ab\xC3", "ab" + bad},
+      {"lead byte before a separator", "\xC3;x", bad + "x"},
+      {"a run of stray continuation bytes", "a" + std::string(1000, '\x80'), "a" + bad + bad + bad + bad},
+      {"overlong form of \"/\"", "\xC0\xAF", bad + bad},
+      {"encoded surrogate", "\xED\xA0\x80", bad + bad + bad},
+      {"past the last code point", "\xF4\x90\x80\x80", bad + bad + bad + bad},
+      {"four-byte character cut short", "\xF0\x9F\x98", bad},
+      {"line breaks, tab, DEL and a C1 control",
+       "a\nb\r\tc\x7f\xC2\x85"
+       "d",
+       "abcd"},
+      {"Unicode line separator", "\xE2\x80\xA8x", "x"},
+      {"terminal escape", "\x1b[31mred", "[31mr"},
+      {"limit counts characters, not bytes", "日本語のテキスト", "日本語のテ"},
+      {"four-byte characters", "😀😀😀😀😀😀", "😀😀😀😀😀"},
+      {"a look-alike of a refused character is kept", "a；b", "a；b"},
+  };
+  for (const auto& c : cases) {
+    eng::InputField field{"", "", 5, ";`"};
+    field.insert(c.entered);
+    EXPECT_EQ(field.text, c.text) << c.name;
+  }
+  eng::InputField field{"", "", 5, ";`"};
+  field.insert("a😀");
+  EXPECT_TRUE(field.backspace());
+  EXPECT_EQ(field.text, "a") << "backspace takes a whole character";
+}
+
 TEST(RandomSources, SeededIsReproducibleAndScriptedServesEachRangeFromItsQueue) {
   eng::SeededRandom a(42), b(42);
   for (int i = 0; i < 100; ++i) {
