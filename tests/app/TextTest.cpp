@@ -85,7 +85,9 @@ TEST_F(TextCacheTest, NamesInOtherScriptsFindAFontForEveryCharacterAndAreShaped)
       "Zo\xC3\xAB \xD0\x90\xD0\xBD\xD1\x8F",               // Latin and Cyrillic
   };
   for (const std::string& name : names) {
-    EXPECT_TRUE(texts->covers(name, 28)) << name;
+    EXPECT_TRUE(texts->covers(name, 28))
+        << name << ": no installed font draws it (make deps installs fonts-lohit-deva, "
+        << "fonts-lohit-beng-bengali and fonts-wqy-microhei)";
     const app::TextCache::Entry* e = texts->get(name, 28, false);
     ASSERT_NE(e, nullptr) << name;
     EXPECT_GT(e->width, 0);
@@ -101,7 +103,8 @@ TEST_F(TextCacheTest, NamesInOtherScriptsFindAFontForEveryCharacterAndAreShaped)
   EXPECT_LT(texts->measure("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", 28, false), alone);
 }
 
-TEST_F(TextCacheTest, AHugeTextIsMeasuredOnceAndNotRendered) {
+// How long a frame with a huge cached text takes is in bench/bench_text.
+TEST_F(TextCacheTest, AHugeTextKeepsItsWidthAndIsNeverRendered) {
   const std::string huge(1 << 20, 'W');
   const int wide = texts->measure(huge, 20, false);
   EXPECT_GT(wide, 8192);
