@@ -20,6 +20,7 @@ struct LaunchOptions {
   std::string screenshot;         // write a screenshot here and quit (empty: play)
   double after = 0;               // seconds of game time before the screenshot
   std::vector<std::string> taps;  // objects tapped, in order, once the wait is over
+  double afterTaps = 1;           // seconds of game time run after the taps
   std::string until;              // after that, run on until an object of this name or tag is shown
   int shotWidth = 720;            // the screenshot's size in pixels
   int shotHeight = 1280;

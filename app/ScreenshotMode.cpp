@@ -1,5 +1,6 @@
 #include "app/ScreenshotMode.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/GameWindow.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 // How long a screenshot waits for the object it waits for, in seconds of game time.
 constexpr double kLongestWait = 3 * 3600;
-// How long the scene runs after the taps, for what they start (a screen sliding in) to settle.
-constexpr double kAfterTaps = 1;
 }  // namespace
 
 bool ScreenshotMode::shows(const eng::World& w, const std::string& nameOrTag) {
@@ -39,7 +38,9 @@ void ScreenshotMode::prepare(eng::World& w, const LaunchOptions& options) {
     if (!o || !w.input().tap(*o)) std::cerr << "ludo: could not tap \"" << name << "\"\n";
     w.step(kFrame);
   }
-  for (long i = 0; !options.taps.empty() && i < static_cast<long>(kAfterTaps / kFrame); ++i) w.step(kFrame);
+  // What the taps start (a screen sliding in, a match) runs on for a while.
+  const long afterTaps = static_cast<long>(std::clamp(options.afterTaps, 0.0, kLongestWait) / kFrame + 0.5);
+  for (long i = 0; !options.taps.empty() && i < afterTaps; ++i) w.step(kFrame);
 }
 
 int ScreenshotMode::run(const LaunchOptions& options) {

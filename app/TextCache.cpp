@@ -37,8 +37,7 @@ TextCache::~TextCache() {
 }
 
 TTF_Font* TextCache::font(int face, int pixelSize, bool bold) {
-  // A fallback face has one weight; the game's own comes in two.
-  auto key = std::make_tuple(face, pixelSize, face == 0 && bold);
+  auto key = std::make_tuple(face, pixelSize, bold);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   TTF_Font* f = nullptr;
@@ -47,6 +46,8 @@ TTF_Font* TextCache::font(int face, int pixelSize, bool bold) {
   } else {
     const FontFallback::Face& other = fallbacks_[static_cast<size_t>(face - 1)];
     f = TTF_OpenFontIndex(other.file.c_str(), pixelSize, other.index);
+    // A fallback face has one weight: bold text is emboldened, so a name keeps the weight of its line.
+    if (f && bold && !(TTF_GetFontStyle(f) & TTF_STYLE_BOLD)) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   }
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fonts_[key] = f;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -59,11 +60,17 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--until", options.until, "After --after, run on until an object of this name or tag shows");
   cli.add_option("--tap", options.taps, "Tap these objects, in order, before the screenshot");
+  cli.add_option("--then", options.afterTaps, "Seconds of game time to run after the taps (default 1)")
+      ->check(CLI::Range(0.0, 3 * 3600.0));
   cli.add_option("--size", size, "Screenshot size in pixels, as WxH (default 720x1280)");
   cli.add_flag("--headless", options.headless, "Play a computer-only Ludo match in the terminal");
   cli.add_flag("--verbose", options.verbose, "Echo the game's debug log");
   CLI11_PARSE(cli, argc, argv);
   if (*seedOption) options.seed = seed;
+  if (!std::isfinite(options.afterTaps)) {
+    std::cerr << "ludo: --then wants a number of seconds\n";
+    return 2;
+  }
   if (!window.empty() && !parseSize(window, options.windowWidth, options.windowHeight)) {
     std::cerr << "ludo: --window wants WxH, for example 450x800\n";
     return 2;
