@@ -32,6 +32,12 @@ class RoomListener {
   virtual void OnPlayerEnteredRoom(const RoomPlayer& player) { (void)player; }
   // Another player left the room (or lost the connection).
   virtual void OnPlayerLeftRoom(const RoomPlayer& player) { (void)player; }
+  // Another device changed its player's nickname or custom properties (changed: the keys set).
+  virtual void OnPlayerPropertiesUpdate(const RoomPlayer& player, const Properties& changed) {
+    (void)player, (void)changed;
+  }
+  // Another device changed the room's custom properties (changed: the keys set).
+  virtual void OnRoomPropertiesUpdate(const Properties& changed) { (void)changed; }
   // The room's master client is now actor.
   virtual void OnMasterClientSwitched(int actor) { (void)actor; }
   // A network tick while this device is the master client: append the values to send, in order.
