@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessMatch.h"
@@ -21,17 +23,34 @@ bool hasDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-// Parses "WxH" into two positive numbers.
+// The largest window or screenshot side accepted, in points or pixels.
+constexpr int kMaxSide = 8192;
+// The longest wait before or after the taps of a screenshot, in seconds of game time.
+constexpr double kMaxWait = 3 * 3600;
+
+// Refuses what is not a finite number ("nan", "inf", "1e999") before a range check sees it, since a
+// NaN passes every comparison.
+const CLI::Validator Finite(
+    [](std::string& text) {
+      char* end = nullptr;
+      const double value = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) return "not a finite number: " + text;
+      return std::string();
+    },
+    "FINITE");
+
+// Parses a whole number from 1 to kMaxSide written in digits alone.
+bool parseSide(std::string_view text, int& side) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
+  return error == std::errc() && end == text.data() + text.size() && side >= 1 && side <= kMaxSide;
+}
+
+// Parses "WxH" into two numbers from 1 to kMaxSide.
 bool parseSize(const std::string& text, int& w, int& h) {
   size_t x = text.find('x');
   if (x == std::string::npos) return false;
-  try {
-    w = std::stoi(text.substr(0, x));
-    h = std::stoi(text.substr(x + 1));
-  } catch (const std::exception&) {
-    return false;
-  }
-  return w > 0 && h > 0;
+  return parseSide(std::string_view(text).substr(0, x), w) &&
+         parseSide(std::string_view(text).substr(x + 1), h);
 }
 
 int playInTerminal(const app::LaunchOptions& options) {
@@ -57,26 +76,24 @@ int main(int argc, char** argv) {
   auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source (default: random)");
   cli.add_option("--screenshot", options.screenshot, "Render the scene to this PNG file and quit");
   cli.add_option("--after", options.after, "Seconds of game time to run before the screenshot")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Finite)
+      ->check(CLI::Range(0.0, kMaxWait));
   cli.add_option("--until", options.until, "After --after, run on until an object of this name or tag shows");
   cli.add_option("--tap", options.taps, "Tap these objects, in order, before the screenshot");
   cli.add_option("--then", options.afterTaps, "Seconds of game time to run after the taps (default 1)")
-      ->check(CLI::Range(0.0, 3 * 3600.0));
+      ->check(Finite)
+      ->check(CLI::Range(0.0, kMaxWait));
   cli.add_option("--size", size, "Screenshot size in pixels, as WxH (default 720x1280)");
   cli.add_flag("--headless", options.headless, "Play a computer-only Ludo match in the terminal");
   cli.add_flag("--verbose", options.verbose, "Echo the game's debug log");
   CLI11_PARSE(cli, argc, argv);
   if (*seedOption) options.seed = seed;
-  if (!std::isfinite(options.afterTaps)) {
-    std::cerr << "ludo: --then wants a number of seconds\n";
-    return 2;
-  }
   if (!window.empty() && !parseSize(window, options.windowWidth, options.windowHeight)) {
-    std::cerr << "ludo: --window wants WxH, for example 450x800\n";
+    std::cerr << "ludo: --window wants WxH, each from 1 to " << kMaxSide << ", for example 450x800\n";
     return 2;
   }
   if (!size.empty() && !parseSize(size, options.shotWidth, options.shotHeight)) {
-    std::cerr << "ludo: --size wants WxH, for example 720x1280\n";
+    std::cerr << "ludo: --size wants WxH, each from 1 to " << kMaxSide << ", for example 720x1280\n";
     return 2;
   }
 

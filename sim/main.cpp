@@ -1,9 +1,24 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 #include "sim/SimOptions.h"
 #include "sim/SimRun.h"
+
+namespace {
+// Refuses what is not a finite number ("nan", "inf", "1e999") before a range check sees it: a NaN
+// passes every comparison, and a frame time or time limit of NaN never lets a match end.
+const CLI::Validator Finite(
+    [](std::string& text) {
+      char* end = nullptr;
+      const double value = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) return "not a finite number: " + text;
+      return std::string();
+    },
+    "FINITE");
+}  // namespace
 
 // ludo-sim: plays computer-only matches of either board headless through the game's own scenes and
 // components and reports how the colours placed, how many rolls a match takes, and how fast it runs.
@@ -18,11 +33,12 @@ int main(int argc, char** argv) {
   app.add_option("--matches", options.matches, "matches to play")->check(CLI::Range(1, 100000000));
   app.add_option("--seed", options.seed,
                  "seed of the run; each match draws from its own seed derived from it");
-  app.add_option("--dt", options.dt, "frame time in seconds")->check(CLI::Range(1e-4, 1.0));
+  app.add_option("--dt", options.dt, "frame time in seconds")->check(Finite)->check(CLI::Range(1e-4, 1.0));
   app.add_option("--jobs", options.jobs, "matches played side by side, each in its own world and thread")
       ->check(CLI::Range(1, 1024));
   app.add_flag("--verbose", options.verbose, "print every roll, move, capture, jump and finish");
   app.add_option("--max-time", options.maxGameSeconds, "game seconds after which a match counts as stuck")
+      ->check(Finite)
       ->check(CLI::Range(1.0, 1e9));
   CLI11_PARSE(app, argc, argv);
 

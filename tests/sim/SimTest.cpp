@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "sim/MatchCollector.h"
 #include "sim/MatchRunner.h"
 #include "sim/SimReport.h"
 
@@ -86,6 +89,48 @@ TEST(Sim, TheNarrationOfASnakesMatchFollowsItsRolls) {
   const char* colors[] = {"Red", "Blue", "Yellow", "Green"};
   for (size_t c = 0; c < 4; ++c) EXPECT_EQ(rolls[colors[c]], result.rolls[c]) << colors[c];
   EXPECT_EQ(at[result.places.front()], 100) << "the winner ends on the last cell";
+}
+
+// However many matches a run has, only a window of them is out ahead of the oldest one not yet
+// counted, so a run of millions of matches holds no more than its jobs need; the narration still
+// comes out in match order.
+TEST(Sim, TheCollectorHandsOutMatchesOnlyWithinItsWindowAndCountsThemInOrder) {
+  SimOptions options = optionsFor("ludo", 2);
+  options.matches = 20000000;
+  std::ostringstream out;
+  MatchCollector collector(options, out, 3);
+  for (uint64_t i = 0; i < 3; ++i) ASSERT_EQ(collector.Next(), i);
+  auto finished = [](uint64_t i) {
+    MatchResult result;
+    result.index = i;
+    result.places = {"Red", "Blue"};
+    result.narration = "match " + std::to_string(i) + "\n";
+    return result;
+  };
+  std::future<std::optional<uint64_t>> fourth =
+      std::async(std::launch::async, [&] { return collector.Next(); });
+  EXPECT_EQ(fourth.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+      << "match 3 is beyond the window while match 0 is out";
+  collector.Finish(finished(2));
+  collector.Finish(finished(1));
+  EXPECT_EQ(fourth.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+      << "later matches finishing first do not open the window";
+  EXPECT_EQ(out.str(), "");
+  collector.Finish(finished(0));
+  ASSERT_EQ(fourth.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(fourth.get(), 3u);
+  EXPECT_EQ(out.str(), "match 0\nmatch 1\nmatch 2\n");
+  EXPECT_EQ(collector.report().matches(), 3);
+}
+
+TEST(Sim, TheCollectorStopsAfterTheLastMatch) {
+  SimOptions options = optionsFor("snake", 2);
+  options.matches = 2;
+  std::ostringstream out;
+  MatchCollector collector(options, out, 8);
+  EXPECT_EQ(collector.Next(), 0u);
+  EXPECT_EQ(collector.Next(), 1u);
+  EXPECT_EQ(collector.Next(), std::nullopt);
 }
 
 }  // namespace
