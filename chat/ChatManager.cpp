@@ -27,6 +27,15 @@ size_t characters(const std::string& text) {
   return static_cast<size_t>(std::count_if(
       text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
+
+// Cuts text to the chat's longest text, noting the cut (and where it happened) in the log.
+void keepShort(std::string& text, const char* where, eng::DebugLog& log) {
+  size_t length = characters(text);
+  if (length <= ChatManager::kMaxText) return;
+  text.resize(prefixBytes(text, ChatManager::kMaxText));
+  log.write(std::string("Chat: ") + where + " cut from " + std::to_string(length) + " to " +
+            std::to_string(ChatManager::kMaxText) + " characters");
+}
 }  // namespace
 
 ChatManager::ChatManager(const ChatManager& other)
@@ -70,11 +79,7 @@ void ChatManager::OnConnected() {
 
 void ChatManager::SendMessages(eng::Object& msg) {
   std::string text = msg.input ? msg.input->text : msg.text ? msg.text->text : std::string();
-  if (size_t length = characters(text); length > kMaxText) {
-    text.resize(prefixBytes(text, kMaxText));
-    world().log().write("Chat: message cut from " + std::to_string(length) + " to " +
-                        std::to_string(kMaxText) + " characters");
-  }
+  keepShort(text, "message sent", world().log());
   eng::OnlineServices* services = world().services();
   std::string colour =
       services ? eng::PropertyText(services->rooms().localProperties(), "col") : std::string();
@@ -127,7 +132,9 @@ void ChatManager::OnGetMessages(const std::string&, const std::vector<std::strin
     eng::Object* bubble = panel->child(2);
     if (!bubble) continue;
     bubble->setActive(true);
-    if (eng::Object* text = bubble->child(0); text && text->text) text->text->text = message.substr(0, first);
+    std::string shown = message.substr(0, first);
+    keepShort(shown, "message shown", log);
+    if (eng::Object* text = bubble->child(0); text && text->text) text->text->text = shown;
     DeactivateMsgBox(*bubble);
   }
 }
