@@ -5,6 +5,7 @@
 
 #include "app/Letterbox.h"
 #include "app/Palette.h"
+#include "app/TextWrap.h"
 #include "match/SceneManagementGame.h"
 #include "platform/World.h"
 
@@ -151,12 +152,24 @@ void SceneDrawer::drawObject(const eng::Object& o, const Look& look, Painter& pa
     const float pad = t.align == eng::TextAlign::Centre ? 0 : std::min(w * 0.06f, 8.0f);
     const float x = t.align == eng::TextAlign::Right ? -pad : pad;
     const bool bold = size >= kBoldFrom;
-    if (isLight(t.color) && size >= 16) {
-      const float drop = std::max(1.0f, size * 0.05f);
-      pen.text(t.text, x + drop * 0.6f, -drop, w - 2 * pad, h, size,
-               {0, 0, 0, static_cast<uint8_t>(t.color.a * 0.45f)}, t.align, bold);
+    const float inner = w - 2 * pad;
+    TextWrap::Fitted fitted{{t.text}, size};
+    if (t.lines > 1)
+      fitted = TextWrap::Fit(
+          t.text, inner, h, size, t.lines,
+          [&painter, bold](const std::string& s, float sz) { return painter.textWidth(s, sz, bold); });
+    const float lineHeight = fitted.size * TextWrap::kLineHeight;
+    const size_t count = fitted.lines.size();
+    for (size_t i = 0; i < count; ++i) {
+      const float y = count == 1 ? 0 : lineHeight * ((count - 1) / 2.0f - static_cast<float>(i));
+      const float box = count == 1 ? h : lineHeight;
+      if (isLight(t.color) && fitted.size >= 16) {
+        const float drop = std::max(1.0f, fitted.size * 0.05f);
+        pen.text(fitted.lines[i], x + drop * 0.6f, y - drop, inner, box, fitted.size,
+                 {0, 0, 0, static_cast<uint8_t>(t.color.a * 0.45f)}, t.align, bold);
+      }
+      pen.text(fitted.lines[i], x, y, inner, box, fitted.size, t.color, t.align, bold);
     }
-    pen.text(t.text, x, 0, w - 2 * pad, h, size, t.color, t.align, bold);
   }
 }
 

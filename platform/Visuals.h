@@ -40,6 +40,7 @@ struct Text {
   float size = 28;
   Color color{20, 20, 20, 255};
   TextAlign align = TextAlign::Centre;
+  int lines = 1;  // the most lines a text too wide for its box is broken onto, at its spaces
 };
 
 // A text input field with the limits the game sets on what may be entered. Whatever enters it, typed

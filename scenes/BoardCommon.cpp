@@ -19,8 +19,10 @@ constexpr eng::Color kCard{250, 246, 236, 255};
 constexpr eng::Vec3 kFullScreen{720, 1280, 0};
 constexpr int kAvatars = 6;
 // A chat bubble is narrower than its panel, so that it can sit on the panel's outer side, clear of
-// the dice seats beside the board's corners.
+// the dice seats beside the board's corners; it is tall enough for a message on three lines.
 constexpr float kBubbleWidth = 200;
+constexpr float kBubbleHeight = 92;
+constexpr int kBubbleLines = 3;
 
 eng::Sprite SpriteOf(const std::string& art) {
   return eng::Sprite{art, art};
@@ -56,10 +58,12 @@ void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, 
                   "avatar/" + std::to_string(colour + 1));
   SceneKit::Label(w, name + "Name", &panel, {45, 0, 0}, {200, 50, 0}, name, 30, kWhite);
   std::string tail = std::string(bubbleAt.y > 0 ? "down" : "up") + (bubbleAt.x < 0 ? "-right" : "-left");
-  eng::Object& bubble =
-      SceneKit::Panel(w, name + "Bubble", &panel, bubbleAt, {kBubbleWidth, 66, 0}, "speech/" + tail, kWhite);
+  eng::Object& bubble = SceneKit::Panel(w, name + "Bubble", &panel, bubbleAt,
+                                        {kBubbleWidth, kBubbleHeight, 0}, "speech/" + tail, kWhite);
   bubble.setActive(false);
-  SceneKit::Label(w, name + "BubbleText", &bubble, {0, 0, 0}, {kBubbleWidth - 24, 56, 0}, "", 26);
+  eng::Object& text = SceneKit::Label(w, name + "BubbleText", &bubble, {0, 0, 0},
+                                      {kBubbleWidth - 24, kBubbleHeight - 14, 0}, "", 24);
+  text.text->lines = kBubbleLines;
   eng::Object& chat = SceneKit::ButtonObj(w, name + "Chat", &panel, {130, 30, 0}, {44, 44, 0}, "button/chat",
                                           "", ControllerAction(controller, &SceneManagementGame::OpnChatBox));
   chat.setActive(false);
@@ -119,10 +123,11 @@ void BoardCommon::CellTemplates(eng::World& w, SceneManagementGame& controller) 
   controller.countPrefab = badge;
 }
 
-void BoardCommon::PlayerPanels(eng::World& w, eng::Object& parent, const std::array<eng::Vec3, 4>& positions,
+void BoardCommon::PlayerPanels(eng::World& w, const std::array<eng::Vec3, 4>& positions,
                                const std::array<eng::Vec3, 4>& bubbles, SceneManagementGame& controller) {
+  eng::Object& layer = w.create("PlayerPanels");
   for (int colour = 0; colour < 4; ++colour)
-    PlayerPanel(w, parent, colour, positions[static_cast<size_t>(colour)],
+    PlayerPanel(w, layer, colour, positions[static_cast<size_t>(colour)],
                 bubbles[static_cast<size_t>(colour)], controller);
 }
 

@@ -42,9 +42,11 @@ class BoardCommon {
   static SceneManagementGame& SceneController(eng::World& w);
   // The marker template "AlertMarker" and the badge template "CountBadge", given to the controller.
   static void CellTemplates(eng::World& w, SceneManagementGame& controller);
-  // The four player panels colour + "Panel" under parent, at positions in colour-index order, each
-  // with its chat bubble at bubbles[colour] from the panel, its tail pointing back at the panel.
-  static void PlayerPanels(eng::World& w, eng::Object& parent, const std::array<eng::Vec3, 4>& positions,
+  // The four player panels colour + "Panel" at positions in colour-index order, each with its chat
+  // bubble at bubbles[colour] from the panel, its tail pointing back at the panel. They sit under a
+  // root "PlayerPanels" of their own made after the canvas, so that a bubble is drawn over the board,
+  // its pieces and whatever the cells add to the canvas during play (markers, badges).
+  static void PlayerPanels(eng::World& w, const std::array<eng::Vec3, 4>& positions,
                            const std::array<eng::Vec3, 4>& bubbles, SceneManagementGame& controller);
   // "LeaveButton" (the leave-match warning) and "SoundButton" with its "SoundOffIcon", under parent.
   static void TopBar(eng::World& w, eng::Object& parent, eng::Vec3 leavePos, eng::Vec3 soundPos,

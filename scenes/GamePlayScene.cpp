@@ -141,10 +141,10 @@ void GamePlayScene::Build(eng::World& w) {
                           if (DiceAndTurn* t = turnRef.get()) t->DiceCheck(0);
                         });
   FillTurnController(w, turn, dice, canvas);
-  // Made after the board and its pieces, so that a chat bubble is drawn over them. A bubble reaches
-  // over the board's edge on its panel's outer side, between the corner and the dice seat.
-  BoardCommon::PlayerPanels(w, canvas, {{{-185, -420, 0}, {185, -420, 0}, {185, 445, 0}, {-185, 445, 0}}},
-                            {{{-55, 100, 0}, {55, 100, 0}, {55, -100, 0}, {-55, -100, 0}}}, controller);
+  // A bubble reaches over the board's edge on its panel's outer side, between the corner and the
+  // dice seat.
+  BoardCommon::PlayerPanels(w, {{{-185, -420, 0}, {185, -420, 0}, {185, 445, 0}, {-185, 445, 0}}},
+                            {{{-55, 113, 0}, {55, 113, 0}, {55, -113, 0}, {-55, -113, 0}}}, controller);
 
   BoardCommon::ResultController(w, controller);
   BoardCommon::ComputerPlayer(w, canvas, {215, 595, 0});

@@ -42,7 +42,7 @@ constexpr float kNumberY = 26;
 
 // Where each panel's chat bubble sits, from the panel: on the panel's outer side, clear of the dice
 // seats; the bottom ones over the board's first row, above the ghutis waiting to start.
-constexpr std::array<eng::Vec3, 4> kBubblePos{{{-55, 172, 0}, {55, 172, 0}, {55, -100, 0}, {-55, -100, 0}}};
+constexpr std::array<eng::Vec3, 4> kBubblePos{{{-55, 185, 0}, {55, 185, 0}, {55, -113, 0}, {-55, -113, 0}}};
 
 void buildCells(eng::World& w, eng::Object& board) {
   for (int n = 1; n <= SnakesLayout::kCells; ++n) {
@@ -153,8 +153,7 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   turn.GhutiPos = ghutiPos;
   buildGhutiTemplates(w, turn);
   buildDice(w, canvas, turn);
-  // Made after the board and its pieces, so that a chat bubble is drawn over them.
-  BoardCommon::PlayerPanels(w, canvas, kPanelPos, kBubblePos, controller);
+  BoardCommon::PlayerPanels(w, kPanelPos, kBubblePos, controller);
 
   BoardCommon::ResultController(w, controller);
   BoardCommon::ComputerPlayer(w, canvas, {215, 595, 0});
