@@ -4,7 +4,6 @@
 #include <boost/beast/http.hpp>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include "server/SharedState.h"
 

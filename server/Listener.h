@@ -2,7 +2,6 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <memory>
-#include <utility>
 
 #include "server/SharedState.h"
 

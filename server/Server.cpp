@@ -1,12 +1,12 @@
 #include "server/Server.h"
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <csignal>
-#include <utility>
 
 #include "server/Listener.h"
 #include "server/SharedState.h"
@@ -24,9 +24,12 @@ struct Server::Impl {
         deadline(ioc),
         signals(ioc) {}
 
-  // Ends graces and silent connections twice a second.
+  // Ends graces and silent connections twice a second, or more often when they are shorter.
   void tick() {
-    ticker.expires_after(std::chrono::milliseconds(500));
+    const ServerLimits& limits = state.limits();
+    double interval = std::clamp(std::min(limits.resumeGrace, limits.helloTimeout) / 4, 0.01, 0.5);
+    ticker.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(interval)));
     ticker.async_wait([this](const boost::system::error_code& ec) {
       if (ec) return;
       state.rooms().tick(state.now());

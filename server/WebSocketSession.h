@@ -5,7 +5,6 @@
 #include <boost/beast/websocket.hpp>
 #include <deque>
 #include <memory>
-#include <utility>
 
 #include "server/Peer.h"
 #include "server/SharedState.h"

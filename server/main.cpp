@@ -2,7 +2,6 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
-#include <utility>
 
 #include "server/Server.h"
 #include "server/ServerOptions.h"

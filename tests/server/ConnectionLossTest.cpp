@@ -1,0 +1,143 @@
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "NetworkFixture.h"
+
+// Two players in a room with the match under way (A is the master client and streams); B is the
+// one whose connection goes.
+class ConnectionLossTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    limits.resumeGrace = 1.0;
+    limits.idleTimeout = 1.0;
+  }
+  void startMatch() {
+    a = player("A");
+    b = player("B");
+    rid = meet(*a, "R", 2, *b)["rid"];
+    b->send({{"t", "chatSub"}, {"channels", {"Quorvane"}}});
+    bMseq = b->waitFor("chatSubscribed")["mseq"];
+    a->send({{"t", "stream"}, {"values", {"one"}}});
+    Json one = b->waitFor("stream");
+    ASSERT_EQ(one["values"][0], "one");
+    bSeq = one["seq"];
+  }
+  // A new connection resuming B's player from the last places B received.
+  std::unique_ptr<TestClient> resumeB() {
+    auto back = connect();
+    back->send({{"t", "resume"},
+                {"v", 1},
+                {"token", tokens[b.get()]},
+                {"rid", rid},
+                {"seq", bSeq},
+                {"mseq", bMseq}});
+    return back;
+  }
+  static double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  std::unique_ptr<TestClient> a, b;
+  uint64_t rid = 0, bSeq = 0, bMseq = 0;
+};
+
+TEST_F(ConnectionLossTest, VanishedPlayerKeepsHisPlaceUntilTheGraceEndsThenCannotResume) {
+  startMatch();
+  auto start = std::chrono::steady_clock::now();
+  b->vanish();
+  for (const Json& msg : a->drain(0.5)) EXPECT_NE(msg["t"], "gone") << "no departure within the grace";
+  Json gone = a->waitFor("gone", 3);
+  ASSERT_TRUE(gone.is_object()) << "the departure is seen once the grace is over";
+  EXPECT_GE(secondsSince(start), limits.resumeGrace - 0.05);
+  EXPECT_EQ(gone["actor"], 2);
+  EXPECT_EQ(gone["master"], 1);
+
+  auto late = resumeB();
+  EXPECT_EQ(late->waitFor("error")["code"], "resume");
+  ASSERT_TRUE(late->waitEnded());
+  EXPECT_EQ(late->closeCode(), 1000);
+}
+
+TEST_F(ConnectionLossTest, ResumeWithinTheGraceGetsExactlyWhatWasMissedOnceInOrder) {
+  startMatch();
+  b->vanish();
+  a->send({{"t", "stream"}, {"values", {"two"}}});
+  a->send({{"t", "chatSub"}, {"channels", {"Quorvane"}}});
+  a->send({{"t", "chatPub"}, {"channel", "Quorvane"}, {"text", "hi"}});
+  a->send({{"t", "stream"}, {"values", {"three"}}});
+  a->drain(0.1);
+
+  auto back = resumeB();
+  Json resumed = back->waitFor("resumed");
+  ASSERT_TRUE(resumed.is_object());
+  EXPECT_EQ(resumed["missed"], 3);
+  std::vector<Json> missed = back->drain();
+  ASSERT_EQ(missed.size(), 3u);
+  EXPECT_EQ(missed[0]["values"][0], "two");
+  EXPECT_EQ(missed[1]["text"], "hi");
+  EXPECT_EQ(missed[1]["sender"], "A");
+  EXPECT_EQ(missed[2]["values"][0], "three");
+  EXPECT_EQ(missed[0]["seq"], bSeq + 1);
+  EXPECT_EQ(missed[2]["seq"], bSeq + 3);
+
+  a->send({{"t", "stream"}, {"values", {"four"}}});
+  EXPECT_EQ(back->waitFor("stream")["values"][0], "four") << "the match goes on";
+  back->drain(limits.resumeGrace + 0.3);
+  for (const Json& msg : a->drain(0.1)) EXPECT_NE(msg["t"], "gone") << "the other player never saw a drop";
+}
+
+TEST_F(ConnectionLossTest, SilentPhoneIsNoticedByTheHeartbeatWithinSeconds) {
+  startMatch();
+  auto start = std::chrono::steady_clock::now();
+  // B no longer reads or answers pings: its socket stays open but nothing comes back.
+  Json gone = a->waitFor("gone", 5);
+  ASSERT_TRUE(gone.is_object());
+  EXPECT_EQ(gone["actor"], 2);
+  double took = secondsSince(start);
+  EXPECT_GE(took, limits.idleTimeout + limits.resumeGrace - 0.1);
+  EXPECT_LT(took, limits.idleTimeout + limits.resumeGrace + 1.5);
+}
+
+TEST_F(ConnectionLossTest, PlayerWhoClosesMidMatchLeavesAtOnceAndTheMatchGoesOn) {
+  limits.resumeGrace = 10;
+  startMatch();
+  b->send({{"t", "master"}, {"actor", 2}});
+  EXPECT_EQ(a->waitFor("master")["actor"], 2);
+  b->send({{"t", "stream"}, {"values", {"b's roll"}}});
+  EXPECT_EQ(a->waitFor("stream")["values"][0], "b's roll");
+
+  auto start = std::chrono::steady_clock::now();
+  b->close();
+  Json gone = a->waitFor("gone", 2);
+  ASSERT_TRUE(gone.is_object());
+  EXPECT_LT(secondsSince(start), 1) << "a goodbye is no drop: no grace";
+  EXPECT_EQ(gone["master"], 1) << "the role comes back to the one left";
+  a->send({{"t", "stream"}, {"values", {"alone"}}});
+  a->send({{"t", "leave"}});
+  EXPECT_TRUE(a->waitFor("left").is_object());
+  EXPECT_FALSE(a->ended());
+}
+
+TEST_F(ConnectionLossTest, SlowReaderIsCutOffAndMayResumeWhileTheServerServesOthers) {
+  limits.resumeGrace = 10;
+  limits.maxQueuedMessages = 32;
+  limits.maxMessageBytes = 8192;
+  limits.maxStreamBytes = 4096;
+  limits.messagesPerSecond = 1e6;
+  limits.messageBurst = 1e6;
+  a = player("A");
+  auto slow = player("S", 4096);
+  meet(*a, "R", 2, *slow);
+  const std::string filler(3500, 'f');
+  int sent = 0;
+  while (sent < 5000 && server().metric("ludo_errors_total{kind=\"slowReader\"}") < 1) {
+    for (int i = 0; i < 100; ++i, ++sent) a->send({{"t", "stream"}, {"values", {filler, sent}}});
+  }
+  EXPECT_EQ(server().metric("ludo_errors_total{kind=\"slowReader\"}"), 1) << "after " << sent << " ticks";
+  EXPECT_TRUE(slow->waitEnded(5)) << "the slow reader is closed, not left waiting";
+  EXPECT_EQ(server().metric("ludo_players_waiting_resume"), 1) << "a cut-off player may resume";
+  a->send({{"t", "nick"}, {"name", "A2"}});
+  a->send({{"t", "leave"}});
+  EXPECT_TRUE(a->waitFor("left").is_object()) << "the others are still served";
+}
