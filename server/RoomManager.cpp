@@ -52,6 +52,7 @@ uint64_t RoomManager::open(Peer& peer, double now) {
       id, Connection{id, &peer, 0, now, TokenBucket(limits_.messagesPerSecond, limits_.messageBurst, now),
                      TokenBucket(limits_.chatPerSecond, limits_.chatBurst, now),
                      TokenBucket(limits_.strikesPerSecond, limits_.strikeBurst, now)});
+  awaitingHello_.emplace_back(now, id);
   logLine(Logger::Level::Debug, now, describe(id) + "opened");
   return id;
 }
@@ -199,6 +200,7 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
       oldPeer->close(Protocol::kCloseNormal, "replaced by a resumed connection");
     }
   }
+  if (!p->connection) graceQueue_.erase({p->detachedAt, p->id()});
   p->connection = c.id;
   p->missedWhileDetached = 0;
   c.player = p->id();
@@ -323,6 +325,7 @@ void RoomManager::leave(PlayerSession& p) {
 }
 
 void RoomManager::endPlayer(PlayerSession& p) {
+  if (!p.connection) graceQueue_.erase({p.detachedAt, p.id()});
   if (p.room) leave(p);
   tokenIndex_.erase(p.token());
   players_.erase(p.id());
@@ -338,6 +341,7 @@ void RoomManager::end(uint64_t connection, Ending how, double now) {
   if (how == Ending::Dropped) {
     p->connection = 0;
     p->detachedAt = now;
+    graceQueue_.emplace(now, p->id());
     p->missedWhileDetached = 0;
     logLine(Logger::Level::Info, now,
             describe(connection) + "dropped; player " + std::to_string(playerId) + " may resume for " +
@@ -350,22 +354,21 @@ void RoomManager::end(uint64_t connection, Ending how, double now) {
 }
 
 void RoomManager::tick(double now) {
-  std::vector<uint64_t> expired;
-  for (auto& [id, p] : players_)
-    if (!p->connection && now - p->detachedAt >= limits_.resumeGrace) expired.push_back(id);
-  for (uint64_t id : expired) {
+  // Both queues are in order of their deadlines, so only what is due is looked at.
+  while (!graceQueue_.empty() && now - graceQueue_.begin()->first >= limits_.resumeGrace) {
+    uint64_t id = graceQueue_.begin()->second;
+    graceQueue_.erase(graceQueue_.begin());
     if (PlayerSession* p = player(id)) {
       logLine(Logger::Level::Info, now,
               "player " + std::to_string(id) + " did not resume in time and leaves");
       endPlayer(*p);
     }
   }
-  std::vector<uint64_t> silent;
-  for (auto& [id, c] : connections_)
-    if (!c.player && now - c.openedAt >= limits_.helloTimeout) silent.push_back(id);
-  for (uint64_t id : silent) {
+  while (!awaitingHello_.empty() && now - awaitingHello_.front().first >= limits_.helloTimeout) {
+    uint64_t id = awaitingHello_.front().second;
+    awaitingHello_.pop_front();
     auto it = connections_.find(id);
-    if (it == connections_.end()) continue;
+    if (it == connections_.end() || it->second.player) continue;
     metrics_.error(Protocol::kNoHello);
     closeConnection(it->second, Protocol::kClosePolicy, "no hello in time", now);
   }
@@ -384,6 +387,8 @@ void RoomManager::shutdown(double now) {
   roomNames_.clear();
   players_.clear();
   tokenIndex_.clear();
+  graceQueue_.clear();
+  awaitingHello_.clear();
 }
 
 Metrics::Gauges RoomManager::gauges() const {
@@ -391,8 +396,7 @@ Metrics::Gauges RoomManager::gauges() const {
   g.connections = connections_.size();
   g.rooms = rooms_.size();
   g.players = players_.size();
-  for (const auto& [id, p] : players_)
-    if (!p->connection) ++g.waitingForResume;
+  g.waitingForResume = graceQueue_.size();
   return g;
 }
 
@@ -562,9 +566,11 @@ void RoomManager::sendKept(PlayerSession& p, uint64_t ctx, uint64_t seq, const T
       metrics_.messageOut(text->size());
       it->second.peer->deliver(text, relay);
     }
-  } else if (++p.missedWhileDetached > limits_.replayLimit / 2) {
+  } else if (++p.missedWhileDetached > limits_.replayLimit / 2 && p.detachedAt > -limits_.resumeGrace) {
     // So much was missed that a resume could not be exact: the grace ends at the next tick.
+    graceQueue_.erase({p.detachedAt, p.id()});
     p.detachedAt = -limits_.resumeGrace;
+    graceQueue_.emplace(p.detachedAt, p.id());
   }
 }
 

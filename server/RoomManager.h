@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -144,6 +146,8 @@ class RoomManager {
   std::unordered_map<std::string, uint64_t> tokenIndex_;
   std::map<uint64_t, std::unique_ptr<Room>> rooms_;
   std::unordered_map<std::string, uint64_t> roomNames_;
+  std::set<std::pair<double, uint64_t>> graceQueue_;       // dropped players by the time they dropped
+  std::deque<std::pair<double, uint64_t>> awaitingHello_;  // connections by the time they opened
 };
 
 }  // namespace server
