@@ -27,7 +27,9 @@ void HttpSession::read() {
   parser_.emplace();
   parser_->header_limit(8192);
   parser_->body_limit(8192);
-  stream_.expires_after(std::chrono::seconds(30));
+  // A request (or the upgrade) must arrive as promptly as a hello.
+  stream_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(state_.limits().helloTimeout)));
   http::async_read(stream_, buffer_, *parser_,
                    [self = shared_from_this()](const beast::error_code& ec, size_t) { self->onRead(ec); });
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <memory>
 
 #include "server/SharedState.h"
 
 namespace server {
 
-// Accepts TCP connections on one address and port and hands each to a new HTTP session.
+// Accepts TCP connections on one address and port and hands each to a new HTTP session; turns
+// connections away at once when the server already holds as many as it may, and pauses briefly
+// when accepting fails (out of file descriptors), rather than spinning.
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
   // A listener bound to endpoint (port 0: any free port); throws when it cannot bind.
@@ -25,6 +28,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
 
   boost::asio::io_context& ioc_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::steady_timer pause_;
   SharedState& state_;
 };
 

@@ -17,7 +17,8 @@ namespace asio = boost::asio;
 
 struct Server::Impl {
   Impl(const ServerConfig& config, Logger& log)
-      : state(config.limits, log, config.seed),
+      : address(config.address),
+        state(config.limits, log, config.seed),
         listener(std::make_shared<Listener>(
             ioc, asio::ip::tcp::endpoint(asio::ip::make_address(config.address), config.port), state)),
         ticker(ioc),
@@ -54,6 +55,7 @@ struct Server::Impl {
     });
   }
 
+  std::string address;
   asio::io_context ioc{1};
   SharedState state;
   std::shared_ptr<Listener> listener;
@@ -82,7 +84,7 @@ void Server::stopOnSignals() {
 void Server::run() {
   Impl& impl = *impl_;
   impl.state.log().write(Logger::Level::Info, impl.state.now(),
-                         "listening on port " + std::to_string(port()));
+                         "listening on " + impl.address + " port " + std::to_string(port()));
   impl.listener->run();
   impl.tick();
   impl.ioc.run();
