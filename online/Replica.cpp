@@ -6,6 +6,7 @@
 #include "ludo/DiceFace.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
+#include "online/MultiPlayer.h"
 #include "platform/World.h"
 
 thread_local eng::CompRef<Replica> Replica::replica;
@@ -28,9 +29,35 @@ void Replica::Start() {
   replica = this;
 }
 
-void Replica::DiceCheck(int val) {
+void Replica::Update() {
+  if (!heldRoll_) return;
   DiceAndTurn* turn = DiceAndTurn::turn.get();
   if (!turn || !turn->allowDice || !DiceDone) return;
+  if (turn->IsTurnOf == MultiPlayer::MineIs) {
+    world().log().write("Held roll dropped: this device is on turn");
+    heldRoll_.reset();
+    heldChoice_.reset();
+    return;
+  }
+  int roll = *heldRoll_;
+  heldRoll_.reset();
+  DiceCheck(roll);
+  if (!heldChoice_) return;
+  auto [ghuti, length] = *heldChoice_;
+  heldChoice_.reset();
+  GhutiSelected(ghuti, length);
+}
+
+void Replica::DiceCheck(int val) {
+  DiceAndTurn* turn = DiceAndTurn::turn.get();
+  if (!turn) return;
+  if (!turn->allowDice || !DiceDone) {
+    // The stream brings each record once, so a roll that finds the board busy is the next one,
+    // come early: it waits for the board (the newest one, if more come).
+    heldRoll_ = val;
+    heldChoice_.reset();
+    return;
+  }
   DiceDone = false;
   turn->allowDice = false;
   turn->AllowedSelection = false;
@@ -47,12 +74,18 @@ void Replica::DiceCheck(int val) {
 eng::Routine Replica::DiceShake(bool ChangeTurnnow) {
   eng::CompRef<DiceAndTurn> ref = DiceAndTurn::turn;
   if (!ref) co_return;
+  // The face is the replayed roll's even when a choice that came early has moved its ghuti and
+  // passed the turn (which clears the turn controller's roll) before the shake ends.
+  const int roll = ref->DestValue;
+  const uint64_t choices = choicesTaken_;
   DiceFace::Shake(ref->Dice.get());
   co_await eng::WaitSeconds{kShakeSeconds};
   DiceAndTurn* turn = ref.get();
   if (!turn) co_return;
-  int roll = turn->DestValue;
   if (roll >= 1 && roll <= 6) DiceFace::Settle(turn->Dice.get(), turn->DiceFaces[roll - 1]);
+  // The choice of this roll came in while the dice still shook, and its move is under way or done:
+  // the device on turn found the roll usable, and the ghuti's walk must not make it look unusable.
+  if (choicesTaken_ != choices) co_return;
   // The choice record that follows a usable roll names the ghuti; nothing is marked or chosen here.
   if (!(ChangeTurnnow && roll != 6)) {
     turn->AllowedSelection = turn->AnyLegalMove();
@@ -71,8 +104,13 @@ void Replica::GhutiSelected(eng::Object& obj, int val) {
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is no ghuti");
   if (obj.tag() != turn->IsTurnOf)
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is not a ghuti of " + turn->IsTurnOf);
+  if (heldRoll_) {
+    heldChoice_ = std::make_pair(obj.name(), val);
+    return;
+  }
   if (!GhutiDone) return;
   GhutiDone = false;
+  ++choicesTaken_;
   turn->DestValue = val;
   turn->AllowMove = false;
   turn->AllowedSelection = false;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
@@ -13,9 +16,16 @@ class Object;
 // choices of the device on turn, as its turn record brings them, through the board's own turn
 // controller, so both boards run the same moves. A choice record names its ghuti by a text that
 // comes from the other device, so a choice is taken only for a ghuti of the colour on turn.
+//
+// A record can come in before this board is ready for it: the device on turn goes on as soon as its
+// own move ends, and the replay of that move here may end a frame or two later. Such a roll (and a
+// choice that follows it) is held and replayed once the board is ready, while the other device is
+// still on turn; it is dropped if the turn comes to this device instead.
 class Replica : public eng::ComponentOf<Replica> {
  public:
   void Start() override;
+  // Replays a held roll and choice once the board is ready for them.
+  void Update() override;
 
   // Replays a Ludo roll of val.
   void DiceCheck(int val);
@@ -32,4 +42,9 @@ class Replica : public eng::ComponentOf<Replica> {
   bool GhutiDone = true;
 
   static thread_local eng::CompRef<Replica> replica;
+
+ private:
+  uint64_t choicesTaken_ = 0;  // choices replayed so far
+  std::optional<int> heldRoll_;
+  std::optional<std::pair<std::string, int>> heldChoice_;  // ghuti name and move length
 };

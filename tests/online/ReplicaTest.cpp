@@ -113,6 +113,64 @@ TEST(Replica, AChoiceThatLandsExactlyHomeSetsTheBonusAndKeepsTheTurn) {
   EXPECT_EQ(t.IsTurnOf, "Red");
 }
 
+TEST(Replica, AChoiceArrivingWhileItsRollStillShakesIsPlayedAndNotUndoneByTheMoveDecision) {
+  // The device on turn chooses as soon as its own shake ends; over the network its choice can reach
+  // this device before (or in the same frame as) the end of the replayed shake.
+  ReplicaBoard b;
+  DiceAndTurn& t = b.turn();
+  b.place("Red1", 55);
+  b.remoteRoll(3);
+  b.h.seconds(0.3);
+  b.remoteChoice("Red1", 3);
+  ASSERT_TRUE(b.settle());
+  b.h.seconds(1.2);
+  EXPECT_EQ(b.cellOf("Red1"), 58);
+  EXPECT_TRUE(b.data("Red1").GotOver);
+  EXPECT_EQ(b.h.find("DiceFace")->image->sprite.name, "dice/3");
+  EXPECT_EQ(t.IsTurnOf, "Red") << "the exact arrival keeps the turn; the shake's end passes nothing";
+  EXPECT_TRUE(t.allowDice);
+}
+
+TEST(Replica, ARollThatComesBeforeThePreviousMoveEndsHereIsReplayedOnceItHasEnded) {
+  // The device on turn rolls again as soon as its entry ends; here the replayed entry may still
+  // run when that roll, and even the choice after it, come in.
+  for (bool choiceEarlyToo : {false, true}) {
+    ReplicaBoard b;
+    DiceAndTurn& t = b.turn();
+    b.remoteRoll(6);
+    b.h.seconds(0.6);
+    b.remoteChoice("Red3", 6);
+    b.h.seconds(1.0);
+    ASSERT_FALSE(t.allowDice) << "the entry still runs";
+    b.remoteRoll(2);
+    EXPECT_EQ(t.DestValue, 6) << "not replayed in the middle of the entry";
+    if (choiceEarlyToo) b.remoteChoice("Red3", 2);
+    b.h.seconds(0.7);
+    EXPECT_EQ(t.DestValue, 2) << choiceEarlyToo;
+    b.h.seconds(0.6);
+    EXPECT_EQ(b.h.find("DiceFace")->image->sprite.name, "dice/2") << choiceEarlyToo;
+    if (!choiceEarlyToo) b.remoteChoice("Red3", 2);
+    ASSERT_TRUE(b.settle()) << choiceEarlyToo;
+    b.h.seconds(1.5);
+    EXPECT_EQ(b.cellOf("Red3"), 3) << choiceEarlyToo;
+    EXPECT_EQ(t.IsTurnOf, "Blue") << choiceEarlyToo << ": passed once, by the move's end";
+  }
+}
+
+TEST(Replica, ARollHeldForTheBoardIsDroppedWhenTheTurnComesToThisDevice) {
+  ReplicaBoard b;
+  DiceAndTurn& t = b.turn();
+  b.remoteRoll(4);
+  b.h.seconds(0.2);
+  b.remoteRoll(5);
+  b.h.seconds(1.0);
+  EXPECT_EQ(t.IsTurnOf, "Blue");
+  EXPECT_TRUE(b.h.logged("Held roll dropped"));
+  b.h.frame();
+  EXPECT_TRUE(t.allowDice) << "this device may roll; the record of Red's roll changed nothing";
+  EXPECT_EQ(t.DestValue, 0);
+}
+
 TEST(Replica, ASixThatCapturesKeepsTheCaptureBonusForTheNextRoll) {
   ReplicaBoard b;
   DiceAndTurn& t = b.turn();
