@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
             pkg-config zlib1g-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core \
             libfontconfig-dev fonts-lohit-deva fonts-lohit-beng-bengali fonts-wqy-microhei \
-            xvfb xauth xdotool libboost-dev nlohmann-json3-dev
+            xvfb xauth xdotool libboost-dev nlohmann-json3-dev clang libclang-rt-14-dev
 
 .PHONY: deps configure build test play serve bench sim clean
 
@@ -32,4 +32,4 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	@rm -rf $(BUILD) build-asan
+	@rm -rf $(BUILD) build-asan build-fuzz
