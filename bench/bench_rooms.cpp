@@ -20,6 +20,7 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,14 @@ class ServerProcess {
     waitpid(pid_, &status, 0);
   }
   bool running() const { return pid_ != 0; }
+  // The server's resident memory in MiB.
+  double residentMiB() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+  }
   // CPU seconds the server has used.
   double cpuSeconds() const {
     std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
@@ -277,6 +286,7 @@ void BM_RoomsOnOneCore(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     for (auto& l : load) l->measure(false);
     double cpu = (server.cpuSeconds() - cpuBefore) / seconds;
+    state.counters["server_MiB"] = server.residentMiB();
     for (auto& l : load) l->stop();
 
     std::vector<double> all;

@@ -24,7 +24,7 @@ struct ServerLimits {
   size_t maxChannelBytes = 32;
   size_t maxStreamValues = 16;      // values in one tick of the state stream
   size_t maxStreamBytes = 512;      // their encoded size
-  size_t maxQueuedMessages = 512;   // outgoing messages waiting for a slow reader before it is closed
+  size_t maxQueuedMessages = 128;   // outgoing messages waiting for a slow reader before it is closed
   size_t maxQueuedBytes = 1 << 20;  // ... or their bytes
   size_t maxConnections = 20000;    // open connections in total
   size_t maxRooms = 10000;          // rooms in total
@@ -33,7 +33,7 @@ struct ServerLimits {
   double helloTimeout = 5;          // seconds for a new connection to say hello
   double idleTimeout = 10;          // seconds of silence before a connection is dropped (pings at half)
   double resumeGrace = 20;          // seconds a dropped player keeps his place for a resume
-  size_t replayLimit = 512;         // messages kept per player for a resume
+  size_t replayLimit = 128;         // messages kept per player for a resume
 };
 
 }  // namespace server
