@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace app {
 
 namespace {
@@ -31,26 +33,36 @@ class QuietErrors {
 };
 }  // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::open(std::string& why) {
+AudioOutput::AudioOutput() = default;
+
+bool AudioOutput::open(std::string& why, std::function<void()> made) {
+  if (opened_) return true;
   QuietErrors quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
-    return nullptr;
+    return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferSamples) != 0) {
     why = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return false;
   }
-  std::unique_ptr<AudioOutput> out(new AudioOutput());
-  out->bank_ = std::make_unique<SoundBank>();
-  out->sink_ = std::make_unique<MixerSoundSink>(*out->bank_);
-  return out;
+  opened_ = true;
+  bank_ = std::make_unique<SoundBank>(std::move(made));
+  return true;
+}
+
+bool AudioOutput::update() {
+  if (playing_) return true;
+  if (!bank_ || !bank_->ready()) return false;
+  sink_.clipsArrived(*bank_);
+  playing_ = true;
+  return true;
 }
 
 AudioOutput::~AudioOutput() {
+  if (!opened_) return;
   Mix_HaltChannel(-1);
-  sink_.reset();
   bank_.reset();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,23 +9,36 @@
 
 namespace app {
 
-// The opened audio device with the synthesized clips and the sink that plays the world's channels.
+// The sound output: the sink that plays the world's channels, the audio device, and the synthesized
+// clips. The sink exists from the start and keeps what the game asks of it; the device opens and the
+// clips are made later, once the window shows its first frame, so neither delays it.
 class AudioOutput {
  public:
-  // Opens the device and makes the clips; null with why set when no device opens.
-  static std::unique_ptr<AudioOutput> open(std::string& why);
+  // Samples per channel the device asks for at a time (about 46 ms): the mixing thread wakes about
+  // 22 times a second.
+  static constexpr int kBufferSamples = 2048;
+
+  // An output without a device yet: the sink keeps the channels' state, silently.
+  AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
   ~AudioOutput();
 
+  // Opens the device and starts making the clips; made is called, on the making thread, once they
+  // are ready (so that a caller can wake its loop to hand them over). False with why set when no
+  // device opens; the sink then stays silent.
+  bool open(std::string& why, std::function<void()> made = {});
+  // Hands the clips to the sink once they are ready; true from then on.
+  bool update();
+
   // The sink to hand to the world.
-  eng::SoundSink& sink() { return *sink_; }
+  eng::SoundSink& sink() { return sink_; }
 
  private:
-  AudioOutput() = default;
-
+  MixerSoundSink sink_;
   std::unique_ptr<SoundBank> bank_;
-  std::unique_ptr<MixerSoundSink> sink_;
+  bool opened_ = false;
+  bool playing_ = false;
 };
 
 }  // namespace app

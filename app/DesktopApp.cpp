@@ -13,10 +13,12 @@ namespace app {
 
 namespace {
 constexpr double kFrame = 1.0 / 60;
+// The longest frame time the game sees after a busy frame, so that a stall (a dragged window, a
+// suspended machine) does not make things on the move jump.
 constexpr double kLongestFrame = 0.1;
-// While nothing shows a change the loop still steps the game this often, without drawing, since a
-// component may be counting frame time toward its next move.
-constexpr double kQuietWake = 0.05;
+// While online services are attached, their events may arrive at any moment: the loop looks for
+// them at least this often.
+constexpr double kOnlineWake = 0.05;
 
 double secondsSince(Uint64 start) {
   return static_cast<double>(SDL_GetPerformanceCounter() - start) /
@@ -50,19 +52,19 @@ bool DesktopApp::start() {
   shape.width = options_.windowWidth;
   shape.height = options_.windowHeight;
   shape.software = probe_.software();
+  shape.showOnFirstFrame = true;
   window_ = GameWindow::open(shape, error);
   if (!window_) {
     std::cerr << "ludo: " << error << '\n';
     return false;
   }
-  std::string why;
-  audio_ = AudioOutput::open(why);
-  if (!audio_) std::cerr << "ludo: no audio device (" << why << "); playing silently\n";
   world_ = std::make_unique<eng::World>(dataFolder(),
                                         std::make_unique<eng::SeededRandom>(options_.seedOrRandom()));
   window_->art().setLog(&world_->log());
   world_->log().echoTo(options_.verbose ? &std::cout : nullptr);
-  if (audio_) world_->setSoundSink(&audio_->sink());
+  // The sink keeps what the game plays until the device opens after the first frame.
+  audio_ = std::make_unique<AudioOutput>();
+  world_->setSoundSink(&audio_->sink());
   Scenes::RegisterAll(*world_);
   MatchSetup::load(*world_, options_.scene, options_.people);
   SDL_StopTextInput();
@@ -88,19 +90,38 @@ int DesktopApp::run() {
   return 0;
 }
 
+void DesktopApp::openAudio() {
+  // Wakes the loop when the clips are ready, so the music starts even while nothing else happens.
+  const Uint32 wake = SDL_RegisterEvents(1);
+  std::string why;
+  const bool opened = audio_->open(why, [wake] {
+    if (wake == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = wake;
+    SDL_PushEvent(&e);
+  });
+  if (!opened) std::cerr << "ludo: no audio device (" << why << "); playing silently\n";
+}
+
 void DesktopApp::loop() {
   Uint64 last = SDL_GetPerformanceCounter();
   double idle = 0;
   for (;;) {
     SDL_Event e;
-    const bool quiet = idle > 0;
-    if (quiet) {
-      const int waitMs = static_cast<int>(std::min(idle, kQuietWake) * 1000);
-      if (SDL_WaitEventTimeout(&e, std::max(waitMs, 1)) && !handle(e)) return;
+    // After a wait the game's clock catches up with all of it (up to what was due), so timers and
+    // routines come due on time however long the loop slept.
+    double longest = kLongestFrame;
+    if (idle > 0) {
+      if (world_->services()) idle = std::min(idle, kOnlineWake);
+      const bool got = std::isinf(idle) ? SDL_WaitEvent(&e)
+                                        : SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(idle * 1000)));
+      if (got && !handle(e)) return;
+      if (!std::isinf(idle)) longest = std::max(longest, idle);
     }
     while (SDL_PollEvent(&e))
       if (!handle(e)) return;
-    const double dt = std::min(secondsSince(last), kLongestFrame);
+    audio_->update();
+    const double dt = std::min(secondsSince(last), longest);
     last = SDL_GetPerformanceCounter();
     world_->step(dt);
     followFocus();
@@ -112,6 +133,7 @@ void DesktopApp::loop() {
     if (!presented_) {
       presented_ = true;
       trace_.note("presented frame=" + std::to_string(world_->frameCount()));
+      openAudio();
     }
     const double spent = secondsSince(last);
     if (spent < kFrame * 0.9) SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000));

@@ -20,7 +20,8 @@ namespace app {
 // The game in a window: taps from the mouse and touch screen go through the letterbox to the object
 // under them, typing goes into the focused text field, the two sound channels play through the
 // mixer, and frames are drawn paced by vsync while anything moves; otherwise the loop sleeps until
-// input or the next timer, stepping the game now and then without drawing.
+// input or until the next timer or routine is due, and steps the game then without drawing unless
+// something shows a change. The window appears with its first frame drawn; the sound starts after it.
 class DesktopApp {
  public:
   // An app started with options, drawing as probe finds best for the display.
@@ -35,6 +36,8 @@ class DesktopApp {
  private:
   bool start();
   void loop();
+  // Opens the audio device and starts making the clips (after the first frame is on screen).
+  void openAudio();
   // Handles one event; false when the app should quit.
   bool handle(const SDL_Event& e);
   void tapAt(PaintPoint p);

@@ -53,19 +53,30 @@ uint64_t FrameActivity::signature(const eng::World& w) {
   return h;
 }
 
+uint64_t FrameActivity::waiting(eng::World& w) {
+  uint64_t h = 14695981039346656037ull;
+  const double values[3] = {static_cast<double>(w.routines().count()), w.routines().nextDue(),
+                            w.timers().pending() ? w.timers().nextDue() : -1.0};
+  mix(h, values, sizeof values);
+  return h;
+}
+
 double FrameActivity::idleTime(eng::World& w) {
-  const uint64_t now = signature(w);
+  const uint64_t now = signature(w) ^ waiting(w);
   if (now != last_) {
     last_ = now;
     quietFrames_ = 0;
   } else if (quietFrames_ < kSettleFrames) {
     ++quietFrames_;
   }
-  if (quietFrames_ < kSettleFrames || w.routines().count() > 0 || w.transition().busy() ||
-      SceneDrawer::animating(w))
-    return 0;
-  if (!w.timers().pending() || w.timeScale() <= 0) return std::numeric_limits<double>::infinity();
-  return std::max(0.0, (w.timers().nextDue() - w.time()) / w.timeScale());
+  if (quietFrames_ < kSettleFrames || w.transition().busy() || SceneDrawer::animating(w)) return 0;
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  const double routineDue = w.routines().nextDue();
+  if (routineDue == -kNever) return 0;  // a routine waits for the next frame
+  if (w.timeScale() <= 0) return kNever;
+  const double due = std::min(routineDue, w.timers().pending() ? w.timers().nextDue() : kNever);
+  if (due == kNever) return kNever;
+  return std::max(0.0, (due - w.time()) / w.timeScale());
 }
 
 }  // namespace app

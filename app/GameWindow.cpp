@@ -46,7 +46,10 @@ bool GameWindow::create(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
+  // A window shown before it has a picture stays black until the first frame: it appears with it instead.
+  waitsForFrame_ = options.showOnFirstFrame && !options.hidden;
+  const bool hidden = options.hidden || waitsForFrame_;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0);
   window_ = SDL_CreateWindow("Ludo & Snakes", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -100,6 +103,10 @@ void GameWindow::render(eng::World& w, double time) {
   texts_->nextFrame();
   painter_->clear(Palette::kNight);
   drawer_.draw(w, *painter_, time);
+  if (waitsForFrame_) {
+    waitsForFrame_ = false;
+    SDL_ShowWindow(window_);
+  }
   if (!offscreen_) SDL_RenderPresent(renderer_);
 }
 

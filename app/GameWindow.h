@@ -31,7 +31,8 @@ class GameWindow {
     int width = 0;  // window size in screen points; 0: fit the display
     int height = 0;
     bool hidden = false;
-    int offscreenWidth = 0;  // when set, draw into an off-screen picture of this size
+    bool showOnFirstFrame = false;  // stay hidden until the first frame is drawn, then appear with it
+    int offscreenWidth = 0;         // when set, draw into an off-screen picture of this size
     int offscreenHeight = 0;
     bool software = false;  // draw with SDL's software renderer straight into the window (no GPU here)
   };
@@ -42,7 +43,7 @@ class GameWindow {
   GameWindow& operator=(const GameWindow&) = delete;
   ~GameWindow();
 
-  // Draws w at time seconds and shows it.
+  // Draws w at time seconds and shows it (the window appears with it when it waited for its first frame).
   void render(eng::World& w, double time);
   // The reference-frame point under window point (x, y), as mouse events give it.
   PaintPoint pointToReference(int x, int y) const;
@@ -68,6 +69,7 @@ class GameWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* offscreen_ = nullptr;
+  bool waitsForFrame_ = false;  // hidden until the first frame is drawn
   Letterbox box_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<SdlPainter> painter_;

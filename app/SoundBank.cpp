@@ -1,5 +1,8 @@
 #include "app/SoundBank.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <vector>
 
@@ -8,6 +11,8 @@
 namespace app {
 
 namespace {
+constexpr int kMakingNice = 10;
+
 void put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -41,19 +46,33 @@ std::vector<uint8_t> wavOf(const std::vector<int16_t>& samples) {
 }
 }  // namespace
 
-SoundBank::SoundBank() {
+SoundBank::SoundBank(std::function<void()> made) : maker_([this, made] { make(made); }) {}
+
+void SoundBank::make(const std::function<void()>& made) {
+#ifdef __linux__
+  // Behind the frame thread when the two share a core: the window's frames matter more than how soon
+  // the sounds are ready.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kMakingNice);
+#endif
   for (const std::string& name : Synth::clipNames()) {
+    if (stop_.load(std::memory_order_relaxed)) return;
     std::vector<uint8_t> wav = wavOf(Synth::render(name));
+    // Loading only converts the samples to the device's format; it does not touch what plays.
     if (Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1))
       chunks_[name] = chunk;
   }
+  ready_.store(true, std::memory_order_release);
+  if (made) made();
 }
 
 SoundBank::~SoundBank() {
+  stop_.store(true, std::memory_order_relaxed);
+  if (maker_.joinable()) maker_.join();
   for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
 }
 
 Mix_Chunk* SoundBank::find(const std::string& name) const {
+  if (!ready()) return nullptr;
   auto it = chunks_.find(name);
   return it == chunks_.end() ? nullptr : it->second;
 }

@@ -1,6 +1,7 @@
 #include "platform/RoutineQueue.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
@@ -82,8 +83,22 @@ void RoutineQueue::resumeDue(double now, uint64_t frame) {
 }
 
 size_t RoutineQueue::count() const {
-  return static_cast<size_t>(
-      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.handle && !e.cancelled; }));
+  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                           [](const Entry& e) { return e.handle && !e.cancelled; }));
+}
+
+double RoutineQueue::nextDue() const {
+  double best = std::numeric_limits<double>::infinity();
+  for (const Entry& e : entries_) {
+    if (!e.handle || e.cancelled) continue;
+    const auto& p = e.handle.promise();
+    if (p.wait == Routine::Wait::Seconds) {
+      best = std::min(best, p.until);
+    } else if (p.wait == Routine::Wait::Frame) {
+      return -std::numeric_limits<double>::infinity();
+    }
+  }
+  return best;
 }
 
 void RoutineQueue::compact() {

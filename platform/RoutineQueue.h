@@ -31,6 +31,9 @@ class RoutineQueue {
   void resumeDue(double now, uint64_t frame);
   // Number of routines not yet ended.
   size_t count() const;
+  // The earliest game time at which a waiting routine is due: minus infinity when one waits for the
+  // next frame, infinity when none waits.
+  double nextDue() const;
 
  private:
   struct Entry {

@@ -215,4 +215,50 @@ TEST(FrameActivity, SleepsOnlyWhenNothingCanChangeAndWakesForTheNextTimer) {
   EXPECT_TRUE(std::isinf(activity.idleTime(world)));
 }
 
+// A routine that waits seconds lets the loop sleep until it is due, one that waits for the next frame
+// does not; a timer that fires keeps the loop awake for a few frames, even when nothing visible
+// changed, since a component may act on what it did in the next frames.
+TEST(FrameActivity, SleepsUntilARoutineIsDueAndStaysAwakeAfterWhatWaitedRan) {
+  eng::World world("", std::make_unique<eng::SeededRandom>(1));
+  eng::Object& thing = world.create("Thing");
+  struct Waiter : eng::ComponentOf<Waiter> {
+    int ticks = 0;
+    eng::Routine pause(double seconds) { co_await eng::WaitSeconds{seconds}; }
+    eng::Routine everyFrame() {
+      for (;;) {
+        ++ticks;
+        co_await eng::NextFrame{};
+      }
+    }
+  };
+  Waiter& waiter = thing.addComponent<Waiter>();
+  app::FrameActivity activity;
+  auto quietAfter = [&](double& idle) {
+    for (int i = 0; i < 30; ++i) {
+      world.step(1.0 / 60);
+      if ((idle = activity.idleTime(world)) > 0) return i;
+    }
+    return -1;
+  };
+  double idle = 0;
+  waiter.startRoutine(waiter.pause(3));
+  ASSERT_GE(quietAfter(idle), 0) << "a routine waiting seconds keeps the loop awake";
+  EXPECT_GT(idle, 2.5);
+  EXPECT_LE(idle, 3.0);
+
+  eng::RoutineHandle ticking = waiter.startRoutine(waiter.everyFrame());
+  EXPECT_EQ(quietAfter(idle), -1) << "the loop slept while a routine waited for the next frame";
+  waiter.stopRoutine(ticking);
+
+  world.step(3.0);  // the pause ends
+  world.step(1.0 / 60);
+  waiter.invoke(0.5, [] {});
+  ASSERT_GE(quietAfter(idle), 0);
+  EXPECT_LE(idle, 0.5);
+  world.step(idle + 0.01);
+  EXPECT_EQ(activity.idleTime(world), 0) << "the frame after a timer fired may be followed by more";
+  EXPECT_GE(quietAfter(idle), 1);
+  EXPECT_TRUE(std::isinf(idle));
+}
+
 }  // namespace
