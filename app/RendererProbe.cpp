@@ -17,6 +17,9 @@ namespace app {
 namespace {
 // How long the game waits for the child's answer before it keeps the accelerated renderer.
 constexpr int kLongestWaitMs = 1500;
+// How long a released child may take to end: kEndingWaits looks, kEndingWaitUs apart.
+constexpr int kEndingWaits = 20;
+constexpr useconds_t kEndingWaitUs = 1000;
 
 // The few values of Xlib, GLX and OpenGL the child needs; it loads the libraries itself, so the game
 // neither links them nor loads them.
@@ -37,7 +40,10 @@ std::string look() {
   auto openDisplay = symbol<void* (*)(const char*)>(x11, "XOpenDisplay");
   auto defaultScreen = symbol<int (*)(void*)>(x11, "XDefaultScreen");
   auto queryExtension = symbol<int (*)(void*, const char*, int*, int*, int*)>(x11, "XQueryExtension");
+  auto onLostDisplay = symbol<void* (*)(int (*)(void*))>(x11, "XSetIOErrorHandler");
   if (!openDisplay || !defaultScreen || !queryExtension) return "";
+  // A display that goes away ends the child quietly, without the game's exit code.
+  if (onLostDisplay) onLostDisplay([](void*) -> int { _exit(0); });
   void* display = openDisplay(nullptr);
   if (!display) return "";
   // Without these the display's OpenGL can only run in a software rasteriser.
@@ -67,8 +73,11 @@ std::string look() {
   return name ? reinterpret_cast<const char*>(name) : "";
 }
 
-// The child: looks, writes what it found to out and ends without running the game's exit code.
-[[noreturn]] void lookAndTell(int out) {
+// The child: looks, writes what it found to out, and ends without running the game's exit code once
+// release closes. Until then it keeps its connection to the display: an X server left without any
+// client resets and drops whoever is connecting at that moment, and the game's own connection may
+// not be made yet.
+[[noreturn]] void lookAndTell(int out, int release) {
   const int null = open("/dev/null", O_WRONLY);
   if (null >= 0) dup2(null, STDERR_FILENO);
   const std::string found = look();
@@ -77,6 +86,10 @@ std::string look() {
     if (n <= 0) break;
     sent += static_cast<size_t>(n);
   }
+  close(out);
+  char byte;
+  while (read(release, &byte, 1) > 0) {
+  }
   _exit(0);
 }
 }  // namespace
@@ -84,6 +97,7 @@ std::string look() {
 RendererProbe::RendererProbe(RendererProbe&& other) noexcept
     : child_(std::exchange(other.child_, -1)),
       pipe_(std::exchange(other.pipe_, -1)),
+      release_(std::exchange(other.release_, -1)),
       finding_(std::move(other.finding_)) {}
 
 RendererProbe& RendererProbe::operator=(RendererProbe&& other) noexcept {
@@ -91,6 +105,7 @@ RendererProbe& RendererProbe::operator=(RendererProbe&& other) noexcept {
     end();
     child_ = std::exchange(other.child_, -1);
     pipe_ = std::exchange(other.pipe_, -1);
+    release_ = std::exchange(other.release_, -1);
     finding_ = std::move(other.finding_);
   }
   return *this;
@@ -107,20 +122,29 @@ RendererProbe RendererProbe::start() {
     return probe;
   }
   if (!std::getenv("DISPLAY")) return probe;
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return probe;
+  int answer[2], release[2];
+  if (pipe2(answer, O_CLOEXEC) != 0) return probe;
+  if (pipe2(release, O_CLOEXEC) != 0) {
+    close(answer[0]);
+    close(answer[1]);
+    return probe;
+  }
   const pid_t child = fork();
   if (child == 0) {
-    close(ends[0]);
-    lookAndTell(ends[1]);
+    close(answer[0]);
+    close(release[1]);
+    lookAndTell(answer[1], release[0]);
   }
-  close(ends[1]);
+  close(answer[1]);
+  close(release[0]);
   if (child < 0) {
-    close(ends[0]);
+    close(answer[0]);
+    close(release[1]);
     return probe;
   }
   probe.child_ = child;
-  probe.pipe_ = ends[0];
+  probe.pipe_ = answer[0];
+  probe.release_ = release[1];
   return probe;
 }
 
@@ -139,8 +163,12 @@ void RendererProbe::collect() {
 void RendererProbe::end() {
   if (pipe_ >= 0) close(pipe_);
   pipe_ = -1;
+  if (release_ >= 0) close(release_);
+  release_ = -1;
   if (child_ <= 0) return;
+  // Released, the child ends at once; one that is still looking is not waited for.
   int status = 0;
+  for (int i = 0; i < kEndingWaits && waitpid(child_, &status, WNOHANG) == 0; ++i) usleep(kEndingWaitUs);
   if (waitpid(child_, &status, WNOHANG) == 0) {
     kill(child_, SIGKILL);
     waitpid(child_, &status, 0);

@@ -9,7 +9,9 @@ namespace app {
 // Finds out, before the window exists, whether OpenGL on this display would draw on a GPU or in a
 // software rasteriser, without loading OpenGL into the game's own process. A child process, started
 // before SDL, asks the X display whether it offers direct rendering at all and, when it does, makes an
-// OpenGL context and reads the renderer's name. Where OpenGL is a software rasteriser the window is
+// OpenGL context and reads the renderer's name. It keeps its own connection to the display until its
+// answer is collected, once the game is connected: an X server left without clients resets and
+// drops whoever connects at that moment. Where OpenGL is a software rasteriser the window is
 // better drawn by SDL's own software renderer, which needs a fraction of the memory, the start-up time
 // and the CPU.
 class RendererProbe {
@@ -27,7 +29,8 @@ class RendererProbe {
   // environment already names SDL's renderer, that choice stands and nothing is started.
   static RendererProbe start();
   // True when the window should use SDL's software renderer; waits for the child's answer (for at
-  // most a second and a half, then the answer is no).
+  // most a second and a half, then the answer is no). Call it once the game is connected to the
+  // display (after SDL's video starts).
   bool software();
   // What the answer rests on: the OpenGL renderer's name or why there is none (empty: not known).
   const std::string& finding();
@@ -42,7 +45,8 @@ class RendererProbe {
   void end();
 
   pid_t child_ = -1;
-  int pipe_ = -1;
+  int pipe_ = -1;     // the child's answer
+  int release_ = -1;  // closing it lets the child end
   std::string finding_;
 };
 
