@@ -46,6 +46,11 @@ bool GameWindow::create(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   }
+  // SDL on X11 reports a gain of focus late (a moment after it comes, and only when it next looks at
+  // the display's events) and drops a press that follows that report within a few milliseconds. With
+  // a loop that sleeps until input, the report can come with the very press that wakes it: let such
+  // presses through, as they are whenever the report comes earlier.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // A window shown before it has a picture stays black until the first frame: it appears with it instead.
   waitsForFrame_ = options.showOnFirstFrame && !options.hidden;
   const bool hidden = options.hidden || waitsForFrame_;
