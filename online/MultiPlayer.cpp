@@ -3,7 +3,13 @@
 #include <algorithm>
 
 #include "ludo/DiceAndTurn.h"
+#include "ludo/WinnerList.h"
+#include "match/MatchColors.h"
+#include "match/SceneManagementGame.h"
 #include "menu/MenuScreenHandle.h"
+#include "online/Replica.h"
+#include "online/ReplicaSnake.h"
+#include "online/TurnRecord.h"
 #include "platform/Object.h"
 #include "platform/OnlineServices.h"
 #include "platform/World.h"
@@ -14,15 +20,83 @@ thread_local bool MultiPlayer::IsMultiplayer = false;
 thread_local std::string MultiPlayer::MineIs;
 thread_local std::string MultiPlayer::GhutiValueSent;
 
+namespace {
+constexpr double kRetrySeconds = 1;
+constexpr double kLobbySeconds = 1;
+constexpr float kFadeRate = 2;
+constexpr int kRoomPlayers = 2;
+constexpr int kSearchRetries = 10;  // automatic search joins at random this often more before making a room
+
+bool Holds(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+void Show(const eng::ObjRef& ref, bool shown) {
+  if (eng::Object* o = ref.get()) o->setActive(shown);
+}
+
+void ShowText(const eng::ObjRef& ref, const std::string& text) {
+  eng::Object* o = ref.get();
+  if (!o) return;
+  o->setActive(true);
+  if (o->text) o->text->text = text;
+}
+
+bool IsLudo() {
+  return SceneManagementGame::GameType == MatchColors::Ludo;
+}
+
+// The turn order of the current game (the Ludo one for "Ludo", the snakes one otherwise).
+std::vector<std::string>& CurrentColors() {
+  return IsLudo() ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
+}
+
+// The colours of the current game that no longer take turns.
+std::vector<std::string>& CurrentBlocked() {
+  return IsLudo() ? DiceAndTurn::blockedColors : DiceAndTurnSnake::blockedColors;
+}
+
+// The avatar number a player published, or 0.
+int AvatarOf(const eng::RoomPlayer& p) {
+  auto it = p.properties.find("Avatar");
+  if (it == p.properties.end()) return 0;
+  const int* n = std::get_if<int>(&it->second);
+  return n ? *n : 0;
+}
+
+bool InRoom(const eng::RoomState& room, int actor) {
+  return std::any_of(room.players.begin(), room.players.end(),
+                     [actor](const eng::RoomPlayer& p) { return p.actor == actor; });
+}
+}  // namespace
+
 void MultiPlayer::Start() {
+  playerColorsList = {{0, "Red"}, {1, "Blue"}, {2, "Yellow"}, {3, "Green"}};
   multiPlayer = this;
   eng::World& w = world();
   auto multis = w.findAllWithTag("Multi");
   if (multis.size() > 1) w.destroy(multis.front());
   w.keepAcrossLoads(object());
+  SpawnLobbyPos = {eng::Vec3{19.8f, 215.6f, 0}, eng::Vec3{19.8f, 99.8f, 0}, eng::Vec3{19.8f, -18.5f, 0},
+                   eng::Vec3{19.8f, -134.2f, 0}};
+  if (MenuScreenHandle* menu = MenuScreenHandle::MenuScreen.get()) Avatars = menu->Avatars;
+  if (eng::RoomService* rooms = Rooms()) {
+    rooms->setListener(this);
+    rooms->setStreamSettings(streamSettings);
+  }
 }
 
-void MultiPlayer::Update() {}
+void MultiPlayer::Update() {
+  eng::RoomService* rooms = Rooms();
+  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  if (!room || AutoSearch) return;
+  std::string type = eng::PropertyText(room->properties, "Type");
+  if (type.empty() || type == eng::PropertyText(rooms->localProperties(), "GameType")) return;
+  SetCurrentGameType(type);
+  playerData["GameType"] = type;
+  PublishPlayer();
+  ShowText(SelectedText, "Game Selected: " + type);
+}
 
 void MultiPlayer::OnDestroy() {
   eng::RoomService* rooms = Rooms();
@@ -32,6 +106,318 @@ void MultiPlayer::OnDestroy() {
 eng::RoomService* MultiPlayer::Rooms() const {
   eng::OnlineServices* services = world().services();
   return services ? &services->rooms() : nullptr;
+}
+
+const eng::RoomState* MultiPlayer::Room() const {
+  eng::RoomService* rooms = Rooms();
+  return rooms ? rooms->room() : nullptr;
+}
+
+std::string MultiPlayer::RoomType() const {
+  const eng::RoomState* room = Room();
+  return room ? eng::PropertyText(room->properties, "Type") : std::string();
+}
+
+void MultiPlayer::SetCurrentGameType(const std::string& game) {
+  SceneManagementGame::GameType = game;
+  MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get();
+  if (!menu || world().activeScene() != MatchColors::MenuScene) return;
+  if (eng::Object* control = world().find(game)) menu->SetGameType(*control);
+}
+
+void MultiPlayer::PublishPlayer() {
+  if (eng::RoomService* rooms = Rooms()) rooms->setLocalProperties(playerData);
+}
+
+void MultiPlayer::Alert(const std::string& msg) {
+  if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get())
+    menu->ShowAlert(msg);
+  else
+    world().log().write("Alert without a menu: " + msg);
+}
+
+// Connection.
+
+void MultiPlayer::ConnectMultiplayer() {
+  connectRequested_ = true;
+  eng::RoomService* rooms = Rooms();
+  if (rooms && rooms->isConnected()) {
+    // The connection outlived an earlier controller: it counts as come up now.
+    Connected = true;
+    GotDtails = true;
+    Show(Connection, false);
+    if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get()) menu->GetFileDetails();
+    return;
+  }
+  ConnectAgain();
+  KeepReconnecting();
+}
+
+void MultiPlayer::KeepReconnecting() {
+  if (reconnect_.none())
+    reconnect_ = invokeRepeating(kRetrySeconds, kRetrySeconds, [this] { ConnectAgain(); });
+}
+
+void MultiPlayer::ConnectAgain() {
+  if (Connected) return;
+  eng::World& w = world();
+  if (w.activeScene() == MatchColors::MenuScene)
+    Show(Connection, true);
+  else
+    ShowDisconnectedPanel();
+  eng::OnlineServices* services = w.services();
+  if (!services) {
+    w.log().write("ConnectAgain: the game runs offline, no connection to ask for");
+    return;
+  }
+  services->rooms().connect(services->settings());
+}
+
+void MultiPlayer::ShowDisconnectedPanel() {
+  if (eng::Object* up = disconnectedShown_.get(); up && up->activeSelf()) return;
+  eng::World& w = world();
+  eng::Object* templ = DisconnectedPanel.get();
+  if (!templ) {
+    w.log().write("ConnectAgain: this scene has no disconnected panel");
+    return;
+  }
+  eng::Object& panel = w.instantiate(*templ);
+  panel.setActive(true);
+  disconnectedShown_ = panel;
+  eng::Object* first = panel.child(0);
+  eng::Object* button = first ? first->child(1) : nullptr;
+  if (!button || !button->button) {
+    w.log().write("ConnectAgain: the disconnected panel has no button to return to the menu");
+    return;
+  }
+  button->button->onClick = [](eng::Object&) {
+    if (SceneManagementGame* scene = SceneManagementGame::SceneManagement.get()) scene->GoToMenuScene();
+  };
+  button->button->interactable = true;
+}
+
+void MultiPlayer::OnConnectedToMaster() {
+  Connected = true;
+  Show(Connection, false);
+  // A controller whose online play was never opened leaves the menu's seats alone.
+  if (!GotDtails && connectRequested_) {
+    GotDtails = true;
+    if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get()) menu->GetFileDetails();
+  }
+  if (MatchMakingDone) return;
+  if (autoCount > kSearchRetries) {
+    autoCount = 0;
+    CreateRoom("", true);
+    return;
+  }
+  ++autoCount;
+  if (eng::RoomService* rooms = Rooms()) rooms->joinRandomRoom();
+  Show(Loader, true);
+  MeAsAdmin = false;
+}
+
+void MultiPlayer::OnDisconnected(const std::string& cause) {
+  Connected = false;
+  world().log().write("Disconnected from the room service: " + cause);
+  if (world().activeScene() != MatchColors::MenuScene) {
+    ConnectAgain();
+    return;
+  }
+  if (connectRequested_) KeepReconnecting();
+}
+
+// Rooms.
+
+void MultiPlayer::SetGameType(const std::string& game) {
+  playerData["GameType"] = game;
+}
+
+void MultiPlayer::SetColor() {
+  playerData["col"] = SelectedColor;
+  for (std::vector<std::string>* list : {&DiceAndTurn::colors, &DiceAndTurnSnake::colors})
+    if (!Holds(*list, SelectedColor)) list->push_back(SelectedColor);
+}
+
+void MultiPlayer::SetAvatar() {
+  playerData["Avatar"] = AvatarIndex;
+}
+
+void MultiPlayer::SetActiveRoomCreate() {
+  Show(RoomCreatePanel, true);
+}
+
+void MultiPlayer::SetActiveRoomJoin() {
+  Show(RoomJoinPanel, true);
+}
+
+void MultiPlayer::PrepareLocalPlayer() {
+  delete_ = false;
+  // The game type may have been changed on the menu since online play was opened.
+  playerData["GameType"] = SceneManagementGame::GameType;
+  eng::RoomService* rooms = Rooms();
+  if (!rooms) return;
+  rooms->setNickname(PlayerName);
+  rooms->setLocalProperties(playerData);
+}
+
+void MultiPlayer::CreateRoom(const std::string& name, bool visible) {
+  eng::RoomService* rooms = Rooms();
+  if (!rooms) {
+    world().log().write("No room can be made: the game runs offline");
+    return;
+  }
+  eng::RoomOptions options;
+  options.maxPlayers = kRoomPlayers;
+  // A named room is hidden from random joins from its very start.
+  options.isVisible = visible;
+  options.customProperties["Type"] = SceneManagementGame::GameType;
+  rooms->createRoom(name, options);
+}
+
+void MultiPlayer::RoomCreate(eng::Object& roomId) {
+  std::string name = roomId.input ? roomId.input->text : std::string();
+  if (name.empty()) {
+    Alert("Please enter a room name");
+    return;
+  }
+  AutoSearch = false;
+  PrepareLocalPlayer();
+  CreateRoom(name, false);
+  MeAsAdmin = true;
+  Show(Loader, true);
+}
+
+void MultiPlayer::RoomJoin(eng::Object& roomId) {
+  std::string name = roomId.input ? roomId.input->text : std::string();
+  if (name.empty()) {
+    Alert("Please enter a room name");
+    return;
+  }
+  AutoSearch = false;
+  PrepareLocalPlayer();
+  if (eng::RoomService* rooms = Rooms())
+    rooms->joinRoom(name);
+  else
+    world().log().write("RoomJoin: the game runs offline");
+  MeAsAdmin = false;
+  Show(Loader, true);
+}
+
+void MultiPlayer::autoSearchRoom() {
+  AutoSearch = true;
+  PrepareLocalPlayer();
+  if (eng::RoomService* rooms = Rooms())
+    rooms->joinRandomRoom();
+  else
+    world().log().write("autoSearchRoom: the game runs offline");
+  Show(Loader, true);
+  MeAsAdmin = false;
+}
+
+void MultiPlayer::OnJoinRandomFailed(eng::RoomError, const std::string&) {
+  CreateRoom("", true);
+}
+
+void MultiPlayer::OnCreatedRoom() {
+  world().log().write(AutoSearch ? "Room made for the automatic search"
+                                 : "Named room made, hidden from random joins");
+}
+
+void MultiPlayer::OnCreateRoomFailed(eng::RoomError, const std::string& message) {
+  world().log().write("Room creation refused: " + message);
+  Show(Loader, false);
+  Alert("Sorry! can't create room with this name");
+}
+
+void MultiPlayer::OnJoinRoomFailed(eng::RoomError, const std::string& message) {
+  world().log().write("Join refused: " + message);
+  Show(Loader, false);
+  Alert("This room isn't allowed to join");
+}
+
+void MultiPlayer::OnJoinedRoom() {
+  eng::RoomService* rooms = Rooms();
+  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  if (!room) return;
+  const std::string type = eng::PropertyText(room->properties, "Type");
+  Show(Leave, true);
+  if (AutoSearch) {
+    Show(SelectionLobby, false);
+    if (type != SceneManagementGame::GameType) {
+      LeaveRoom();
+      MatchMakingDone = false;
+      return;
+    }
+    MatchMakingDone = true;
+    Show(RoomName, false);
+  } else {
+    ShowText(RoomName, "Room name: " + room->name);
+    playerData["GameType"] = type;
+    PublishPlayer();
+    SetCurrentGameType(type);
+  }
+  if (AutoSearch) SetupAutoSearchColors();
+  Show(Loader, false);
+  Show(RoomCreatePanel, false);
+  Show(RoomJoinPanel, false);
+  IsMultiplayer = true;
+  if (room->players.size() > 4) return;
+  CurrentColors().clear();
+  Show(Lobby, true);
+  if (AutoSearch) {
+    Show(SelectionLobby, false);
+  } else if (MeAsAdmin) {
+    Show(SelectionLobby, true);
+    Show(SelectedText, false);
+    eng::Object* selection = SelectionLobby.get();
+    for (const char* name : {"LudoRadio", "SnakeRadio"}) {
+      eng::Object* radio = selection ? selection->findChild(name) : nullptr;
+      if (radio && radio->toggle) radio->toggle->isOn = (name == std::string("LudoRadio")) == IsLudo();
+    }
+  } else {
+    Show(SelectionLobby, false);
+    ShowText(SelectedText, "Game Selected: " + type);
+  }
+  rooms->joinLobby();
+  if (delete_) {
+    delete_ = false;
+    LeaveRoom();
+    return;
+  }
+  stopRoutine(lobby_);
+  lobby_ = startRoutine(GetLobbyDetails());
+}
+
+void MultiPlayer::SetGameTypeLudo(eng::Object& set) {
+  if (!set.toggle || !set.toggle->isOn) return;
+  SetCurrentGameType(MatchColors::Ludo);
+  eng::RoomService* rooms = Rooms();
+  if (!rooms || !rooms->room()) return;
+  playerData["GameType"] = MatchColors::Ludo;
+  rooms->setRoomProperties({{"Type", MatchColors::Ludo}});
+  PublishPlayer();
+}
+
+void MultiPlayer::SetGameTypeSnake(eng::Object& set) {
+  if (!set.toggle || !set.toggle->isOn) return;
+  SetCurrentGameType(MatchColors::Snake);
+  eng::RoomService* rooms = Rooms();
+  if (!rooms || !rooms->room()) return;
+  playerData["GameType"] = MatchColors::Snake;
+  rooms->setRoomProperties({{"Type", MatchColors::Snake}});
+  PublishPlayer();
+}
+
+void MultiPlayer::LeaveRoom() {
+  Show(Lobby, false);
+  // Out of the room the lobby has nothing to follow; the next join starts it again.
+  stopRoutine(lobby_);
+  if (eng::RoomService* rooms = Rooms()) {
+    rooms->leaveLobby();
+    rooms->leaveRoom();
+  }
+  for (const eng::ObjRef& row : PlayersActive) world().destroy(row.get());
+  PlayersActive.clear();
 }
 
 void MultiPlayer::LeaveRoomMenu() {
@@ -44,30 +430,163 @@ void MultiPlayer::LeaveRoomMenu() {
   rooms->leaveRoom();
 }
 
-void MultiPlayer::SetColor() {
-  playerData["col"] = SelectedColor;
-  for (std::vector<std::string>* list : {&DiceAndTurn::colors, &DiceAndTurnSnake::colors})
-    if (std::find(list->begin(), list->end(), SelectedColor) == list->end()) list->push_back(SelectedColor);
+// Lobby, colours and avatars.
+
+void MultiPlayer::SelectMyColor(eng::Object& color) {
+  DiceAndTurn::colors.clear();
+  DiceAndTurnSnake::colors.clear();
+  if (eng::Object* previous = _GlobalColorHolder.get())
+    if (eng::Object* highlight = previous->child(0)) highlight->setActive(false);
+  _GlobalColorHolder = color;
+  if (eng::Object* highlight = color.child(0)) highlight->setActive(true);
+  SelectedColor = color.name().substr(0, color.name().find('C'));
+  SetColor();
 }
 
-void MultiPlayer::SetAvatar() { playerData["Avatar"] = AvatarIndex; }
+void MultiPlayer::ShowUpColorPanel() {
+  eng::Object* option = ColorPanel.get();
+  if (eng::Object* panel = option ? option->parent() : nullptr) panel->setActive(true);
+}
+
+void MultiPlayer::ChangeMyColor(eng::Object& colorVal) {
+  eng::Object* option = ColorPanel.get();
+  if (eng::Object* panel = option ? option->parent() : nullptr) panel->setActive(false);
+  playerData["col"] = colorVal.name();
+  PublishPlayer();
+}
+
+void MultiPlayer::SetupAutoSearchColors() {
+  eng::RoomService* rooms = Rooms();
+  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  if (!room) return;
+  auto local = std::find_if(room->players.begin(), room->players.end(),
+                            [](const eng::RoomPlayer& p) { return p.isLocal; });
+  if (local == room->players.end()) return;
+  int k = static_cast<int>(local - room->players.begin());
+  if (k == 0) {
+    rooms->setMasterClient(local->actor);
+    MeAsAdmin = true;
+  }
+  auto color = playerColorsList.find(k);
+  if (color == playerColorsList.end()) return;
+  playerData["col"] = color->second;
+  PublishPlayer();
+}
+
+eng::Routine MultiPlayer::GetLobbyDetails() {
+  if (eng::Object* canvas = LobbyCanvas.get()) {
+    if (eng::Object* admin = canvas->child(0)) admin->setActive(MeAsAdmin && !AutoSearch);
+    if (eng::Object* search = canvas->child(2)) search->setActive(AutoSearch);
+  }
+  for (bool first = true;; first = false) {
+    const eng::RoomState* room = Room();
+    if (!first && room && MeAsAdmin && AutoSearch && world().activeScene() == MatchColors::MenuScene &&
+        room->players.size() == kRoomPlayers)
+      StartMatch();
+    LobbyPass();
+    co_await eng::WaitSeconds{kLobbySeconds};
+  }
+}
+
+void MultiPlayer::LobbyPass() {
+  eng::World& w = world();
+  for (const eng::ObjRef& row : PlayersActive) w.destroy(row.get());
+  PlayersActive.clear();
+  const eng::RoomState* room = Room();
+  // Without a room (the connection dropped) there is nobody to show and no turn order to follow.
+  if (!room) return;
+  _players = room->players;
+  const std::string type = eng::PropertyText(room->properties, "Type");
+  if (AutoSearch && w.activeScene() == MatchColors::MenuScene) SetupAutoSearchColors();
+  if (w.activeScene() != MatchColors::LudoScene) BuildTurnOrder(_players);
+  ShowRows(type);
+  if (w.activeScene() != MatchColors::MenuScene) HandleDepartures(type);
+}
+
+void MultiPlayer::BuildTurnOrder(const std::vector<eng::RoomPlayer>& players) {
+  const std::string type = RoomType();
+  std::vector<std::string>& colors = CurrentColors();
+  colors.clear();
+  for (const eng::RoomPlayer& p : players) {
+    std::string col = eng::PropertyText(p.properties, "col");
+    if (eng::PropertyText(p.properties, "GameType") == type && !col.empty()) colors.push_back(col);
+  }
+}
+
+void MultiPlayer::ShowRows(const std::string& type) {
+  eng::World& w = world();
+  eng::Object* templ = PlayerDetails.get();
+  eng::Object* canvas = LobbyCanvas.get();
+  MenuScreenHandle* menu = MenuScreenHandle::MenuScreen.get();
+  if (!templ || !canvas) return;
+  for (size_t i = 0; i < _players.size() && i < SpawnLobbyPos.size(); ++i) {
+    const eng::RoomPlayer& p = _players[i];
+    if (eng::PropertyText(p.properties, "GameType") != type) continue;
+    eng::Object& row = w.instantiate(*templ, canvas);
+    PlayersActive.push_back(row);
+    row.transform.scale = {1, 1, 1};
+    row.transform.position = SpawnLobbyPos[i];
+    row.setActive(true);
+    if (eng::Object* name = row.child(1); name && name->text) name->text->text = p.nickname;
+    int avatar = AvatarOf(p);
+    if (eng::Object* image = row.child(0);
+        image && image->image && avatar >= 1 && static_cast<size_t>(avatar) <= Avatars.size())
+      image->image->sprite = Avatars[static_cast<size_t>(avatar - 1)];
+    int color = MatchColors::IndexOf(eng::PropertyText(p.properties, "col"));
+    if (eng::Object* swatch = row.child(2); swatch && swatch->image && color >= 0 && menu)
+      swatch->image->sprite = menu->colorsNomal[static_cast<size_t>(color)];
+    eng::Object* change = row.child(3);
+    if (!change) continue;
+    if (p.isLocal && !AutoSearch && change->button) {
+      change->button->onClick = [](eng::Object&) {
+        if (MultiPlayer* multi = multiPlayer.get()) multi->ShowUpColorPanel();
+      };
+      change->setActive(true);
+    } else {
+      change->setActive(false);
+    }
+  }
+}
+
+void MultiPlayer::HandleDepartures(const std::string& type) {
+  const eng::RoomState* room = Room();
+  if (!room) return;
+  eng::World& w = world();
+  for (const eng::RoomPlayer& p : AllPlayers) {
+    if (eng::PropertyText(p.properties, "GameType") != type || InRoom(*room, p.actor)) continue;
+    const std::string col = eng::PropertyText(p.properties, "col");
+    if (!MatchColors::IsColor(col)) continue;
+    std::vector<std::string>& blocked = CurrentBlocked();
+    if (!Holds(blocked, col)) blocked.push_back(col);
+    if (eng::Object* panel = w.find(col + "Panel")) {
+      if (eng::Object* avatar = panel->child(0); avatar && avatar->image) avatar->image->sprite = UIMusk;
+      if (eng::Object* name = panel->child(1); name && name->text) name->text->text.clear();
+    }
+    if (IsLudo()) {
+      if (DiceAndTurn* turn = DiceAndTurn::turn.get(); turn && turn->IsTurnOf == col)
+        turn->ChangeTurn(true, false, true);
+    } else if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn.get(); turn && turn->IsTurnOf == col) {
+      turn->ChangeTurn(true, false, true);
+    }
+    WinnerList* winner = WinnerList::GetWinner.get();
+    eng::Object* result = winner ? winner->WinnerPanel.get() : nullptr;
+    if (winner && CurrentColors().size() <= 1 && !(result && result->activeSelf()))
+      winner->SetUpWinnerMultiplayer();
+  }
+}
 
 void MultiPlayer::SetupPeople() {
-  MenuScreenHandle* menu = MenuScreenHandle::MenuScreen.get();
   for (const eng::RoomPlayer& p : _players) {
     eng::Sprite image;
-    auto avatar = p.properties.find("Avatar");
-    if (avatar != p.properties.end() && std::holds_alternative<int>(avatar->second) && menu) {
-      int n = std::get<int>(avatar->second);
-      if (n >= 1 && static_cast<size_t>(n) <= menu->Avatars.size()) image = menu->Avatars[static_cast<size_t>(n - 1)];
-    }
+    int n = AvatarOf(p);
+    if (n >= 1 && static_cast<size_t>(n) <= Avatars.size()) image = Avatars[static_cast<size_t>(n - 1)];
     SetUpAvatar(eng::PropertyText(p.properties, "col"), p.nickname, image, p.isLocal);
   }
 }
 
 void MultiPlayer::SetUpAvatar(const std::string& type, const std::string& name, const eng::Sprite& image,
                               bool AllowChat) {
-  if (type != "Red" && type != "Blue" && type != "Yellow" && type != "Green") return;
+  if (!MatchColors::IsColor(type)) return;
   eng::Object* panel = world().find(type + "Panel");
   if (!panel) return;
   if (eng::Object* avatar = panel->child(0); avatar && avatar->image) avatar->image->sprite = image;
@@ -76,13 +595,91 @@ void MultiPlayer::SetUpAvatar(const std::string& type, const std::string& name, 
     if (eng::Object* chat = panel->child(3)) chat->setActive(true);
 }
 
-// The room service's answers arrive here; the room flows are built on them.
-void MultiPlayer::OnConnectedToMaster() {}
-void MultiPlayer::OnDisconnected(const std::string&) {}
-void MultiPlayer::OnCreatedRoom() {}
-void MultiPlayer::OnCreateRoomFailed(eng::RoomError, const std::string&) {}
-void MultiPlayer::OnJoinedRoom() {}
-void MultiPlayer::OnJoinRoomFailed(eng::RoomError, const std::string&) {}
-void MultiPlayer::OnJoinRandomFailed(eng::RoomError, const std::string&) {}
-void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>&) {}
-void MultiPlayer::OnStreamRead(const std::vector<eng::StreamValue>&) {}
+// Match start and the state stream.
+
+void MultiPlayer::LetsStart() {
+  StartMatch();
+}
+
+void MultiPlayer::StartMatch() {
+  eng::RoomService* rooms = Rooms();
+  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  eng::World& w = world();
+  if (!room) {
+    w.log().write("StartMatch: not in a room");
+    return;
+  }
+  AllPlayers = room->players;
+  auto refuse = [this, &w](const std::string& msg) {
+    if (AutoSearch)
+      w.log().write("StartMatch refused: " + msg);
+    else
+      Alert(msg);
+  };
+  if (AllPlayers.size() < 2) {
+    refuse("There must be atleast 2 players in a room");
+    return;
+  }
+  for (const std::string& color : MatchColors::All()) {
+    auto holders = std::count_if(AllPlayers.begin(), AllPlayers.end(), [&color](const eng::RoomPlayer& p) {
+      return eng::PropertyText(p.properties, "col") == color;
+    });
+    if (holders >= 2) {
+      refuse("More than one player has same color");
+      return;
+    }
+  }
+  MatchHasStarted = true;
+  AutoSearch = false;
+  MineIs = eng::PropertyText(rooms->localProperties(), "col");
+  rooms->setRoomOpen(false);
+  // The board takes its turn order from the colours checked just now, not from the last lobby pass.
+  BuildTurnOrder(AllPlayers);
+  bool ludo = eng::PropertyText(room->properties, "Type") == MatchColors::Ludo;
+  w.transition().request(ludo ? MatchColors::LudoScene : MatchColors::SnakeScene, kFadeRate);
+}
+
+void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
+  const std::string& scene = world().activeScene();
+  if (MatchHasStarted && scene == MatchColors::MenuScene) {
+    out.emplace_back(MineIs);
+    out.emplace_back(MatchHasStarted);
+    return;
+  }
+  eng::RoomService* rooms = Rooms();
+  if ((scene == MatchColors::LudoScene || scene == MatchColors::SnakeScene) && rooms &&
+      rooms->isMasterClient())
+    out.emplace_back(DataToBeSent);
+}
+
+void MultiPlayer::OnStreamRead(const std::vector<eng::StreamValue>& in) {
+  const std::string& scene = world().activeScene();
+  if (scene == MatchColors::MenuScene) {
+    const bool* started =
+        in.size() >= 2 && std::holds_alternative<std::string>(in[0]) ? std::get_if<bool>(&in[1]) : nullptr;
+    if (started && *started) StartMatch();
+    return;
+  }
+  if (scene != MatchColors::LudoScene && scene != MatchColors::SnakeScene) return;
+  if (in.empty() || !std::holds_alternative<std::string>(in[0])) return;
+  ReadTurnRecord(std::get<std::string>(in[0]));
+}
+
+void MultiPlayer::ReadTurnRecord(const std::string& record) {
+  eng::World& w = world();
+  bool ludo = w.activeScene() == MatchColors::LudoScene;
+  TurnRecord::Reading reading = TurnRecord::Read(record, ludo);
+  if (!ludo) {
+    if (ReplicaSnake* replica = ReplicaSnake::replica.get(); replica && reading.roll)
+      replica->DiceCheck(*reading.roll);
+    return;
+  }
+  Replica* replica = Replica::replica.get();
+  if (!replica) return;
+  if (reading.roll) replica->DiceCheck(*reading.roll);
+  if (!reading.ghuti) return;
+  if (eng::Object* ghuti = w.find(*reading.ghuti))
+    replica->GhutiSelected(*ghuti, reading.moveLength);
+  else
+    w.log().write("Turn record names no object of this board: " + *reading.ghuti);
+}

@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
 #include "platform/RoomListener.h"
+#include "platform/Routine.h"
 #include "platform/ServiceTypes.h"
 #include "platform/Vec3.h"
 #include "platform/Visuals.h"
@@ -68,12 +69,13 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void ChangeMyColor(eng::Object& colorVal);
   // Colour by position in an automatically found room; the first player becomes master client.
   void SetupAutoSearchColors();
-  // The lobby routine: one pass a second for as long as the controller lives.
+  // The lobby routine: one pass a second while the local player is in a room, through the match.
   eng::Routine GetLobbyDetails();
   // Fills the board's player panels from the room's players (start of an online match).
   void SetupPeople();
   // Fills the panel of colour type with name and image; shows its chat control when AllowChat.
-  void SetUpAvatar(const std::string& type, const std::string& name, const eng::Sprite& image, bool AllowChat);
+  void SetUpAvatar(const std::string& type, const std::string& name, const eng::Sprite& image,
+                   bool AllowChat);
 
   // Match start.
   // The lobby's start control.
@@ -135,6 +137,9 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   eng::ObjRef _GlobalColorHolder;
   eng::Sprite UIMusk;
 
+  // The menu's avatar pictures (entry n - 1 for avatar n), kept for the boards, where the menu is gone.
+  std::vector<eng::Sprite> Avatars;
+
   static thread_local eng::CompRef<MultiPlayer> multiPlayer;
   static thread_local bool IsMultiplayer;
   static thread_local std::string MineIs;
@@ -143,4 +148,37 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
  private:
   // The room service, or null when the game runs offline.
   eng::RoomService* Rooms() const;
+  // The room this device is in, or null.
+  const eng::RoomState* Room() const;
+  // The room's "Type", or empty outside a room.
+  std::string RoomType() const;
+  // Sets the match's game type and, on the menu, marks its game-type control.
+  void SetCurrentGameType(const std::string& game);
+  // Publishes playerData as the local player's properties.
+  void PublishPlayer();
+  // Nickname and published properties before a room request; a pending cancel is forgotten.
+  void PrepareLocalPlayer();
+  // Creates a two-player room called name (empty: the service picks one) of the current game type.
+  void CreateRoom(const std::string& name, bool visible);
+  // Keeps ConnectAgain repeating every 1 s from now on.
+  void KeepReconnecting();
+  // Shows the disconnected panel of the board scene, unless one is up already.
+  void ShowDisconnectedPanel();
+  // The menu's alert popup, or a log line when the menu is gone.
+  void Alert(const std::string& msg);
+  // The turn order of the current game from players: each colour of a player of the room's type.
+  void BuildTurnOrder(const std::vector<eng::RoomPlayer>& players);
+  // One pass of the lobby routine after its opening checks.
+  void LobbyPass();
+  // Rebuilds the lobby rows from _players.
+  void ShowRows(const std::string& type);
+  // Takes the players who left the room out of the match on the board.
+  void HandleDepartures(const std::string& type);
+  // Passes a text the master client sent during a match to the board's replica.
+  void ReadTurnRecord(const std::string& record);
+
+  bool connectRequested_ = false;  // ConnectMultiplayer has been asked for in this controller's life
+  eng::TimerHandle reconnect_;     // the 1 s repetition of ConnectAgain
+  eng::RoutineHandle lobby_;       // the one lobby routine
+  eng::ObjRef disconnectedShown_;  // the disconnected panel now up on the board
 };
