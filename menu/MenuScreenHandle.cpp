@@ -9,6 +9,7 @@
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "platform/DataFolder.h"
+#include "platform/OnlineServices.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
 
@@ -74,6 +75,12 @@ void MenuScreenHandle::Start() {
       SceneManagementGame::GameType == MatchColors::Ludo ? MatchColors::Ludo : MatchColors::Snake;
   if (eng::Object* control = w.find(game)) SetGameType(*control);
   SyncColorControls();
+  // A room joined before this menu loaded (the match just played) is left now.
+  eng::OnlineServices* services = w.services();
+  if (services && services->rooms().room()) {
+    services->rooms().leaveLobby();
+    services->rooms().leaveRoom();
+  }
 }
 
 void MenuScreenHandle::ResetMatch() {
@@ -277,6 +284,69 @@ void MenuScreenHandle::RestartGame() {
   eng::World& w = world();
   w.destroy(w.findWithTag("Multi"));
   w.transition().request(MatchColors::MenuScene, kFadeRate);
+}
+
+void MenuScreenHandle::GoMultiplayer() {
+  MachineAI::UnderMachine.clear();
+  MachineAI::MachineTurn = false;
+  DiceAndTurn::MachineInvolved = false;
+  DiceAndTurn::colors.clear();
+  DiceAndTurnSnake::colors.clear();
+  SceneManagementGame::PlayerNames.clear();
+  SceneManagementGame::PlayerImage.clear();
+  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  if (multi) multi->SetGameType(SceneManagementGame::GameType);
+  if (eng::Object* panel = MultiPlayerPanel.get()) panel->setActive(true);
+  if (multi)
+    multi->ConnectMultiplayer();
+  else
+    world().log().write("GoMultiplayer: no multiplayer controller");
+}
+
+void MenuScreenHandle::SetAvatar(eng::Object& img) {
+  if (!img.image) return;
+  std::optional<int> n = SavedDetails::ParseNumber(img.image->sprite.name);
+  if (!n || *n < 1 || static_cast<size_t>(*n) > AvatarsSelected.size()) {
+    world().log().write("SetAvatar: \"" + img.image->sprite.name + "\" is not an avatar number");
+    return;
+  }
+  if (eng::Object* previous = _GlobalHolder.get();
+      previous && previous->image && _GlobalIndex >= 1 && static_cast<size_t>(_GlobalIndex) <= Avatars.size())
+    previous->image->sprite = Avatars[static_cast<size_t>(_GlobalIndex - 1)];
+  _GlobalHolder = img;
+  _GlobalIndex = *n;
+  img.image->sprite = AvatarsSelected[static_cast<size_t>(*n - 1)];
+  if (MultiPlayer* multi = MultiPlayer::multiPlayer.get()) multi->AvatarIndex = *n;
+}
+
+void MenuScreenHandle::StartMultiplayer(const std::string& txt) {
+  eng::World& w = world();
+  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  if (!_GlobalHolder || txt.empty()) {
+    ShowAlert("Please enter username and select avatar");
+    return;
+  }
+  // The first colour comes with the connection; before it nothing is kept or sent.
+  if (!multi || DiceAndTurn::colors.empty()) {
+    w.log().write("StartMultiplayer: not connected yet, nothing confirmed");
+    return;
+  }
+  multi->PlayerName = txt;
+  multi->SelectedColor = DiceAndTurn::colors.front();
+  multi->SetColor();
+  multi->SetAvatar();
+  WriteUserData(multi->PlayerName + SavedDetails::FieldSeparator + std::to_string(multi->AvatarIndex));
+  if (eng::Object* panel = w.find("AvatarSelectionPanel")) panel->setActive(false);
+}
+
+void MenuScreenHandle::GotoMainMenu() {
+  if (eng::Object* panel = MultiPlayerPanel.get()) panel->setActive(false);
+}
+
+void MenuScreenHandle::Deactivate(eng::Object& obj) {
+  obj.setActive(false);
+  if (obj.name() != "Loading") return;
+  if (MultiPlayer* multi = MultiPlayer::multiPlayer.get()) multi->delete_ = true;
 }
 
 void MenuScreenHandle::SaveNames() {

@@ -19,7 +19,8 @@ class Object;
 // (player type, name and avatar of each colour), the game-type choice, the two ways of starting a
 // local match with their checks, the screens, and the one-at-a-time alert popup that the menu and
 // the multiplayer controller show their messages in. It also reads and writes the two saved-details
-// files (the seats, and the online name and avatar).
+// files (the seats, and the online name and avatar), and is the entry to online play: it hands the
+// game type, the online name, colour and avatar to the multiplayer controller and asks it to connect.
 class MenuScreenHandle : public eng::ComponentOf<MenuScreenHandle> {
  public:
   void Awake() override;
@@ -49,6 +50,17 @@ class MenuScreenHandle : public eng::ComponentOf<MenuScreenHandle> {
   void DestryALert();
   // Drops the multiplayer controller and fades back into a fresh menu.
   void RestartGame();
+
+  // Opens online play: clears the local seats out of the match and asks the controller to connect.
+  void GoMultiplayer();
+  // Chooses the tapped avatar of the name-and-avatar panel as the online avatar.
+  void SetAvatar(eng::Object& img);
+  // Confirms the online name txt and the chosen avatar, and saves them.
+  void StartMultiplayer(const std::string& txt);
+  // Closes the online panel; the connection and the lists stay as they are.
+  void GotoMainMenu();
+  // Hides obj; closing "Loading" also asks to leave a room joined after it.
+  void Deactivate(eng::Object& obj);
 
   // Writes the seat details file from PlayerNames and the seats.
   void SaveNames();
@@ -89,6 +101,9 @@ class MenuScreenHandle : public eng::ComponentOf<MenuScreenHandle> {
   std::string FilePathUser;
   std::string SavePlayerDetailsPath;
   std::string allNames;
+  eng::ObjRef MultiPlayerPanel;
+  eng::ObjRef _GlobalHolder;
+  int _GlobalIndex = 0;
 
   static thread_local eng::CompRef<MenuScreenHandle> menuScreen;
   static thread_local eng::CompRef<MenuScreenHandle> MenuScreen;

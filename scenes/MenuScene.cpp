@@ -17,6 +17,8 @@ namespace {
 constexpr int kAvatarCount = 6;
 constexpr float kScreenWidth = 720;
 const eng::Color kWhite{255, 255, 255, 255};
+const eng::Color kInk{40, 40, 56, 255};
+const eng::Color kGold{255, 214, 90, 255};
 const std::array<eng::Color, 4> kSeatColors{eng::Color{214, 52, 52, 255}, eng::Color{44, 104, 214, 255},
                                             eng::Color{236, 190, 30, 255}, eng::Color{46, 160, 70, 255}};
 
@@ -132,8 +134,10 @@ void SeatsScreen(eng::World& w, MenuScreenHandle& menu) {
   menu.Menu = Screen(w, "Menu", nullptr, false, -kScreenWidth, content);
   for (int i = 0; i < 4; ++i)
     menu.defaultAvatars.push_back(SeatRow(w, *content, i, 380 - 210 * static_cast<float>(i)));
-  SceneKit::ButtonObj(w, "StartButton", content, {0, -430, 0}, {420, 96, 0}, "button/start", "START",
+  SceneKit::ButtonObj(w, "StartButton", content, {-105, -440, 0}, {420, 96, 0}, "button/start", "START",
                       Bind(&MenuScreenHandle::StartPlayingNow));
+  SceneKit::ButtonObj(w, "OnlineButton", content, {215, -440, 0}, {190, 96, 0}, "button/menu", "ONLINE",
+                      Bind(&MenuScreenHandle::GoMultiplayer));
 }
 
 void GameTypeControl(eng::World& w, eng::Object& parent, const std::string& game, float x) {
@@ -183,14 +187,266 @@ void GameScreen(eng::World& w, MenuScreenHandle& menu) {
   QuickMatch(w, *content, menu);
 }
 
-// Online play has its own panels; until they are built this hidden area only holds the rooms screen
-// that the screen switch of online play moves.
-void OnlinePlaceholder(eng::World& w, MenuScreenHandle& menu) {
-  eng::Object& panel = w.create("MultiPlayerPanel");
-  panel.size = {kScreenWidth, 1280, 0};
-  panel.setActive(false);
+// A tap action that hands the tapped object to the multiplayer controller's operation op.
+std::function<void(eng::Object&)> BindMulti(void (MultiPlayer::*op)(eng::Object&)) {
+  return [op](eng::Object& self) {
+    if (MultiPlayer* multi = MultiPlayer::multiPlayer.get()) (multi->*op)(self);
+  };
+}
+
+// A tap action that calls the multiplayer controller's operation op.
+std::function<void(eng::Object&)> BindMulti(void (MultiPlayer::*op)()) {
+  return [op](eng::Object&) {
+    if (MultiPlayer* multi = MultiPlayer::multiPlayer.get()) (multi->*op)();
+  };
+}
+
+// A tap action that hands the object target to the menu controller's operation op.
+std::function<void(eng::Object&)> BindOn(void (MenuScreenHandle::*op)(eng::Object&), eng::Object& target) {
+  eng::ObjRef ref = target;
+  return [op, ref](eng::Object&) {
+    MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get();
+    if (menu && ref) (menu->*op)(*ref);
+  };
+}
+
+// A tap action that hands the object target to the multiplayer controller's operation op.
+std::function<void(eng::Object&)> BindMultiOn(void (MultiPlayer::*op)(eng::Object&), eng::Object& target) {
+  eng::ObjRef ref = target;
+  return [op, ref](eng::Object&) {
+    MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+    if (multi && ref) (multi->*op)(*ref);
+  };
+}
+
+// A layer over the whole frame that takes every tap, so that nothing under it can be reached.
+eng::Object& Cover(eng::World& w, const std::string& name, eng::Object* parent, const std::string& art,
+                   bool shown) {
+  eng::Object& cover = SceneKit::Panel(w, name, parent, {0, 0, 0}, {kScreenWidth, 1280, 0}, art);
+  cover.image->blocksTaps = true;
+  cover.setActive(shown);
+  return cover;
+}
+
+// A dark title on a card.
+eng::Object& CardTitle(eng::World& w, const std::string& name, eng::Object& parent, float y,
+                       const std::string& text) {
+  return SceneKit::Label(w, name, &parent, {0, y, 0}, {560, 60, 0}, text, 36, kInk);
+}
+
+// The switch to the game screen and the way back to the menu, above the rooms screen.
+void OnlineTopBar(eng::World& w, eng::Object& panel) {
+  eng::Object& bar = w.create("OnlineTopBar", &panel);
+  bar.size = {kScreenWidth, 160, 0};
+  bar.transform.position = {0, 560, 0};
+  SceneKit::Label(w, "OnlineTitle", &bar, {0, 36, 0}, {700, 70, 0}, "PLAY ONLINE", 48, kWhite);
+  eng::Object& change = SceneKit::ButtonObj(w, "OnlineGameButton", &bar, {-170, -42, 0}, {300, 64, 0},
+                                            "button/menu", "CHANGE GAME", {});
+  change.button->onClick = [](eng::Object& self) {
+    MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get();
+    if (menu && self.child(0)) menu->changeScreensInMulti(*self.child(0));
+  };
+  SceneKit::ButtonObj(w, "OnlineBackButton", &bar, {200, -42, 0}, {240, 64, 0}, "button/menu", "BACK",
+                      Bind(&MenuScreenHandle::GotoMainMenu));
+}
+
+// The rooms screen: the colour to join with, and the three ways into a room.
+void RoomsScreen(eng::World& w, eng::Object& panel, MenuScreenHandle& menu) {
   eng::Object* content = nullptr;
   menu.Rooms = Screen(w, "Rooms", &panel, false, -kScreenWidth, content);
+  SceneKit::Label(w, "JoinColorTitle", content, {0, 400, 0}, {640, 50, 0}, "YOUR COLOUR", 30, kWhite);
+  eng::Object& colors = w.create("JoinColors", content);
+  colors.transform.position = {0, 300, 0};
+  colors.size = {640, 130, 0};
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string& color = MatchColors::All()[i];
+    // The colour is the part of the option's name before its "C".
+    eng::Object& option =
+        SceneKit::ButtonObj(w, color + "Color", &colors, {-240 + 160.0f * static_cast<float>(i), 0, 0},
+                            {130, 110, 0}, "swatch/" + color, "", BindMulti(&MultiPlayer::SelectMyColor));
+    SceneKit::Panel(w, color + "ColorMark", &option, {0, 0, 0}, {150, 130, 0}, "online/pick")
+        .setActive(false);
+  }
+  SceneKit::ButtonObj(w, "CreateRoomButton", content, {0, 140, 0}, {460, 100, 0}, "button/menu",
+                      "CREATE ROOM", BindMulti(&MultiPlayer::SetActiveRoomCreate));
+  SceneKit::ButtonObj(w, "JoinRoomButton", content, {0, 10, 0}, {460, 100, 0}, "button/menu", "JOIN ROOM",
+                      BindMulti(&MultiPlayer::SetActiveRoomJoin));
+  SceneKit::ButtonObj(w, "AutoSearchButton", content, {0, -120, 0}, {460, 100, 0}, "button/start",
+                      "PLAY RANDOM", BindMulti(&MultiPlayer::autoSearchRoom));
+  SceneKit::Label(w, "AutoSearchHint", content, {0, -230, 0}, {640, 80, 0},
+                  "Random play meets a player who picked the same game", 24, kWhite);
+}
+
+// A popup with a room-name field, a confirming control that hands the field to op, and a close.
+eng::Object& RoomNamePanel(eng::World& w, eng::Object& panel, const std::string& name,
+                           const std::string& title, const std::string& verb,
+                           void (MultiPlayer::*op)(eng::Object&)) {
+  eng::Object& popup = Cover(w, name, &panel, "panel/dim", false);
+  eng::Object& card = SceneKit::Panel(w, name + "Card", &popup, {0, 60, 0}, {620, 520, 0}, "panel/card");
+  CardTitle(w, name + "Title", card, 190, title);
+  eng::Object& field = SceneKit::Panel(w, name + "Field", &card, {0, 80, 0}, {480, 84, 0}, "menu/field");
+  field.input = eng::InputField{"", "Room name", 16, ""};
+  SceneKit::ButtonObj(w, name + "Confirm", &card, {0, -50, 0}, {400, 96, 0}, "button/start", verb,
+                      BindMultiOn(op, field));
+  SceneKit::ButtonObj(w, name + "Close", &card, {0, -175, 0}, {300, 80, 0}, "button/red", "CLOSE",
+                      BindOn(&MenuScreenHandle::Deactivate, popup));
+  return popup;
+}
+
+// The online name and the six avatars, whose pictures are named by their numbers "1" to "6".
+void AvatarSelection(eng::World& w, eng::Object& panel) {
+  eng::Object& cover = Cover(w, "AvatarSelectionPanel", &panel, "menu/background", true);
+  SceneKit::Label(w, "OnlineNameTitle", &cover, {0, 520, 0}, {640, 60, 0}, "YOUR ONLINE NAME", 40, kWhite);
+  eng::Object& field = SceneKit::Panel(w, "OnlineNameField", &cover, {0, 420, 0}, {520, 84, 0}, "menu/field");
+  // The field separator of the user details file is refused, so the name reads back as typed.
+  field.input = eng::InputField{"", "Your name", 16, "`"};
+  SceneKit::Label(w, "OnlineAvatarTitle", &cover, {0, 300, 0}, {640, 50, 0}, "PICK AN AVATAR", 30, kWhite);
+  for (int n = 1; n <= kAvatarCount; ++n) {
+    std::string number = std::to_string(n);
+    float x = -200 + 200.0f * static_cast<float>((n - 1) % 3);
+    float y = n <= 3 ? 170 : -20;
+    eng::Object& avatar = SceneKit::ButtonObj(w, "OnlineAvatar" + number, &cover, {x, y, 0}, {160, 160, 0},
+                                              "avatar/" + number, "", Bind(&MenuScreenHandle::SetAvatar));
+    avatar.image->sprite.name = number;
+  }
+  eng::ObjRef name = field;
+  SceneKit::ButtonObj(w, "OnlineNameConfirm", &cover, {0, -200, 0}, {420, 96, 0}, "button/start", "OK",
+                      [name](eng::Object&) {
+                        MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get();
+                        if (menu && name) menu->StartMultiplayer(name->input->text);
+                      });
+  SceneKit::ButtonObj(w, "OnlineNameBack", &cover, {0, -330, 0}, {300, 80, 0}, "button/menu", "BACK",
+                      Bind(&MenuScreenHandle::GotoMainMenu));
+}
+
+// The lobby row template: 0 avatar, 1 nickname, 2 colour, 3 the colour-change button.
+eng::Object& LobbyRow(eng::World& w) {
+  eng::Object& row = w.createTemplate("PlayerDetails");
+  row.size = {600, 104, 0};
+  row.image = eng::Image{eng::Sprite{"row", "online/row"}, kWhite};
+  SceneKit::Panel(w, "RowAvatar", &row, {-245, 0, 0}, {84, 84, 0}, "online/noAvatar");
+  eng::Object& name = SceneKit::Label(w, "RowName", &row, {-30, 0, 0}, {320, 60, 0}, "", 30, kInk);
+  name.text->align = eng::TextAlign::Left;
+  SceneKit::Panel(w, "RowColor", &row, {165, 0, 0}, {84, 72, 0}, "online/noColor");
+  SceneKit::ButtonObj(w, "RowChange", &row, {252, 0, 0}, {76, 76, 0}, "online/changeColor", "", {});
+  return row;
+}
+
+// The lobby's game-type choice of a named room's creator: one of two radio toggles is on.
+void GameRadios(eng::World& w, eng::Object& lobby, MultiPlayer& multi) {
+  eng::Object& selection = w.create("SelectionLobby", &lobby);
+  selection.transform.position = {0, 450, 0};
+  selection.size = {640, 70, 0};
+  selection.setActive(false);
+  multi.SelectionLobby = selection;
+  struct Radio {
+    const char* name;
+    const char* other;
+    const char* label;
+    float x;
+    void (MultiPlayer::*op)(eng::Object&);
+  };
+  for (const Radio& r : {Radio{"LudoRadio", "SnakeRadio", "LUDO", -250, &MultiPlayer::SetGameTypeLudo},
+                         Radio{"SnakeRadio", "LudoRadio", "SNAKES", 60, &MultiPlayer::SetGameTypeSnake}}) {
+    eng::Object& radio = w.create(r.name, &selection);
+    radio.transform.position = {r.x, 0, 0};
+    radio.size = {100, 56, 0};
+    std::string other = r.other;
+    auto op = r.op;
+    radio.toggle = eng::Toggle{false, [other, op](eng::Object& self, bool isOn) {
+                                 // A radio stays on when tapped again; switching one on turns the other off.
+                                 if (!isOn) {
+                                   self.toggle->isOn = true;
+                                   return;
+                                 }
+                                 eng::Object* twin =
+                                     self.parent() ? self.parent()->findChild(other) : nullptr;
+                                 if (twin && twin->toggle) twin->toggle->isOn = false;
+                                 if (MultiPlayer* m = MultiPlayer::multiPlayer.get()) (m->*op)(self);
+                               }};
+    eng::Object& label = SceneKit::Label(w, std::string(r.name) + "Label", &selection, {r.x + 120, 0, 0},
+                                         {130, 56, 0}, r.label, 30, kWhite);
+    label.text->align = eng::TextAlign::Left;
+  }
+}
+
+// The lobby: room name, game type, the rows of the players, the start control of a named room's
+// creator, the note of an automatic search, the colour choice and the way out of the room.
+void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
+  eng::Object& lobby = Cover(w, "Lobby", &panel, "menu/background", false);
+  multi.Lobby = lobby;
+  SceneKit::Label(w, "LobbyTitle", &lobby, {0, 590, 0}, {640, 60, 0}, "LOBBY", 44, kWhite);
+  eng::Object& roomName =
+      SceneKit::Label(w, "RoomName", &lobby, {0, 525, 0}, {640, 50, 0}, "Room name: ", 30, kWhite);
+  roomName.setActive(false);
+  multi.RoomName = roomName;
+  GameRadios(w, lobby, multi);
+  eng::Object& selected =
+      SceneKit::Label(w, "SelectedText", &lobby, {0, 450, 0}, {640, 56, 0}, "Game Selected: ", 32, kGold);
+  selected.setActive(false);
+  multi.SelectedText = selected;
+
+  eng::Object& canvas = w.create("LobbyCanvas", &lobby);
+  canvas.transform.position = {0, 40, 0};
+  canvas.size = {640, 760, 0};
+  multi.LobbyCanvas = canvas;
+  eng::Object& admin = w.create("AdminArea", &canvas);
+  admin.transform.position = {0, -280, 0};
+  admin.size = {640, 200, 0};
+  SceneKit::Label(w, "AdminHint", &admin, {0, 50, 0}, {640, 50, 0}, "Start once each player has a colour", 26,
+                  kWhite);
+  SceneKit::ButtonObj(w, "StartMatchButton", &admin, {0, -30, 0}, {420, 96, 0}, "button/start", "START MATCH",
+                      BindMulti(&MultiPlayer::LetsStart));
+  SceneKit::Label(w, "PlayersTitle", &canvas, {0, 300, 0}, {640, 50, 0}, "PLAYERS", 30, kWhite);
+  SceneKit::Label(w, "SearchNote", &canvas, {0, -260, 0}, {640, 90, 0},
+                  "The match starts as soon as an opponent is in", 26, kWhite);
+  multi.PlayerDetails = LobbyRow(w);
+
+  eng::Object& leave = SceneKit::ButtonObj(w, "Leave", &lobby, {0, -430, 0}, {300, 84, 0}, "button/red",
+                                           "LEAVE", BindMulti(&MultiPlayer::LeaveRoom));
+  leave.setActive(false);
+  multi.Leave = leave;
+
+  eng::Object& choice = Cover(w, "ColorChoicePanel", &lobby, "panel/dim", false);
+  eng::Object& card = SceneKit::Panel(w, "ColorChoiceCard", &choice, {0, 60, 0}, {660, 360, 0}, "panel/card");
+  multi.ColorPanel = CardTitle(w, "ColorPanel", card, 110, "PICK YOUR COLOUR");
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string& color = MatchColors::All()[i];
+    SceneKit::ButtonObj(w, color, &card, {-240 + 160.0f * static_cast<float>(i), -40, 0}, {130, 110, 0},
+                        "swatch/" + color, "", BindMulti(&MultiPlayer::ChangeMyColor));
+  }
+}
+
+// A waiting card over the whole frame: a turning ring, a line of text and one control, which runs
+// action (none: closes the card through the menu's Deactivate).
+eng::Object& WaitingPanel(eng::World& w, eng::Object& panel, const std::string& name, const std::string& text,
+                          const std::string& caption, std::function<void(eng::Object&)> action) {
+  eng::Object& cover = Cover(w, name, &panel, "panel/dim", false);
+  eng::Object& card = SceneKit::Panel(w, name + "Card", &cover, {0, 0, 0}, {560, 420, 0}, "panel/card");
+  SceneKit::Panel(w, name + "Spinner", &card, {0, 90, 0}, {120, 120, 0}, "online/spinner");
+  SceneKit::Label(w, name + "Text", &card, {0, -30, 0}, {520, 60, 0}, text, 32, kInk);
+  SceneKit::ButtonObj(w, name + "Button", &card, {0, -130, 0}, {300, 84, 0}, "button/red", caption,
+                      action ? std::move(action) : BindOn(&MenuScreenHandle::Deactivate, cover));
+  return cover;
+}
+
+// Online play: the top bar, the rooms screen, the room popups, the name-and-avatar panel, the lobby,
+// the waiting indicator "Loading" and the connecting panel, in drawing order.
+void OnlinePanel(eng::World& w, MenuScreenHandle& menu, MultiPlayer& multi) {
+  eng::Object& panel = Cover(w, "MultiPlayerPanel", nullptr, "menu/background", false);
+  menu.MultiPlayerPanel = panel;
+  RoomsScreen(w, panel, menu);
+  OnlineTopBar(w, panel);
+  multi.RoomCreatePanel =
+      RoomNamePanel(w, panel, "RoomCreatePanel", "CREATE A ROOM", "CREATE", &MultiPlayer::RoomCreate);
+  multi.RoomJoinPanel =
+      RoomNamePanel(w, panel, "RoomJoinPanel", "JOIN A ROOM", "JOIN", &MultiPlayer::RoomJoin);
+  AvatarSelection(w, panel);
+  Lobby(w, panel, multi);
+  multi.Loader = WaitingPanel(w, panel, "Loading", "Finding a room...", "CANCEL", {});
+  multi.Connection = WaitingPanel(w, panel, "ConnectionPanel", "Connecting...", "BACK",
+                                  Bind(&MenuScreenHandle::GotoMainMenu));
+  multi.UIMusk = {"UIMusk", "online/noAvatar"};
 }
 
 void AlertPopup(eng::World& w, MenuScreenHandle& menu) {
@@ -226,9 +482,10 @@ void Pictures(MenuScreenHandle& menu) {
 
 }  // namespace
 
-// The menu: the seats with the start of the seat setup on the main screen; the game type and the
-// count-and-colour start on the game screen; the top bar with the screen switch and the restart; the
-// alert popup; the multiplayer controller on the object tagged "Multi".
+// The menu: the seats with the start of the seat setup and the entry to online play on the main
+// screen; the game type and the count-and-colour start on the game screen; the top bar with the
+// screen switch and the restart; the online panel (rooms, name and avatar, lobby); the alert popup;
+// the multiplayer controller on the object tagged "Multi".
 void MenuScene::Build(eng::World& w) {
   SceneKit::Panel(w, "Background", nullptr, {0, 0, 0}, {kScreenWidth, 1280, 0}, "menu/background");
   // The sound component comes before the controller, which sets the music when it loads.
@@ -241,7 +498,8 @@ void MenuScene::Build(eng::World& w) {
   Pictures(menu);
   TopBar(w);
   SeatsScreen(w, menu);
+  // Online play covers the seats; the game screen comes after it, so that it can slide in over it.
+  OnlinePanel(w, menu, *multi.getComponent<MultiPlayer>());
   GameScreen(w, menu);
-  OnlinePlaceholder(w, menu);
   AlertPopup(w, menu);
 }
