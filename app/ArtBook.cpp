@@ -6,6 +6,7 @@
 #include "app/ButtonArt.h"
 #include "app/ChatArt.h"
 #include "app/LudoBoardArt.h"
+#include "app/OnlineArt.h"
 #include "app/Palette.h"
 #include "app/PieceArt.h"
 #include "app/SnakesBoardArt.h"
@@ -19,7 +20,8 @@ bool ArtBook::paint(const std::string& category, const std::string& variant, con
   return PieceArt::draw(category, variant, pen, ctx) || AvatarArt::draw(category, variant, pen, ctx) ||
          LudoBoardArt::draw(category, variant, pen, ctx) ||
          SnakesBoardArt::draw(category, variant, pen, ctx) || ButtonArt::draw(category, variant, pen, ctx) ||
-         UiArt::draw(category, variant, pen, ctx) || ChatArt::draw(category, variant, pen, ctx);
+         UiArt::draw(category, variant, pen, ctx) || ChatArt::draw(category, variant, pen, ctx) ||
+         OnlineArt::draw(category, variant, pen, ctx);
 }
 
 bool ArtBook::draw(const std::string& key, const Pen& pen, const ArtContext& ctx) {

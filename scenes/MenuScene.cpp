@@ -409,7 +409,9 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
 
   eng::Object& choice = Cover(w, "ColorChoicePanel", &lobby, "panel/dim", false);
   eng::Object& card = SceneKit::Panel(w, "ColorChoiceCard", &choice, {0, 60, 0}, {660, 360, 0}, "panel/card");
-  multi.ColorPanel = CardTitle(w, "ColorPanel", card, 110, "PICK YOUR COLOUR");
+  // The controller shows and hides the parent of ColorPanel, the whole choice.
+  multi.ColorPanel = card;
+  CardTitle(w, "ColorChoiceTitle", card, 110, "PICK YOUR COLOUR");
   for (size_t i = 0; i < 4; ++i) {
     const std::string& color = MatchColors::All()[i];
     SceneKit::ButtonObj(w, color, &card, {-240 + 160.0f * static_cast<float>(i), -40, 0}, {130, 110, 0},

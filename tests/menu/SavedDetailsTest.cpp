@@ -250,7 +250,8 @@ TEST_F(SavedDetailsTest, UserDetailsGiveTheControllerItsColourNameAndAvatar) {
     if (c.bytes) WriteRaw(UserFile(), *c.bytes);
     LoadMenu();
     h.world().log().clear();
-    eng::Object& panel = h.world().create("AvatarSelectionPanel");
+    eng::Object& panel = *h.find("AvatarSelectionPanel");
+    ASSERT_TRUE(panel.activeSelf()) << "the name-and-avatar panel is up until the details hide it";
     // Opening online play empties the colour lists before the connection comes up.
     DiceAndTurn::colors.clear();
     DiceAndTurnSnake::colors.clear();

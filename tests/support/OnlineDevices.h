@@ -7,24 +7,25 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/InProcessHub.h"
 #include "tests/support/Harness.h"
 
-// Two devices of an online match in one test: each is a headless game (a Harness) on a thread of
-// its own, since the match state is per thread, and both share one in-process hub. Frames run on
-// both devices side by side, so that the hub's lockstep keeps them in step; any other work is handed
-// to the device's own thread and waited for.
-class TwoDevices {
+// The devices of an online match in one test (two, or three when a third player is needed): each is
+// a headless game (a Harness) on a thread of its own, since the match state is per thread, and all
+// share one in-process hub. Frames run on every device side by side, so that the hub's lockstep keeps
+// them in step; any other work is handed to the device's own thread and waited for.
+class OnlineDevices {
  public:
-  enum Device { A = 0, B = 1 };
+  enum Device { A = 0, B = 1, C = 2 };
 
-  // Two booted devices (random seeds seedA and seedB) on a hub made from settings.
-  explicit TwoDevices(eng::InProcessHub::Settings settings = {}, uint64_t seedA = 1, uint64_t seedB = 2);
-  TwoDevices(const TwoDevices&) = delete;
-  TwoDevices& operator=(const TwoDevices&) = delete;
-  // Tears both games down, each on its own thread.
-  ~TwoDevices();
+  // count booted devices (random seeds 1, 2, 3) on a hub made from settings; A is the hub's device 0.
+  explicit OnlineDevices(int count = 2, eng::InProcessHub::Settings settings = {});
+  OnlineDevices(const OnlineDevices&) = delete;
+  OnlineDevices& operator=(const OnlineDevices&) = delete;
+  // Tears the games down, each on its own thread.
+  ~OnlineDevices();
 
   // The shared hub.
   eng::InProcessHub& hub() { return hub_; }
@@ -41,11 +42,11 @@ class TwoDevices {
       return result;
     }
   }
-  // Runs n frames on both devices at once.
+  // Runs n frames on every device at once.
   void frames(int n);
-  // Runs frames on both devices until at least seconds of game time have passed.
+  // Runs frames on every device until at least seconds of game time have passed.
   void seconds(double seconds);
-  // Runs frames on both devices until done(harness) holds on device d, or maxSeconds have passed;
+  // Runs frames on every device until done(harness) holds on device d, or maxSeconds have passed;
   // true if it held.
   bool runUntil(Device d, const std::function<bool(Harness&)>& done, double maxSeconds);
 
@@ -61,11 +62,13 @@ class TwoDevices {
     std::unique_ptr<Harness> harness;
   };
 
-  void loop(Worker& w, uint64_t seed, std::function<void(Harness&)> boot);
+  void loop(Worker& w, uint64_t seed);
+  // Starts task on every device, then waits for all of them.
+  void everyDevice(const std::function<void(Harness&)>& task);
   void start(Device d, std::function<void(Harness&)> task);
   void wait(Device d);
   void run(Device d, std::function<void(Harness&)> task);
 
   eng::InProcessHub hub_;
-  Worker workers_[2];
+  std::vector<std::unique_ptr<Worker>> workers_;
 };

@@ -1,0 +1,210 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ai/MachineAI.h"
+#include "ludo/DiceAndTurn.h"
+#include "match/SceneManagementGame.h"
+#include "online/MultiPlayer.h"
+#include "platform/InProcessHub.h"
+#include "platform/InProcessServices.h"
+#include "snakes/DiceAndTurnSnake.h"
+#include "tests/menu/MenuFixture.h"
+#include "tests/support/OnlinePlayer.h"
+
+namespace {
+
+// The menu of a device on an in-process hub of its own.
+class OnlineEntry : public MenuFixture {
+ protected:
+  void SetUp() override { h.world().setServices(hub.connectDevice()); }
+  void TearDown() override { h.world().setServices(nullptr); }
+
+  // Opens online play and lets the connection come up.
+  void OpenAndConnect() {
+    ASSERT_TRUE(OnlinePlayer::OpenOnline(h));
+    ASSERT_TRUE(h.runUntil([] { return OnlinePlayer::Multi().Connected; }, 1));
+    h.frame();
+  }
+  MultiPlayer& Multi() { return OnlinePlayer::Multi(); }
+  std::string Sprite(const std::string& name) { return h.find(name)->image->sprite.art; }
+
+  eng::InProcessHub hub;
+};
+
+TEST_F(OnlineEntry, OpeningOnlineClearsTheLocalSeatsAndTheConnectionBringsTheFirstColour) {
+  LoadMenu();
+  SetType("Green", "COMPUTER");
+  SceneManagementGame::GameType = "Snake";
+  ASSERT_TRUE(h.tap("OnlineButton"));
+  EXPECT_TRUE(DiceAndTurn::colors.empty());
+  EXPECT_TRUE(DiceAndTurnSnake::colors.empty());
+  EXPECT_TRUE(MachineAI::UnderMachine.empty());
+  EXPECT_FALSE(MachineAI::MachineTurn || DiceAndTurn::MachineInvolved);
+  EXPECT_TRUE(SceneManagementGame::PlayerNames.empty());
+  EXPECT_TRUE(SceneManagementGame::PlayerImage.empty());
+  EXPECT_EQ(Multi().playerData.at("GameType"), eng::PropertyValue(std::string("Snake")));
+  EXPECT_TRUE(OnlinePlayer::Shown(h, "MultiPlayerPanel"));
+  EXPECT_TRUE(OnlinePlayer::Shown(h, "ConnectionPanel")) << "shown while the connection is asked for";
+
+  ASSERT_TRUE(h.runUntil([this] { return Multi().Connected; }, 1));
+  h.frame();
+  EXPECT_FALSE(OnlinePlayer::Shown(h, "ConnectionPanel"));
+  EXPECT_EQ(DiceAndTurn::colors, Colors{"Red"});
+  EXPECT_EQ(DiceAndTurnSnake::colors, Colors{"Red"});
+  EXPECT_TRUE(OnlinePlayer::Shown(h, "AvatarSelectionPanel")) << "nothing was saved yet";
+
+  ASSERT_TRUE(h.tap("OnlineBackButton"));
+  EXPECT_FALSE(OnlinePlayer::Shown(h, "MultiPlayerPanel"));
+  EXPECT_EQ(Type("Green"), "COMPUTER") << "the seat labels keep their words";
+  EXPECT_EQ(DiceAndTurn::colors, Colors{"Red"});
+}
+
+TEST_F(OnlineEntry, NameAndAvatarAreConfirmedOnlyTogetherAndComeBackAtTheNextVisit) {
+  OpenAndConnect();
+  ASSERT_TRUE(h.type("OnlineNameField", "Ace"));
+  ASSERT_TRUE(h.tap("OnlineNameConfirm"));
+  EXPECT_EQ(AlertText(), "Please enter username and select avatar");
+  EXPECT_FALSE(eng::DataFolder::exists(UserFile()));
+
+  ASSERT_TRUE(h.tap("OnlineAvatar2"));
+  EXPECT_EQ(Sprite("OnlineAvatar2"), "avatarSelected/2");
+  ASSERT_TRUE(h.tap("OnlineAvatar4"));
+  EXPECT_EQ(Sprite("OnlineAvatar2"), "avatar/2") << "the first choice gets its plain picture back";
+  EXPECT_EQ(Sprite("OnlineAvatar4"), "avatarSelected/4");
+  EXPECT_EQ(Multi().AvatarIndex, 4);
+  h.seconds(2.1);
+  eng::Object& field = *h.find("OnlineNameField");
+  field.input->text.clear();
+  ASSERT_TRUE(h.tap("OnlineNameConfirm"));
+  EXPECT_EQ(AlertText(), "Please enter username and select avatar");
+  h.seconds(2.1);
+
+  ASSERT_TRUE(h.type("OnlineNameField", "A`ce"));
+  EXPECT_EQ(field.input->text, "Ace") << "the file's field separator cannot be typed";
+  ASSERT_TRUE(h.tap("OnlineNameConfirm"));
+  EXPECT_EQ(ReadRaw(UserFile()), "Ace`4\n");
+  EXPECT_FALSE(OnlinePlayer::Shown(h, "AvatarSelectionPanel"));
+  EXPECT_EQ(Multi().PlayerName, "Ace");
+  EXPECT_EQ(Multi().playerData.at("Avatar"), eng::PropertyValue(4));
+  EXPECT_EQ(Multi().playerData.at("col"), eng::PropertyValue(std::string("Red")));
+
+  // A fresh menu on the same connection: the saved details hide the panel at once.
+  ASSERT_TRUE(h.tap("RestartButton"));
+  FinishFade();
+  h.frame();
+  ASSERT_TRUE(h.tap("OnlineButton"));
+  h.frame();
+  EXPECT_FALSE(OnlinePlayer::Shown(h, "AvatarSelectionPanel"));
+  EXPECT_FALSE(OnlinePlayer::Shown(h, "ConnectionPanel"));
+  EXPECT_EQ(Multi().PlayerName, "Ace");
+  EXPECT_EQ(Multi().playerData.at("Avatar"), eng::PropertyValue(4));
+  EXPECT_EQ(Menu()._GlobalIndex, 0) << "an avatar must be tapped again before a new confirmation";
+}
+
+TEST_F(OnlineEntry, ClosingTheWaitAsksToLeaveTheRoomJoinedAfterIt) {
+  OpenAndConnect();
+  ASSERT_TRUE(OnlinePlayer::ConfirmName(h, "Ace", 1));
+  ASSERT_TRUE(OnlinePlayer::CreateRoom(h, "den"));
+  EXPECT_TRUE(OnlinePlayer::Shown(h, "Loading"));
+  ASSERT_TRUE(h.tap("LoadingButton"));
+  EXPECT_FALSE(OnlinePlayer::Shown(h, "Loading"));
+  EXPECT_TRUE(Multi().delete_);
+  h.frames(3);
+  EXPECT_FALSE(Multi().delete_);
+  EXPECT_FALSE(OnlinePlayer::Shown(h, "Lobby"));
+  EXPECT_EQ(h.world().services()->rooms().room(), nullptr) << "the room was left as soon as it was joined";
+  EXPECT_TRUE(hub.roomList().empty());
+
+  // Closing another panel asks for nothing.
+  ASSERT_TRUE(h.tap("JoinRoomButton"));
+  ASSERT_TRUE(h.tap("RoomJoinPanelClose"));
+  EXPECT_FALSE(OnlinePlayer::Shown(h, "RoomJoinPanel"));
+  EXPECT_FALSE(Multi().delete_);
+}
+
+TEST_F(OnlineEntry, TheNewMenuLeavesTheRoomOfTheMatchBefore) {
+  OpenAndConnect();
+  ASSERT_TRUE(OnlinePlayer::ConfirmName(h, "Ace", 1));
+  ASSERT_TRUE(OnlinePlayer::CreateRoom(h, "den"));
+  ASSERT_TRUE(h.runUntil([this] { return OnlinePlayer::Shown(h, "Lobby"); }, 1));
+  ASSERT_EQ(hub.roomList().size(), 1u);
+  Menu().RestartGame();
+  FinishFade();
+  h.frames(3);
+  EXPECT_EQ(h.world().services()->rooms().room(), nullptr);
+  EXPECT_TRUE(hub.roomList().empty());
+  EXPECT_EQ(DiceAndTurn::colors, (Colors{"Red", "Blue", "Yellow", "Green"}))
+      << "returning to the master server leaves the seats of the fresh menu alone";
+  EXPECT_FALSE(Multi().GotDtails);
+}
+
+// The shown controls of the world: visible objects with a button, a toggle or a text field.
+std::vector<eng::Object*> ShownControls(eng::World& w) {
+  std::vector<eng::Object*> pending = w.roots(), controls;
+  while (!pending.empty()) {
+    eng::Object* o = pending.back();
+    pending.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    pending.insert(pending.end(), o->children().begin(), o->children().end());
+    if (o->button || o->input || o->toggle) controls.push_back(o);
+  }
+  return controls;
+}
+
+bool Overlap(const eng::Object& a, const eng::Object& b) {
+  eng::Vec3 d = a.worldPosition() - b.worldPosition();
+  return std::abs(d.x) < (a.size.x + b.size.x) / 2 && std::abs(d.y) < (a.size.y + b.size.y) / 2;
+}
+
+// Every control that a tap can reach on the panel now on top lies inside the portrait frame,
+// overlaps no other reachable control and is what a tap at its centre hits; every other shown
+// control is covered.
+void CheckReachable(Harness& h, const std::string& screen, size_t expected) {
+  std::vector<eng::Object*> reachable;
+  for (eng::Object* o : ShownControls(h.world()))
+    if (h.world().input().hitTest(o->worldPosition()) == o) reachable.push_back(o);
+  std::string names;
+  for (eng::Object* o : reachable) names += " " + o->name();
+  EXPECT_EQ(reachable.size(), expected) << screen << ":" << names;
+  for (size_t i = 0; i < reachable.size(); ++i) {
+    eng::Object* o = reachable[i];
+    eng::Vec3 c = o->worldPosition();
+    EXPECT_LE(std::abs(c.x) + o->size.x / 2, 360.0f) << screen << ": " << o->name();
+    EXPECT_LE(std::abs(c.y) + o->size.y / 2, 640.0f) << screen << ": " << o->name();
+    for (size_t j = i + 1; j < reachable.size(); ++j)
+      EXPECT_FALSE(Overlap(*o, *reachable[j]))
+          << screen << ": " << o->name() << " and " << reachable[j]->name();
+  }
+}
+
+TEST_F(OnlineEntry, EveryOnlinePanelFitsTheFrameAndCoversWhatIsUnderIt) {
+  LoadMenu();
+  ASSERT_TRUE(h.tap("OnlineButton"));
+  CheckReachable(h, "connecting", 1);
+  ASSERT_TRUE(h.runUntil([this] { return Multi().Connected; }, 1));
+  h.frame();
+  CheckReachable(h, "name and avatar", 9);
+  ASSERT_TRUE(OnlinePlayer::ConfirmName(h, "Ace", 3));
+  CheckReachable(h, "rooms", 9);
+  ASSERT_TRUE(h.tap("CreateRoomButton"));
+  CheckReachable(h, "create", 3);
+  ASSERT_TRUE(h.tap("RoomCreatePanelClose"));
+  ASSERT_TRUE(h.tap("JoinRoomButton"));
+  CheckReachable(h, "join", 3);
+  ASSERT_TRUE(h.tap("RoomJoinPanelClose"));
+  ASSERT_TRUE(h.tap("OnlineGameButton"));
+  h.seconds(1.5);
+  CheckReachable(h, "game", 12);
+  ASSERT_TRUE(h.tap("OnlineGameButton"));
+  h.seconds(1.5);
+  ASSERT_TRUE(OnlinePlayer::CreateRoom(h, "den"));
+  CheckReachable(h, "waiting", 1);
+  ASSERT_TRUE(h.runUntil([this] { return !Multi().PlayersActive.empty(); }, 2));
+  // The creator's lobby: two game toggles, the own row's colour button, the start and the leave.
+  CheckReachable(h, "lobby", 5);
+  ASSERT_TRUE(h.tap(*Multi().PlayersActive.front()->child(3)));
+  CheckReachable(h, "colour choice", 4);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "tests/support/OnlinePlayer.h"
+
+bool OnlinePlayer::OpenOnline(Harness& h) {
+  h.load("Menu");
+  return h.tap("OnlineButton");
+}
+
+bool OnlinePlayer::ConfirmName(Harness& h, const std::string& name, int avatar) {
+  return h.type("OnlineNameField", name) && h.tap("OnlineAvatar" + std::to_string(avatar)) &&
+         h.tap("OnlineNameConfirm");
+}
+
+bool OnlinePlayer::CreateRoom(Harness& h, const std::string& room) {
+  return h.tap("CreateRoomButton") && (h.type("RoomCreatePanelField", room) || room.empty()) &&
+         h.tap("RoomCreatePanelConfirm");
+}
+
+bool OnlinePlayer::JoinRoom(Harness& h, const std::string& room) {
+  return h.tap("JoinRoomButton") && (h.type("RoomJoinPanelField", room) || room.empty()) &&
+         h.tap("RoomJoinPanelConfirm");
+}
+
+bool OnlinePlayer::PlayRandom(Harness& h) {
+  return h.tap("AutoSearchButton");
+}
+
+bool OnlinePlayer::Shown(Harness& h, const std::string& name) {
+  eng::Object* o = h.find(name);
+  return o && o->activeInHierarchy();
+}
+
+std::string OnlinePlayer::AlertText(Harness& h) {
+  eng::Object* area = h.find("AlertArea");
+  eng::Object* alert = area ? area->child(0) : nullptr;
+  eng::Object* text = alert ? alert->child(0) : nullptr;
+  return text && text->text ? text->text->text : "";
+}
+
+std::vector<std::string> OnlinePlayer::RowNames() {
+  std::vector<std::string> names;
+  for (const eng::ObjRef& row : Multi().PlayersActive)
+    if (eng::Object* r = row.get()) names.push_back(r->child(1)->text->text);
+  return names;
+}
