@@ -20,9 +20,7 @@ bool OnlineArt::draw(const std::string& category, const std::string& variant, co
                      const ArtContext& ctx) {
   if (category != "online") return false;
   const float d = std::min(ctx.w, ctx.h);
-  if (variant == "pick") {
-    pen.ring(0, 0, d / 2 - d * 0.04f, d * 0.08f, Palette::kGold);
-  } else if (variant == "row") {
+  if (variant == "row") {
     row(pen, ctx.w, ctx.h);
   } else if (variant == "noAvatar") {
     noAvatar(pen, d / 2);

@@ -7,9 +7,8 @@
 
 namespace app {
 
-// The art of online play on the menu: the ring around the colour picked before joining, the lobby
-// row with its empty avatar and colour places and the colour-change button, and the turning ring of
-// the waiting and connecting panels.
+// The art of online play on the menu: the lobby row with its empty avatar and colour places and the
+// colour-change button, and the turning ring of the waiting and connecting panels.
 class OnlineArt {
  public:
   // Paints category/variant if it is online art ("online/..."); false otherwise.

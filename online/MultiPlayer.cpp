@@ -366,6 +366,8 @@ void MultiPlayer::OnJoinedRoom() {
   Show(Lobby, true);
   if (AutoSearch) {
     Show(SelectionLobby, false);
+    // The label may still name the game of a room joined by name before.
+    ShowText(SelectedText, "Game Selected: " + type);
   } else if (MeAsAdmin) {
     Show(SelectionLobby, true);
     Show(SelectedText, false);

@@ -264,7 +264,8 @@ void RoomsScreen(eng::World& w, eng::Object& panel, MenuScreenHandle& menu) {
     eng::Object& option =
         SceneKit::ButtonObj(w, color + "Color", &colors, {-240 + 160.0f * static_cast<float>(i), 0, 0},
                             {130, 110, 0}, "swatch/" + color, "", BindMulti(&MultiPlayer::SelectMyColor));
-    SceneKit::Panel(w, color + "ColorMark", &option, {0, 0, 0}, {150, 130, 0}, "online/pick")
+    // The highlight (child 0) is the chosen look of the same swatch, laid over it.
+    SceneKit::Panel(w, color + "ColorMark", &option, {0, 0, 0}, {130, 110, 0}, "swatchSelected/" + color)
         .setActive(false);
   }
   SceneKit::ButtonObj(w, "CreateRoomButton", content, {0, 140, 0}, {460, 100, 0}, "button/menu",
@@ -408,13 +409,13 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
   multi.Leave = leave;
 
   eng::Object& choice = Cover(w, "ColorChoicePanel", &lobby, "panel/dim", false);
-  eng::Object& card = SceneKit::Panel(w, "ColorChoiceCard", &choice, {0, 60, 0}, {660, 360, 0}, "panel/card");
+  eng::Object& card = SceneKit::Panel(w, "ColorChoiceCard", &choice, {0, 60, 0}, {660, 300, 0}, "panel/card");
   // The controller shows and hides the parent of ColorPanel, the whole choice.
   multi.ColorPanel = card;
-  CardTitle(w, "ColorChoiceTitle", card, 110, "PICK YOUR COLOUR");
+  CardTitle(w, "ColorChoiceTitle", card, 80, "PICK YOUR COLOUR");
   for (size_t i = 0; i < 4; ++i) {
     const std::string& color = MatchColors::All()[i];
-    SceneKit::ButtonObj(w, color, &card, {-240 + 160.0f * static_cast<float>(i), -40, 0}, {130, 110, 0},
+    SceneKit::ButtonObj(w, color, &card, {-240 + 160.0f * static_cast<float>(i), -45, 0}, {130, 110, 0},
                         "swatch/" + color, "", BindMulti(&MultiPlayer::ChangeMyColor));
   }
 }
@@ -462,7 +463,9 @@ void AlertPopup(eng::World& w, MenuScreenHandle& menu) {
   alert.size = {620, 74, 0};
   alert.image = eng::Image{eng::Sprite{"alert/box", "alert/box"}, {40, 40, 48, 235}};
   eng::Object& text = w.create("AlertText", &alert);
-  text.size = alert.size;
+  // Clear of the warning sign at the box's left end; a long message shrinks to fit.
+  text.transform.position = {22, 0, 0};
+  text.size = {alert.size.x - 64, alert.size.y, 0};
   text.text = eng::Text{"", 26, kWhite};
   menu.Alert = alert;
 }
