@@ -170,12 +170,17 @@ void MultiPlayer::ConnectAgain() {
     w.log().write("ConnectAgain: the game runs offline, no connection to ask for");
     return;
   }
+  lastAttempt_ = w.time();
   services->rooms().connect(services->settings());
 }
 
 void MultiPlayer::ShowDisconnectedPanel() {
   if (eng::Object* up = disconnectedShown_.get(); up && up->activeSelf()) return;
   eng::World& w = world();
+  // The controller came with the menu; each board brings its own template.
+  if (SceneManagementGame* scene = SceneManagementGame::SceneManagement.get();
+      scene && scene->DisconnectedPanel)
+    DisconnectedPanel = scene->DisconnectedPanel;
   eng::Object* templ = DisconnectedPanel.get();
   if (!templ) {
     w.log().write("ConnectAgain: this scene has no disconnected panel");
@@ -220,9 +225,13 @@ void MultiPlayer::OnDisconnected(const std::string& cause) {
   Connected = false;
   world().log().write("Disconnected from the room service: " + cause);
   if (world().activeScene() != MatchColors::MenuScene) {
-    ConnectAgain();
+    // A refused attempt is itself a disconnection: asking again at once would ask every frame, so
+    // within a second of the last attempt the 1 s repetition asks instead.
+    KeepReconnecting();
+    if (world().time() - lastAttempt_ >= kRetrySeconds) ConnectAgain();
     return;
   }
+  // A controller that found the connection up has no repetition yet; the menu needs one now.
   if (connectRequested_) KeepReconnecting();
 }
 

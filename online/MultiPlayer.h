@@ -179,6 +179,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
 
   bool connectRequested_ = false;  // ConnectMultiplayer has been asked for in this controller's life
   eng::TimerHandle reconnect_;     // the 1 s repetition of ConnectAgain
+  double lastAttempt_ = -1e9;      // game time of the last connection request
   eng::RoutineHandle lobby_;       // the one lobby routine
   eng::ObjRef disconnectedShown_;  // the disconnected panel now up on the board
 };

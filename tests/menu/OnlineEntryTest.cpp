@@ -139,6 +139,22 @@ TEST_F(OnlineEntry, TheNewMenuLeavesTheRoomOfTheMatchBefore) {
   EXPECT_FALSE(Multi().GotDtails);
 }
 
+TEST_F(OnlineEntry, AMenuThatFoundTheConnectionUpStillAsksForItAgainAfterADrop) {
+  OpenAndConnect();
+  Menu().RestartGame();
+  FinishFade();
+  h.frame();
+  ASSERT_TRUE(h.tap("OnlineButton"));
+  h.frame();
+  ASSERT_TRUE(Multi().Connected);
+  hub.dropConnection(0);
+  h.frames(2);
+  EXPECT_FALSE(Multi().Connected);
+  ASSERT_TRUE(h.runUntil([this] { return Multi().Connected; }, 1.1)) << "asked for again within a second";
+  h.frame();
+  EXPECT_FALSE(OnlinePlayer::Shown(h, "ConnectionPanel"));
+}
+
 // The shown controls of the world: visible objects with a button, a toggle or a text field.
 std::vector<eng::Object*> ShownControls(eng::World& w) {
   std::vector<eng::Object*> pending = w.roots(), controls;

@@ -238,8 +238,21 @@ TEST_F(ThreeRooms, AFullRoomAndAStartedRoomRefuseAJoinByName) {
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("StartMatchButton")); });
   Until(
       D::B, [](Harness& h) { return h.world().activeScene() == "GamePlay"; }, 3);
-  devices.on(D::B, [](Harness&) { P::Multi().LeaveRoomMenu(); });
-  devices.seconds(2.1);
+  devices.seconds(0.6);
+  // B leaves the match by the board's own controls: the room is left before the menu comes back.
+  devices.on(D::B, [](Harness& h) {
+    ASSERT_TRUE(h.tap("LeaveButton"));
+    ASSERT_TRUE(h.tap("Yes"));
+  });
+  Until(
+      D::B, [](Harness& h) { return h.world().activeScene() == "Menu"; }, 2);
+  devices.frames(1);
+  devices.on(D::B, [](Harness&) {
+    EXPECT_FALSE(P::Multi().MatchHasStarted) << "a fresh controller";
+    EXPECT_FALSE(MultiPlayer::IsMultiplayer);
+  });
+  devices.on(D::A, [](Harness& h) { EXPECT_EQ(RoomOf(h)->players.size(), 1u); });
+  devices.seconds(1);
   devices.on(D::C, [](Harness& h) { ASSERT_TRUE(P::JoinRoom(h, "den")); });
   Until(D::C, [](Harness& h) { return !P::AlertText(h).empty(); });
   devices.on(D::C, [](Harness& h) {
@@ -320,6 +333,68 @@ TEST_F(Rooms, CancellingTheWaitLeavesTheRoomWhenTheJoinCompletes) {
     EXPECT_EQ(RoomOf(h)->players.size(), 1u);
     EXPECT_EQ(P::RowNames(), Colors{"Ace"});
   });
+}
+
+TEST_F(Rooms, ALostConnectionInTheMenuIsAskedForAgainEverySecondAndANewRoomRunsOneLobby) {
+  MeetInDen();
+  const size_t routines = devices.on(D::A, [](Harness& h) { return h.world().routines().count(); });
+  devices.hub().setRefuseConnections(true);
+  devices.hub().dropConnection(D::A);
+  devices.seconds(1.1);
+  size_t drops = 0;
+  devices.on(D::A, [&drops](Harness& h) {
+    EXPECT_FALSE(P::Multi().Connected);
+    EXPECT_TRUE(P::Shown(h, "ConnectionPanel")) << "put up by the next attempt";
+    drops = h.world().log().count("Disconnected from the room service");
+    EXPECT_GE(drops, 1u);
+  });
+  devices.seconds(3);
+  devices.on(D::A, [drops](Harness& h) {
+    EXPECT_EQ(h.world().log().count("Disconnected from the room service"), drops + 3)
+        << "one refusal a second";
+    EXPECT_TRUE(P::RowNames().empty()) << "out of the room the lobby shows nobody";
+  });
+  devices.on(D::B, [](Harness&) { EXPECT_EQ(P::RowNames(), Colors{"Bo"}); });
+
+  devices.hub().setRefuseConnections(false);
+  Until(
+      D::A, [](Harness&) { return P::Multi().Connected; }, 1.2);
+  devices.frames(1);
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_FALSE(P::Shown(h, "ConnectionPanel"));
+    ASSERT_TRUE(h.tap("Leave"));
+    ASSERT_TRUE(P::CreateRoom(h, "den2"));
+  });
+  Until(D::A, [](Harness&) { return P::RowNames() == Colors{"Ace"}; });
+  devices.on(D::A, [routines](Harness& h) {
+    EXPECT_EQ(h.world().routines().count(), routines) << "one lobby routine, as before the drop";
+  });
+}
+
+TEST_F(Rooms, ALostConnectionOnTheBoardPutsUpOnePanelWhoseButtonReturnsToTheMenu) {
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
+  Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });
+  devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
+  for (D d : {D::A, D::B})
+    Until(
+        d, [](Harness& h) { return h.world().activeScene() == "GamePlay"; }, 4);
+  devices.seconds(0.6);
+  devices.hub().setRefuseConnections(true);
+  devices.hub().dropConnection(D::B);
+  devices.seconds(3.5);
+  devices.on(D::B, [](Harness& h) {
+    // The drop, then about one refused attempt a second, not one a frame.
+    const size_t disconnections = h.world().log().count("Disconnected from the room service");
+    EXPECT_GE(disconnections, 4u);
+    EXPECT_LE(disconnections, 6u);
+    std::vector<eng::Object*> panels;
+    for (eng::Object* o : h.world().roots())
+      if (o->name() == "DisconnectedPanel" && o->activeInHierarchy()) panels.push_back(o);
+    ASSERT_EQ(panels.size(), 1u) << "one panel, however many attempts";
+    ASSERT_TRUE(h.tap(*panels[0]->child(0)->child(1)));
+  });
+  Until(
+      D::B, [](Harness& h) { return h.world().activeScene() == "Menu"; }, 2);
 }
 
 }  // namespace
