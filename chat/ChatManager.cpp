@@ -85,6 +85,8 @@ void ChatManager::SendMessages(eng::Object& msg) {
       services ? eng::PropertyText(services->rooms().localProperties(), "col") : std::string();
   if (client && !client->publish(channel, text + kSeparator + colour + kPanelSuffix))
     world().log().write("Chat: the message could not be sent");
+  // The field starts empty the next time the box opens, rather than holding what was just sent.
+  if (msg.input) msg.input->text.clear();
   SceneManagementGame* scene = SceneManagementGame::SceneManagement.get();
   if (scene && scene->ChatBox) scene->ClosePanel(*scene->ChatBox);
 }

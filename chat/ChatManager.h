@@ -30,7 +30,8 @@ class ChatManager : public eng::ComponentOf<ChatManager>, public eng::ChatListen
 
   // Joins the channel "Quorvane".
   void Subscribe();
-  // Publishes the text of the field msg with the local player's panel name; closes the chat box.
+  // Publishes the text of the field msg with the local player's panel name, empties the field and
+  // closes the chat box.
   void SendMessages(eng::Object& msg);
   // Hides the bubble obj after 3 s of game time.
   void DeactivateMsgBox(eng::Object& obj);

@@ -93,6 +93,7 @@ TEST_P(Chat, RedSendsHiWhichShowsOnlyWhenDeliveredAndIsHiddenThreeSecondsLater) 
   EXPECT_EQ(client().published,
             (std::vector<std::pair<std::string, std::string>>{{"Quorvane", "Hi~RedPanel"}}));
   EXPECT_FALSE(h.find("ChatBox")->activeSelf()) << "sending closes the chat box";
+  EXPECT_EQ(h.find("ChatInput")->input->text, "") << "and the box opens empty next time";
   h.frame();
   EXPECT_FALSE(Bubble("Red").activeSelf()) << "nothing is shown before the service delivers it";
 
