@@ -121,6 +121,8 @@ TEST_F(ConnectionLossTest, PlayerWhoClosesMidMatchLeavesAtOnceAndTheMatchGoesOn)
 
 TEST_F(ConnectionLossTest, SlowReaderIsCutOffAndMayResumeWhileTheServerServesOthers) {
   limits.resumeGrace = 10;
+  limits.idleTimeout = 30;    // only the full queue may cut the reader off
+  limits.replayLimit = 1000;  // and the ticks it misses afterwards do not end its grace
   limits.maxQueuedMessages = 32;
   limits.maxMessageBytes = 8192;
   limits.maxStreamBytes = 4096;
@@ -132,7 +134,7 @@ TEST_F(ConnectionLossTest, SlowReaderIsCutOffAndMayResumeWhileTheServerServesOth
   const std::string filler(3500, 'f');
   int sent = 0;
   while (sent < 5000 && server().metric("ludo_errors_total{kind=\"slowReader\"}") < 1) {
-    for (int i = 0; i < 100; ++i, ++sent) a->send({{"t", "stream"}, {"values", {filler, sent}}});
+    for (int i = 0; i < 20; ++i, ++sent) a->send({{"t", "stream"}, {"values", {filler, sent}}});
   }
   EXPECT_EQ(server().metric("ludo_errors_total{kind=\"slowReader\"}"), 1) << "after " << sent << " ticks";
   EXPECT_TRUE(slow->waitEnded(5)) << "the slow reader is closed, not left waiting";

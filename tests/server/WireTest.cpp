@@ -1,3 +1,4 @@
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -129,14 +130,17 @@ TEST_F(WireTest, FloodIsToldOnceASecondThenClosedWhileOthersPlayOn) {
   auto b = player("B");
   meet(*a, "R", 2, *b);
   auto flood = player("F");
+  auto start = std::chrono::steady_clock::now();
   int sent = 0;
   while (sent < 1000 && flood->send({{"t", "props"}, {"props", {{"n", sent}}}})) ++sent;
   ASSERT_TRUE(flood->waitEnded());
+  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(flood->closeCode(), 1008);
   int told = 0;
   for (const Json& msg : flood->drain())
     if (msg["t"] == "error" && msg["code"] == "rate") ++told;
-  EXPECT_EQ(told, 1) << "a flood is told at most once a second";
+  EXPECT_GE(told, 1);
+  EXPECT_LE(told, 1 + static_cast<int>(took)) << "a flood is told at most once a second";
   double refused = server().metric("ludo_errors_total{kind=\"rate\"}");
   EXPECT_GE(refused, limits.strikeBurst + 1);
   EXPECT_LE(refused, limits.strikeBurst + 2) << "the burst, ten strikes, then the close";
