@@ -394,9 +394,11 @@ eng::Routine DiceAndTurn::CheckIt() {
   if (intoHome) h->AboutToRipe = true;
   removeFrom(current, *g);
   h->CurrentCell = target;
-  // The walk makes exactly DestValue steps, whatever the cells are numbered.
+  // The walk makes exactly DestValue steps, whatever the cells are numbered: the roll it was chosen
+  // with, even when a departure passes the turn during the walk and the next colour rolls.
+  const int steps = DestValue;
   float t = 0;
-  for (int k = 0; k < DestValue; ++k) {
+  for (int k = 0; k < steps; ++k) {
     while (t < kStepSeconds) {
       co_await eng::NextFrame{};
       if (!(g = ghuti.get()) || !target) co_return;
