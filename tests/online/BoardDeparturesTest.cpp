@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ludo/DiceAndTurn.h"
+#include "ludo/HoldingDatas.h"
+#include "ludo/WinnerList.h"
+#include "match/MatchColors.h"
+#include "match/SceneManagementGame.h"
+#include "online/MultiPlayer.h"
+#include "snakes/DiceAndTurnSnake.h"
+#include "tests/support/OnlineDevices.h"
+#include "tests/support/OnlinePlayer.h"
+
+namespace {
+
+using Colors = std::vector<std::string>;
+using D = OnlineDevices::Device;
+using P = OnlinePlayer;
+
+bool Contains(const Colors& list, const std::string& c) {
+  return std::find(list.begin(), list.end(), c) != list.end();
+}
+
+// The name of the cell ghuti stands on, or "-" in its base.
+std::string CellOf(Harness& h, const std::string& ghuti) {
+  const eng::Object* cell = h.find(ghuti)->getComponent<HoldingDatas>()->CurrentCell.get();
+  return cell ? cell->name() : "-";
+}
+
+// The disconnected panels up on h's board.
+std::vector<eng::Object*> DisconnectedPanels(Harness& h) {
+  std::vector<eng::Object*> panels;
+  for (eng::Object* o : h.world().roots())
+    if (o->name() == "DisconnectedPanel" && o->activeInHierarchy()) panels.push_back(o);
+  return panels;
+}
+
+// A random-play match of the board GetParam() names on two devices: A plays Red and B plays Blue.
+class OnlineBoard : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    const std::string game = Ludo() ? MatchColors::Ludo : MatchColors::Snake;
+    for (D d : {D::A, D::B})
+      devices.on(d, [](Harness& h) {
+        h.load(MatchColors::MenuScene);
+        ASSERT_TRUE(h.tap("ChangeGameButton"));
+      });
+    devices.seconds(1);
+    for (D d : {D::A, D::B})
+      devices.on(d, [&game](Harness& h) { ASSERT_TRUE(h.tap(game) && h.tap("ChangeGameButton")); });
+    devices.seconds(1);
+    for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { ASSERT_TRUE(h.tap("OnlineButton")); });
+    devices.seconds(0.2);
+    devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Ace", 2) && P::PlayRandom(h)); });
+    ASSERT_TRUE(devices.runUntil(
+        D::A, [](Harness& h) { return P::Shown(h, "Lobby"); }, 2));
+    devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Bo", 3) && P::PlayRandom(h)); });
+    for (D d : {D::A, D::B})
+      ASSERT_TRUE(devices.runUntil(
+          d, [this](Harness& h) { return OnBoard(h) && DiceOf(h); }, 4));
+    devices.seconds(0.6);
+  }
+
+  bool Ludo() const { return GetParam() == MatchColors::LudoScene; }
+  bool OnBoard(Harness& h) const {
+    return h.world().activeScene() == GetParam() && !h.world().transition().busy();
+  }
+  bool DiceOf(Harness&) const {
+    return Ludo() ? DiceAndTurn::turn.get() != nullptr : DiceAndTurnSnake::turn.get() != nullptr;
+  }
+  // What the board's turn controller says, on the device of h.
+  std::string OnTurn() const {
+    return Ludo() ? DiceAndTurn::turn->IsTurnOf : DiceAndTurnSnake::turn->IsTurnOf;
+  }
+  bool DiceAllowed() const {
+    return Ludo() ? DiceAndTurn::turn->allowDice : DiceAndTurnSnake::turn->allowDice;
+  }
+  int Rolled() const { return Ludo() ? DiceAndTurn::turn->DestValue : DiceAndTurnSnake::turn->DestValue; }
+  const Colors& Blocked() const {
+    return Ludo() ? DiceAndTurn::blockedColors : DiceAndTurnSnake::blockedColors;
+  }
+  const Colors& TurnOrder() const { return Ludo() ? DiceAndTurn::colors : DiceAndTurnSnake::colors; }
+  bool ResultsShown() const {
+    WinnerList* w = WinnerList::GetWinner.get();
+    return w && w->WinnerPanel && w->WinnerPanel->activeSelf();
+  }
+  // Taps the dice on device d, which rolls face; runs frames until the roll shows on both.
+  void Roll(D d, int face) {
+    devices.on(d, [face](Harness& h) {
+      h.random().dice({face});
+      ASSERT_TRUE(h.tap("Dice"));
+    });
+  }
+  // Runs frames until the turn is on colour on both devices.
+  void UntilTurnOf(const std::string& colour, std::vector<D> on = {D::A, D::B}, double seconds = 3) {
+    for (D d : on)
+      ASSERT_TRUE(devices.runUntil(
+          d, [&](Harness&) { return OnTurn() == colour && DiceAllowed(); }, seconds))
+          << "device " << d << " waits for " << colour;
+  }
+
+  OnlineDevices devices;
+};
+
+TEST_P(OnlineBoard, AnOpponentWhoLeavesOnHisTurnIsSkippedFromThenOnWithinOneSecond) {
+  // Red's 2 moves nothing off the base (Ludo) and is a plain step on the snakes board: Blue's turn.
+  Roll(D::A, 2);
+  UntilTurnOf("Blue");
+  devices.on(D::B, [](Harness& h) {
+    ASSERT_TRUE(h.tap("LeaveButton"));
+    ASSERT_TRUE(h.tap("Yes"));
+  });
+  ASSERT_TRUE(devices.runUntil(
+      D::A, [this](Harness&) { return Contains(Blocked(), "Blue"); }, 1.1))
+      << "the lobby's next pass notices the departure";
+  devices.frames(1);
+  devices.on(D::A, [this](Harness& h) {
+    EXPECT_EQ(OnTurn(), "Red") << "the departed player's turn is passed by force";
+    eng::Object* panel = h.find("BluePanel");
+    EXPECT_EQ(panel->child(0)->image->sprite.art, "online/noAvatar");
+    EXPECT_EQ(panel->child(1)->text->text, "");
+    EXPECT_EQ(h.find("RedPanel")->child(1)->text->text, "Ace");
+  });
+  if (Ludo()) {
+    // The match goes on for Red alone: a roll that moves nothing comes back to Red, never to Blue.
+    devices.on(D::A, [this](Harness&) {
+      EXPECT_TRUE(DiceAllowed());
+      EXPECT_EQ(TurnOrder(), (Colors{"Red", "Blue"}));
+    });
+    for (int face : {3, 4, 6}) {
+      Roll(D::A, face);
+      devices.seconds(1.2);
+      devices.on(D::A, [this, face](Harness&) {
+        EXPECT_EQ(OnTurn(), "Red") << face;
+        EXPECT_FALSE(ResultsShown());
+      });
+    }
+  } else {
+    devices.on(D::A, [this](Harness&) {
+      EXPECT_EQ(TurnOrder(), Colors{"Red"}) << "the snakes turn order follows the room";
+      EXPECT_TRUE(ResultsShown()) << "one colour left: the online result";
+    });
+  }
+}
+
+TEST_P(OnlineBoard, EachPlayerHasTheChatControlOnHisOwnPanelAndHisMessageShowsOnBothBoards) {
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_TRUE(P::Shown(h, "RedChat"));
+    EXPECT_FALSE(P::Shown(h, "BlueChat"));
+    ASSERT_TRUE(h.tap("RedChat"));
+    ASSERT_TRUE(h.type("ChatInput", "good luck"));
+    ASSERT_TRUE(h.tap("SendButton"));
+  });
+  devices.on(D::B, [](Harness& h) {
+    EXPECT_TRUE(P::Shown(h, "BlueChat"));
+    EXPECT_FALSE(P::Shown(h, "RedChat"));
+  });
+  for (D d : {D::A, D::B})
+    ASSERT_TRUE(devices.runUntil(
+        d,
+        [](Harness& h) {
+          return P::Shown(h, "RedBubble") && h.find("RedBubbleText")->text->text == "good luck";
+        },
+        0.5))
+        << "device " << d;
+}
+
+// A lost connection on a board: the device that lost it puts up one disconnected panel however often
+// it asks again, and its button leads back to the menu; for the other device the player has left.
+TEST_P(OnlineBoard, ALostConnectionPutsUpOnePanelThereAndTakesThePlayerOutOfTheMatchHere) {
+  devices.hub().setRefuseConnections(true);
+  devices.hub().dropConnection(D::B);
+  devices.seconds(3.2);
+  devices.on(D::B, [](Harness& h) {
+    EXPECT_EQ(DisconnectedPanels(h).size(), 1u) << "one panel, however many attempts";
+    EXPECT_GE(h.world().log().count("Disconnected from the room service"), 3u) << "asked again each second";
+    EXPECT_EQ(h.world().input().hitTest(h.find("Dice")->worldPosition()), DisconnectedPanels(h).front())
+        << "the panel covers the board";
+  });
+  devices.on(D::A, [this](Harness& h) {
+    EXPECT_TRUE(Contains(Blocked(), "Blue"));
+    EXPECT_EQ(h.find("BluePanel")->child(1)->text->text, "");
+    EXPECT_TRUE(DisconnectedPanels(h).empty());
+  });
+  devices.on(D::B,
+             [](Harness& h) { ASSERT_TRUE(h.tap(*DisconnectedPanels(h).front()->child(0)->child(1))); });
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness& h) { return h.world().activeScene() == MatchColors::MenuScene; }, 2));
+}
+
+class OnlineLudo : public OnlineBoard {};
+
+// The departure's forced turn change can come while the leaver's last walk is still under way, and
+// the remaining player may roll at once: the walk still makes the steps of the roll it was chosen
+// with, and the remaining player plays on.
+TEST_P(OnlineLudo, AWalkUnderWayWhenItsPlayerLeavesKeepsItsOwnRollAndTheOtherPlaysOn) {
+  Roll(D::A, 2);
+  UntilTurnOf("Blue");
+  for (int entry = 0; entry < 2; ++entry) {  // a 6 brings Blue1 in, the bonus 6 walks it
+    Roll(D::B, 6);
+    devices.seconds(0.6);
+    devices.on(D::B, [](Harness& h) { ASSERT_TRUE(h.tap("Blue1")); });
+    devices.seconds(entry == 0 ? 2 : 0.3);
+  }
+  devices.on(D::B, [](Harness& h) {
+    ASSERT_TRUE(h.tap("LeaveButton"));
+    ASSERT_TRUE(h.tap("Yes"));
+  });
+  UntilTurnOf("Red", {D::A});
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_NE(CellOf(h, "Blue1"), "46") << "the walk is still under way when the turn comes back";
+    h.random().dice({2});
+    ASSERT_TRUE(h.tap("Dice"));
+  });
+  devices.seconds(2);
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_EQ(CellOf(h, "Blue1"), "46") << "six steps from Blue's start cell 40, not two";
+  });
+  UntilTurnOf("Red", {D::A});
+  Roll(D::A, 6);
+  devices.seconds(0.6);
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("Red1")); });
+  devices.seconds(2);
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_EQ(CellOf(h, "Red1"), "1");
+    EXPECT_EQ(DiceAndTurn::turn->IsTurnOf, "Red");
+    EXPECT_TRUE(DiceAndTurn::turn->allowDice) << "the 6 rolls again";
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, OnlineLudo, ::testing::Values(MatchColors::LudoScene),
+                         [](const auto&) { return "Ludo"; });
+
+INSTANTIATE_TEST_SUITE_P(BothBoards, OnlineBoard,
+                         ::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene),
+                         [](const auto& info) {
+                           return info.param == MatchColors::LudoScene ? "Ludo" : "Snakes";
+                         });
+
+}  // namespace
