@@ -1,0 +1,153 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <string>
+
+#include "DisplayRun.h"
+#include "app/GameWindow.h"
+#include "app/PngWriter.h"
+#include "match/MatchColors.h"
+#include "tests/support/OnlineDevices.h"
+#include "tests/support/OnlinePlayer.h"
+
+namespace {
+
+using D = OnlineDevices::Device;
+using P = OnlinePlayer;
+
+// An online match of the board GetParam() names on two devices that share one hub, drawn by the
+// desktop front-end in the device's thread into 720 x 1280 pictures kept in a folder of the test's own.
+class BoardChat : public ::testing::TestWithParam<std::string> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_Quit(); }
+
+  void SetUp() override {
+    const std::string game = GetParam() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake;
+    for (D d : {D::A, D::B})
+      devices.on(d, [](Harness& h) {
+        h.load(MatchColors::MenuScene);
+        ASSERT_TRUE(h.tap("ChangeGameButton"));
+      });
+    devices.seconds(1);
+    for (D d : {D::A, D::B})
+      devices.on(d, [&game](Harness& h) { ASSERT_TRUE(h.tap(game) && h.tap("ChangeGameButton")); });
+    devices.seconds(1);
+    for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { ASSERT_TRUE(h.tap("OnlineButton")); });
+    devices.seconds(0.2);
+    devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Ace", 2) && P::PlayRandom(h)); });
+    ASSERT_TRUE(devices.runUntil(
+        D::A, [](Harness& h) { return P::Shown(h, "Lobby"); }, 2));
+    devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Bo", 3) && P::PlayRandom(h)); });
+    for (D d : {D::A, D::B})
+      ASSERT_TRUE(devices.runUntil(
+          d,
+          [](Harness& h) { return h.world().activeScene() == GetParam() && !h.world().transition().busy(); },
+          4));
+  }
+
+  // Draws device d's world and writes it as name.png.
+  PngReader::Picture Shoot(D d, const std::string& name) {
+    PngReader::Picture picture;
+    devices.on(d, [&](Harness& h) {
+      app::GameWindow::Options shape;
+      shape.width = 720, shape.height = 1280, shape.hidden = true;
+      shape.offscreenWidth = 720, shape.offscreenHeight = 1280;
+      std::string error;
+      auto window = app::GameWindow::open(shape, error);
+      ASSERT_TRUE(window) << error;
+      window->art().setLog(&h.world().log());
+      window->render(h.world(), h.world().time());
+      int width = 0, height = 0;
+      auto pixels = window->readPixels(width, height);
+      ASSERT_TRUE(pixels);
+      const std::string file = folder_ + "/" + name + ".png";
+      ASSERT_TRUE(app::PngWriter::write(file, *pixels, width, height));
+      auto read = PngReader::read(file);
+      ASSERT_TRUE(read);
+      picture = *read;
+      EXPECT_FALSE(h.logged("no painting")) << name;
+    });
+    return picture;
+  }
+  // The pixel at reference point p of picture.
+  static std::array<uint8_t, 3> At(const PngReader::Picture& picture, eng::Vec3 p) {
+    return picture.at(static_cast<int>(std::lround(p.x + 360)), static_cast<int>(std::lround(640 - p.y)));
+  }
+  // The drawn box of the object named name on device d: centre and size.
+  std::pair<eng::Vec3, eng::Vec3> Box(D d, const std::string& name) {
+    return devices.on(d, [&name](Harness& h) {
+      const eng::Object* o = h.find(name);
+      return std::pair{o->worldPosition(), o->size};
+    });
+  }
+  // How many pixels of the box of name on d are dark ink (the letters of a text on white).
+  int Ink(const PngReader::Picture& picture, D d, const std::string& name) {
+    auto [c, s] = Box(d, name);
+    int n = 0;
+    for (float y = c.y - s.y / 2; y <= c.y + s.y / 2; ++y)
+      for (float x = c.x - s.x / 2; x <= c.x + s.x / 2; ++x) {
+        auto p = At(picture, {x, y, 0});
+        n += p[0] < 110 && p[1] < 110 && p[2] < 110;
+      }
+    return n;
+  }
+  // Sends text from device d's chat box, as its player does.
+  void Say(D d, const std::string& colour, const std::string& text) {
+    devices.on(d, [&](Harness& h) {
+      ASSERT_TRUE(h.tap(colour + "Chat"));
+      ASSERT_TRUE(h.type("ChatInput", text));
+      ASSERT_TRUE(h.tap("SendButton"));
+    });
+  }
+
+  OnlineDevices devices;
+  std::string folder_ = DisplayRun::tempFolder();
+};
+
+#define EXPECT_COLOUR(rgb, expected, what)     \
+  EXPECT_TRUE(DisplayRun::near(rgb, expected)) \
+      << what << ": got " << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2])
+
+const std::array<int, 3> kWhite{255, 255, 255};
+
+TEST_P(BoardChat, BubblesShowEachMessageOnItsSendersSideOverTheBoardAndTheChatBoxOverEverything) {
+  std::cout << "pictures in " << folder_ << '\n';
+  const std::string board = GetParam() == MatchColors::LudoScene ? "ludo" : "snakes";
+  Say(D::A, "Red", "good luck, have fun");
+  Say(D::B, "Blue", "thanks, you too");
+  for (D d : {D::A, D::B})
+    ASSERT_TRUE(devices.runUntil(
+        d, [](Harness& h) { return P::Shown(h, "RedBubble") && P::Shown(h, "BlueBubble"); }, 1));
+  auto bubbles = Shoot(D::B, board + "-chat-bubbles");
+  for (const std::string colour : {"Red", "Blue"}) {
+    auto [c, s] = Box(D::B, colour + "Bubble");
+    // Above and below the text, inside the rounded ends, the bubble is white, over whatever is under it.
+    EXPECT_COLOUR(At(bubbles, c + eng::Vec3{0, s.y / 2 - 6, 0}), kWhite, colour << " bubble's top");
+    EXPECT_COLOUR(At(bubbles, c + eng::Vec3{-s.x / 2 + 30, 0, 0}), kWhite, colour << " bubble's left");
+    EXPECT_GT(Ink(bubbles, D::B, colour + "BubbleText"), 150) << colour << ": the message is written";
+  }
+
+  devices.on(D::A, [](Harness& h) {
+    ASSERT_TRUE(h.tap("RedChat"));
+    ASSERT_TRUE(h.type("ChatInput", "see you at home"));
+  });
+  auto box = Shoot(D::A, board + "-chat-box");
+  auto [field, fieldSize] = Box(D::A, "ChatInput");
+  EXPECT_COLOUR(At(box, field + eng::Vec3{fieldSize.x / 2 - 20, 0, 0}), kWhite,
+                "the field, clear of its text");
+  EXPECT_GT(Ink(box, D::A, "ChatInput"), 150) << "the typed text";
+  auto [card, cardSize] = Box(D::A, "ChatBox");
+  EXPECT_COLOUR(At(box, card + eng::Vec3{-cardSize.x / 2 + 14, 0, 0}), (std::array<int, 3>{250, 246, 236}),
+                "the chat card over the board");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBoards, BoardChat,
+                         ::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene),
+                         [](const auto& info) {
+                           return info.param == MatchColors::LudoScene ? "Ludo" : "Snakes";
+                         });
+
+}  // namespace
