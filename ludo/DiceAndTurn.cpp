@@ -135,8 +135,9 @@ void DiceAndTurn::RearmReplica() {
 void DiceAndTurn::UpdateRollPrompt() {
   eng::Object* prompt = cahcha.get();
   if (!prompt) return;
-  bool show = MultiPlayer::IsMultiplayer ? allowDice && MultiPlayer::MineIs == IsTurnOf
-                                         : allowDice && !contains(MachineAI::UnderMachine, IsTurnOf);
+  bool show = MultiPlayer::IsMultiplayer
+                  ? allowDice && MultiPlayer::MineIs == IsTurnOf && RollGate::HoldsTheStream(world())
+                  : allowDice && !contains(MachineAI::UnderMachine, IsTurnOf);
   prompt->setActive(show);
 }
 

@@ -112,7 +112,7 @@ void DiceAndTurnSnake::UpdatePrompt() {
   eng::Object* prompt = cahcha.get();
   if (!prompt) return;
   if (MultiPlayer::IsMultiplayer)
-    prompt->setActive(allowDice && MultiPlayer::MineIs == IsTurnOf);
+    prompt->setActive(allowDice && MultiPlayer::MineIs == IsTurnOf && RollGate::HoldsTheStream(world()));
   else
     prompt->setActive(allowDice && !contains(MachineAI::UnderMachine, IsTurnOf));
 }
