@@ -87,8 +87,12 @@ class OnlineBoard : public ::testing::TestWithParam<std::string> {
     WinnerList* w = WinnerList::GetWinner.get();
     return w && w->WinnerPanel && w->WinnerPanel->activeSelf();
   }
-  // Taps the dice on device d, which rolls face; runs frames until the roll shows on both.
+  // Taps the dice on device d, which rolls face, once its roll prompt shows (the device on turn
+  // rolls once the room service has made it the master client).
   void Roll(D d, int face) {
+    ASSERT_TRUE(devices.runUntil(
+        d, [](Harness& h) { return h.find("cahcha")->activeInHierarchy(); }, 1))
+        << "the roll prompt shows on device " << d;
     devices.on(d, [face](Harness& h) {
       h.random().dice({face});
       ASSERT_TRUE(h.tap("Dice"));
