@@ -151,6 +151,17 @@ void RoomManager::hello(Connection& c, const Json& msg, double now) {
                   "hello needs texts \"app\" and \"appVersion\" of at most " +
                       std::to_string(limits_.maxRoomNameBytes) + " bytes",
                   Protocol::kHello, true, now);
+  if (players_.size() >= limits_.maxConnections) {
+    // Players waiting for a resume hold places too, so dropping and coming back cannot pile them up.
+    metrics_.error(Protocol::kServerFull);
+    logLine(Logger::Level::Warn, now,
+            describe(c.id) + "hello refused: " + std::to_string(players_.size()) + " players, the limit");
+    sendDirect(c, {{"t", Protocol::kError},
+                   {"code", Protocol::kServerFull},
+                   {"message", "the server is full"},
+                   {"about", Protocol::kHello}});
+    return closeConnection(c, Protocol::kCloseTryLater, "server full", now);
+  }
   std::string token = tokens_();
   uint64_t id = nextPlayer_++;
   auto session = std::make_unique<PlayerSession>(id, token, *app + '\n' + *appVersion);

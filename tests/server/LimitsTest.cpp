@@ -123,3 +123,18 @@ TEST_F(RulesTest, ConnectionsBeyondTheTotalAreTurnedAway) {
   EXPECT_EQ(c.peer.errors(), std::vector<std::string>{P::kServerFull});
   EXPECT_EQ(c.peer.closeCode, P::kCloseTryLater);
 }
+
+TEST_F(RulesTest, PlayersWaitingForAResumeHoldTheirPlacesUntilTheGraceEnds) {
+  limits.maxConnections = 2;
+  connect("A");
+  Client& b = connect("B");
+  rules().end(b.id, server::RoomManager::Ending::Dropped, now);
+  Client& c = connect("C");
+  EXPECT_EQ(c.peer.errors(), std::vector<std::string>{P::kServerFull});
+  EXPECT_EQ(c.peer.closeCode, P::kCloseTryLater);
+  now += limits.resumeGrace;
+  rules().tick(now);
+  Client& d = connect("D");
+  EXPECT_FALSE(d.token.empty()) << "the place is free once the grace is over";
+  EXPECT_EQ(d.peer.closeCode, 0);
+}

@@ -72,7 +72,8 @@ class RulesTest : public ::testing::Test {
     Client& c = clients.emplace_back();
     c.id = rules().open(c.peer, now);
     send(c, {{"t", P::kHello}, {"v", P::kVersion}, {"app", "ludo"}, {"appVersion", version}});
-    c.token = c.peer.last(P::kWelcome).value("token", "");
+    Json welcome = c.peer.last(P::kWelcome);
+    c.token = welcome.is_object() ? welcome.value("token", "") : "";
     if (!nick.empty()) send(c, {{"t", P::kNick}, {"name", nick}});
     return c;
   }
