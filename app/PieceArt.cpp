@@ -47,6 +47,12 @@ bool PieceArt::draw(const std::string& category, const std::string& variant, con
     countBadge(pen, d, ctx.tint);
   } else if (category == "marker" && Palette::indexOf(variant) >= 0) {
     cellMark(pen, Palette::indexOf(variant), d);
+  } else if (category == "marker" && variant.size() > 6 &&
+             variant.compare(variant.size() - 6, 6, "/count") == 0 &&
+             Palette::indexOf(variant.substr(0, variant.size() - 6)) >= 0) {
+    // A count written on a cell mark covers the colour's own mark, which would garble the digit;
+    // the dot's colour and its corner of the cell still tell the colour.
+    pen.circle(0, 0, d * 0.4f, Palette::base(Palette::indexOf(variant.substr(0, variant.size() - 6))));
   } else {
     return false;
   }

@@ -58,6 +58,14 @@ const eng::Object* SceneDrawer::offSeatControl(const eng::Object& o) {
   return type && type->text && type->text->text == "NONE" ? type : nullptr;
 }
 
+// The art of the cell mark whose count o writes (a label on a crowded cell's colour dot), or null.
+const std::string* SceneDrawer::countedMark(const eng::Object& o) {
+  const eng::Object* dot = o.parent();
+  if (!o.text || o.text->text.empty() || !dot || !dot->image) return nullptr;
+  const std::string& art = dot->image->sprite.art;
+  return art.rfind("marker/", 0) == 0 ? &art : nullptr;
+}
+
 // A vertical list of rows that nobody taps (a log such as the computer's console).
 bool SceneDrawer::scrollsAsList(const eng::Object& o) {
   if (!o.layout || o.layout->axis != eng::LayoutArea::Axis::Vertical || o.size.y <= 0) return false;
@@ -148,6 +156,8 @@ void SceneDrawer::drawObject(const eng::Object& o, const Look& look, Painter& pa
   if (o.input) drawField(o, pen, painter, w, h, std::fabs(scale.y));
   if (o.text && !o.input) {
     const eng::Text& t = *o.text;
+    if (const std::string* mark = countedMark(o))
+      art_.draw(*mark + "/count", pen, ArtContext{w, h, Palette::kWhite, time});
     const float size = t.size * std::fabs(scale.y);
     const float pad = t.align == eng::TextAlign::Centre ? 0 : std::min(w * 0.06f, 8.0f);
     const float x = t.align == eng::TextAlign::Right ? -pad : pad;

@@ -50,6 +50,7 @@ class SceneDrawer {
   void drawObject(const eng::Object& o, const Look& look, Painter& painter, double time);
   static void drawTurnGlow(const Pen& pen, float w, float h);
   static const eng::Object* offSeatControl(const eng::Object& o);
+  static const std::string* countedMark(const eng::Object& o);
   static bool scrollsAsList(const eng::Object& o);
   void drawField(const eng::Object& o, const Pen& pen, Painter& painter, float w, float h, float scale);
   static void drawToggle(const eng::Object& o, const Pen& pen, float w, float h);

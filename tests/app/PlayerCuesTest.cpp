@@ -7,6 +7,7 @@
 
 #include "../support/Harness.h"
 #include "app/ArtBook.h"
+#include "app/Palette.h"
 #include "app/SceneDrawer.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
@@ -137,6 +138,33 @@ TEST_F(CuesTest, ASeatSetToNoneIsDrawnFadedWithItsTypeControlClearInGrey) {
            c.color.r > 100;
   });
   EXPECT_TRUE(grey) << "and is painted grey instead of the seat's colour";
+}
+
+TEST_F(CuesTest, ACountOnACrowdedCellsDotCoversTheColoursMarkSoTheDigitReads) {
+  eng::Object& dot = picture("MarkerGreen", "marker/Green", {0, 0, 0}, {18, 18, 0});
+  eng::Object& count = world.create("MarkerGreenCount", &dot);
+  count.size = {18, 18, 0};
+  count.text = eng::Text{"", 12, {255, 255, 255, 255}};
+  const eng::Color green = app::Palette::base(app::Palette::indexOf("Green"));
+  // The white parts drawn on the dot that no later disc in the dot's colour covers.
+  auto uncoveredWhite = [&]() {
+    RecordingPainter p;
+    drawer.draw(world, p, 0);
+    int white = 0;
+    for (const RecordingPainter::Call& c : p.calls) {
+      const bool isWhite = c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && c.kind != "text";
+      if (isWhite && c.w < 18 * 0.8f) ++white;  // inside the dot's white rim
+      if (c.kind == "circle" && c.color.r == green.r && c.color.g == green.g && c.w >= 18 * 0.8f - 0.1f &&
+          white > 0)
+        white = 0;
+    }
+    return std::make_pair(white, p.texts());
+  };
+  EXPECT_GT(uncoveredWhite().first, 0) << "a dot without a count carries its colour's mark";
+  count.text->text = "2";
+  auto [markLeft, texts] = uncoveredWhite();
+  EXPECT_EQ(markLeft, 0) << "the count is written on the plain colour";
+  EXPECT_EQ(texts, (std::vector<std::string>{"2"}));
 }
 
 TEST(Backdrops, TheirDecorationsStayInsideTheFrameSoNothingPaintsIntoTheBars) {
