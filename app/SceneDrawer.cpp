@@ -159,8 +159,10 @@ void SceneDrawer::drawObject(const eng::Object& o, const Look& look, Painter& pa
     if (const std::string* mark = countedMark(o))
       art_.draw(*mark + "/count", pen, ArtContext{w, h, Palette::kWhite, time});
     const float size = t.size * std::fabs(scale.y);
-    const float pad = t.align == eng::TextAlign::Centre ? 0 : std::min(w * 0.06f, 8.0f);
-    const float x = t.align == eng::TextAlign::Right ? -pad : pad;
+    // A caption written on its own button keeps clear of the button's rounded ends.
+    const float ends = o.image && o.button ? std::min(w, h) * 0.3f : 0;
+    const float pad = t.align == eng::TextAlign::Centre ? ends : std::max(ends, std::min(w * 0.06f, 8.0f));
+    const float x = t.align == eng::TextAlign::Right ? -pad : t.align == eng::TextAlign::Left ? pad : 0;
     const bool bold = size >= kBoldFrom;
     const float inner = w - 2 * pad;
     TextWrap::Fitted fitted{{t.text}, size};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 
@@ -165,6 +166,24 @@ TEST_F(CuesTest, ACountOnACrowdedCellsDotCoversTheColoursMarkSoTheDigitReads) {
   auto [markLeft, texts] = uncoveredWhite();
   EXPECT_EQ(markLeft, 0) << "the count is written on the plain colour";
   EXPECT_EQ(texts, (std::vector<std::string>{"2"}));
+}
+
+TEST_F(CuesTest, ACaptionOnItsOwnButtonKeepsClearOfTheRoundedEnds) {
+  eng::Object& type = picture("PlayerType", "button/type", {-78, 52, 0}, {180, 60, 0});
+  type.text = eng::Text{"COMPUTER", 26, {255, 255, 255, 255}};
+  eng::Object& label = world.create("Title");
+  label.size = {180, 60, 0};
+  label.text = eng::Text{"YELLOW", 30, {120, 90, 10, 255}};
+  type.button = eng::Button{[](eng::Object&) {}, true};
+  RecordingPainter p;
+  drawer.draw(world, p, 0);
+  std::map<std::string, RecordingPainter::Call> drawn;
+  for (const RecordingPainter::Call& c : p.calls)
+    if (c.kind == "text") drawn[c.text] = c;
+  ASSERT_EQ(drawn.count("COMPUTER"), 1u);
+  EXPECT_LE(drawn["COMPUTER"].w, 180 - 60 * 0.5f) << "the caption box stops short of both rounded ends";
+  EXPECT_NEAR(drawn["COMPUTER"].centre.x, -78, 0.5f) << "and stays centred";
+  EXPECT_EQ(drawn["YELLOW"].w, 180) << "a plain label keeps its whole width";
 }
 
 TEST(Backdrops, TheirDecorationsStayInsideTheFrameSoNothingPaintsIntoTheBars) {
