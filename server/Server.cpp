@@ -19,11 +19,16 @@ struct Server::Impl {
   Impl(const ServerConfig& config, Logger& log)
       : address(config.address),
         state(config.limits, log, config.seed),
+        ioc(1),
         listener(std::make_shared<Listener>(
             ioc, asio::ip::tcp::endpoint(asio::ip::make_address(config.address), config.port), state)),
         ticker(ioc),
         deadline(ioc),
         signals(ioc) {}
+
+  // Sessions still waiting on a close handshake are freed with the io_context, after the timers
+  // and before the shared state they report to; by then nobody may be told the server drained.
+  ~Impl() { state.whenDrained({}); }
 
   // Ends graces and silent connections twice a second, or more often when they are shorter.
   void tick() {
@@ -56,8 +61,8 @@ struct Server::Impl {
   }
 
   std::string address;
-  asio::io_context ioc{1};
-  SharedState state;
+  SharedState state;  // outlives the io_context, whose last handlers may hold sessions
+  asio::io_context ioc;
   std::shared_ptr<Listener> listener;
   asio::steady_timer ticker;
   asio::steady_timer deadline;

@@ -180,3 +180,16 @@ TEST_F(WireTest, ShutdownSendsEveryClientACloseFrame) {
   EXPECT_EQ(a->closeCode(), 1001);
   EXPECT_EQ(b->closeCode(), 1001);
 }
+
+TEST_F(WireTest, ShutdownDoesNotWaitLongForAClientThatNeverAnswersTheClose) {
+  auto a = player("A");
+  auto silent = player("S");
+  meet(*a, "R", 2, *silent);
+  auto start = std::chrono::steady_clock::now();
+  std::thread stopper([&] { server().stop(); });
+  EXPECT_TRUE(a->waitEnded(5));
+  stopper.join();
+  // S never reads again: the server gives up on its close handshake and stops all the same.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 4.5);
+  EXPECT_EQ(a->closeCode(), 1001);
+}
