@@ -143,3 +143,17 @@ TEST_F(ConnectionLossTest, SlowReaderIsCutOffAndMayResumeWhileTheServerServesOth
   a->send({{"t", "leave"}});
   EXPECT_TRUE(a->waitFor("left").is_object()) << "the others are still served";
 }
+
+TEST_F(ConnectionLossTest, ResumeReplacesAConnectionTheServerStillThinksAlive) {
+  startMatch();
+  // B's phone has a new connection before the server noticed the old one go.
+  auto back = resumeB();
+  Json resumed = back->waitFor("resumed");
+  ASSERT_TRUE(resumed.is_object());
+  EXPECT_EQ(resumed["missed"], 0);
+  ASSERT_TRUE(b->waitEnded());
+  EXPECT_EQ(b->closeCode(), 1000) << "the old connection is closed as replaced";
+  a->send({{"t", "stream"}, {"values", {"two"}}});
+  EXPECT_EQ(back->waitFor("stream")["values"][0], "two");
+  for (const Json& msg : a->drain(0.1)) EXPECT_NE(msg["t"], "gone");
+}
