@@ -1,0 +1,444 @@
+#include "net/NetRoomService.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "net/NetChatClient.h"
+#include "net/Protocol.h"
+
+namespace net {
+
+namespace {
+
+using P = Protocol;
+
+eng::RoomError roomError(const std::string& code) {
+  if (code == P::kNameTaken) return eng::RoomError::NameTaken;
+  if (code == P::kNoSuchRoom) return eng::RoomError::NoSuchRoom;
+  if (code == P::kRoomFull) return eng::RoomError::RoomFull;
+  if (code == P::kRoomClosed) return eng::RoomError::RoomClosed;
+  if (code == P::kNoOpenRoom) return eng::RoomError::NoOpenRoom;
+  return eng::RoomError::Refused;
+}
+
+bool is(const std::string& type, const char* name) {
+  return type == name;
+}
+
+// Requests whose loss on a broken connection would leave the game waiting for an answer.
+constexpr size_t kMaxPending = 16;
+
+}  // namespace
+
+NetRoomService::NetRoomService(Transport& transport, const ClientSettings& settings)
+    : settings_(settings), session_(transport, settings_, *this) {}
+
+NetRoomService::~NetRoomService() {
+  for (NetChatClient* chat : chats_) chat->lost();
+}
+
+void NetRoomService::connect(const eng::ServiceSettings& settings) {
+  if (session_.state() != Session::State::Offline) return;
+  settings_.service = settings;
+  session_.connect(settings);
+}
+
+void NetRoomService::disconnect() {
+  if (session_.state() == Session::State::Offline) return;
+  session_.disconnect();
+  onLost("the game closed the connection");
+}
+
+void NetRoomService::setNickname(const std::string& nickname) {
+  nickname_ = nickname;
+  if (eng::RoomPlayer* me = localPlayer()) me->nickname = nickname;
+  session_.send({{"t", P::kNick}, {"name", nickname}});
+}
+
+void NetRoomService::setLocalProperties(const eng::Properties& props) {
+  for (const auto& [key, value] : props) properties_[key] = value;
+  if (eng::RoomPlayer* me = localPlayer()) me->properties = properties_;
+  session_.send({{"t", P::kProps}, {"props", Codec::fromProperties(props)}});
+}
+
+void NetRoomService::createRoom(const std::string& name, const eng::RoomOptions& options) {
+  request(P::kCreate, {{"t", P::kCreate},
+                       {"name", name},
+                       {"max", options.maxPlayers},
+                       {"open", options.isOpen},
+                       {"visible", options.isVisible},
+                       {"props", Codec::fromProperties(options.customProperties)}});
+}
+
+void NetRoomService::joinRoom(const std::string& name) {
+  request(P::kJoin, {{"t", P::kJoin}, {"name", name}});
+}
+
+void NetRoomService::joinRandomRoom() {
+  request(P::kJoinRandom, {{"t", P::kJoinRandom}});
+}
+
+void NetRoomService::leaveRoom() {
+  if (!room_ || leaving_) {
+    note("leave: not in a room");
+    return;
+  }
+  leaving_ = true;
+  request(P::kLeave, {{"t", P::kLeave}});
+}
+
+void NetRoomService::joinLobby() {
+  inLobby_ = true;
+  session_.send({{"t", P::kLobby}, {"in", true}});
+}
+
+void NetRoomService::leaveLobby() {
+  inLobby_ = false;
+  session_.send({{"t", P::kLobby}, {"in", false}});
+}
+
+void NetRoomService::setRoomOpen(bool open) {
+  if (!room_) return;
+  room_->isOpen = open;
+  myOpen_ = open;
+  session_.send({{"t", P::kRoomOpen}, {"open", open}});
+}
+
+void NetRoomService::setRoomVisible(bool visible) {
+  if (!room_) return;
+  room_->isVisible = visible;
+  myVisible_ = visible;
+  session_.send({{"t", P::kRoomVisible}, {"visible", visible}});
+}
+
+void NetRoomService::setRoomProperties(const eng::Properties& props) {
+  if (!room_) return;
+  for (const auto& [key, value] : props) {
+    room_->properties[key] = value;
+    myRoomProps_[key] = value;
+  }
+  session_.send({{"t", P::kRoomProps}, {"props", Codec::fromProperties(props)}});
+}
+
+void NetRoomService::setMasterClient(int actor) {
+  if (!room_) return;
+  askedMaster_ = actor;
+  session_.send({{"t", P::kMaster}, {"actor", actor}});
+}
+
+void NetRoomService::pump(double dt) {
+  session_.advance(dt);
+  // Only what has arrived so far: an answer made while delivering waits for the next pump.
+  for (size_t n = inbox_.size(); n > 0 && !inbox_.empty(); --n) {
+    Inbound in = std::move(inbox_.front());
+    inbox_.pop_front();
+    deliver(in);
+  }
+  sinceTick_ += dt;
+  double period = stream_.sendRate > 0 ? 1.0 / stream_.sendRate : 0;
+  if (sinceTick_ >= period) {
+    sinceTick_ = period > 0 ? std::fmod(sinceTick_, period) : 0;
+    writeStream();
+  }
+  session_.poll();
+}
+
+void NetRoomService::writeStream() {
+  if (!listener_ || !room_ || leaving_ || !isMasterClient() || !session_.connected()) return;
+  scratch_.clear();
+  listener_->OnStreamWrite(scratch_);
+  if (scratch_.empty()) return;
+  if (stream_.onChangeOnly && scratch_ == lastStream_) return;
+  lastStream_ = scratch_;
+  session_.send({{"t", P::kStream}, {"values", Codec::fromStream(lastStream_)}});
+}
+
+void NetRoomService::request(const std::string& type, Json message, NetChatClient* chat) {
+  if (!session_.connected()) {
+    refuseLater(type, "not connected to the server");
+    return;
+  }
+  bool written = session_.send(message);
+  pending_.push_back({type, std::move(message), written, chat});
+  while (pending_.size() > kMaxPending) pending_.pop_front();
+}
+
+void NetRoomService::refuseLater(const std::string& type, const std::string& message) {
+  inbox_.push_back({Inbound::Kind::Refusal, Json{{"t", type}}, message});
+}
+
+std::optional<NetRoomService::Pending> NetRoomService::answered(std::initializer_list<const char*> types) {
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    for (const char* type : types) {
+      if (it->type == type) {
+        Pending found = std::move(*it);
+        pending_.erase(it);
+        return found;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void NetRoomService::onUp() {
+  // A new player on the server: what the game set before (or before a lost session) goes first.
+  if (!nickname_.empty()) session_.send({{"t", P::kNick}, {"name", nickname_}});
+  if (!properties_.empty()) session_.send({{"t", P::kProps}, {"props", Codec::fromProperties(properties_)}});
+  inbox_.push_back({Inbound::Kind::Up, {}, {}});
+}
+
+void NetRoomService::onMessage(const Json& message) {
+  Inbound in{Inbound::Kind::Message, message, {}};
+  settle(in);
+  inbox_.push_back(std::move(in));
+}
+
+void NetRoomService::onResumed() {
+  note("connection resumed after a drop");
+  sendAgain();
+}
+
+void NetRoomService::onLost(const std::string& cause) {
+  inbox_.push_back({Inbound::Kind::Lost, {}, cause});
+}
+
+void NetRoomService::forgetRoomBooks() {
+  myRoomProps_.clear();
+  myOpen_.reset();
+  myVisible_.reset();
+  askedMaster_ = 0;
+  lastStream_.clear();
+}
+
+void NetRoomService::settle(Inbound& in) {
+  const Json& m = in.message;
+  const std::string type = m["t"].get<std::string>();
+  if (is(type, P::kJoined)) {
+    answered({P::kCreate, P::kJoin, P::kJoinRandom});
+    inRoomOnServer_ = true;
+    forgetRoomBooks();
+  } else if (is(type, P::kCreateFailed)) {
+    answered({P::kCreate});
+  } else if (is(type, P::kJoinFailed)) {
+    answered({P::kJoin});
+  } else if (is(type, P::kRandomFailed)) {
+    answered({P::kJoinRandom});
+  } else if (is(type, P::kLeft)) {
+    answered({P::kLeave});
+    inRoomOnServer_ = false;
+    forgetRoomBooks();
+  } else if (is(type, P::kChatSubscribed)) {
+    if (auto sub = answered({P::kChatSub})) in.chat = sub->chat;
+  } else if (is(type, P::kChat)) {
+    if (Codec::textField(m, "sender") != nickname_) return;
+    auto channel = Codec::textField(m, "channel");
+    auto text = Codec::textField(m, "text");
+    auto mine = std::find_if(pendingChat_.begin(), pendingChat_.end(),
+                             [&](const PendingChat& c) { return c.channel == channel && c.text == text; });
+    if (mine != pendingChat_.end()) pendingChat_.erase(mine);
+  } else if (is(type, P::kRoomProps)) {
+    if (auto props = Codec::toProperties(m.value("props", Json::object())))
+      for (const auto& [key, value] : *props) myRoomProps_.erase(key);
+  } else if (is(type, P::kRoomFlags)) {
+    myOpen_.reset();
+    myVisible_.reset();
+  } else if (is(type, P::kMaster)) {
+    if (Codec::intField(m, "actor") == askedMaster_) askedMaster_ = 0;
+  } else if (is(type, P::kError)) {
+    std::string about = Codec::textField(m, "about").value_or("");
+    if (is(about, P::kLeave)) {
+      answered({P::kLeave});
+      inRoomOnServer_ = false;
+    } else if (is(about, P::kChatSub)) {
+      answered({P::kChatSub});
+    } else if (is(about, P::kChatPub) && !pendingChat_.empty()) {
+      pendingChat_.pop_front();
+    }
+  }
+}
+
+void NetRoomService::sendAgain() {
+  session_.send({{"t", P::kLobby}, {"in", inLobby_}});
+  if (!nickname_.empty()) session_.send({{"t", P::kNick}, {"name", nickname_}});
+  if (!properties_.empty()) session_.send({{"t", P::kProps}, {"props", Codec::fromProperties(properties_)}});
+  for (Pending& p : pending_)
+    if (p.written) session_.send(p.message);
+  for (PendingChat& c : pendingChat_)
+    if (c.written) session_.send({{"t", P::kChatPub}, {"channel", c.channel}, {"text", c.text}});
+  if (!inRoomOnServer_) return;
+  if (!myRoomProps_.empty())
+    session_.send({{"t", P::kRoomProps}, {"props", Codec::fromProperties(myRoomProps_)}});
+  if (myOpen_) session_.send({{"t", P::kRoomOpen}, {"open", *myOpen_}});
+  if (myVisible_) session_.send({{"t", P::kRoomVisible}, {"visible", *myVisible_}});
+  if (askedMaster_) session_.send({{"t", P::kMaster}, {"actor", askedMaster_}});
+  // The server relays it only if it differs from what it relayed last, so a copy that did arrive
+  // goes nowhere.
+  if (!lastStream_.empty()) session_.send({{"t", P::kStream}, {"values", Codec::fromStream(lastStream_)}});
+}
+
+void NetRoomService::deliver(Inbound& in) {
+  switch (in.kind) {
+    case Inbound::Kind::Up:
+      if (listener_) listener_->OnConnectedToMaster();
+      break;
+    case Inbound::Kind::Lost: {
+      bool wasInRoom = room_.has_value();
+      room_.reset();
+      actor_ = 0;
+      leaving_ = false;
+      inRoomOnServer_ = false;
+      inLobby_ = false;
+      pending_.clear();
+      pendingChat_.clear();
+      channels_.clear();
+      forgetRoomBooks();
+      inbox_.clear();
+      for (NetChatClient* chat : chats_) chat->lost();
+      note(std::string("disconnected") + (wasInRoom ? " in a room" : "") + ": " + in.cause);
+      if (listener_) listener_->OnDisconnected(in.cause);
+      break;
+    }
+    case Inbound::Kind::Refusal: {
+      const std::string type = in.message["t"].get<std::string>();
+      if (!listener_) break;
+      if (is(type, P::kCreate)) listener_->OnCreateRoomFailed(eng::RoomError::NotConnected, in.cause);
+      if (is(type, P::kJoin)) listener_->OnJoinRoomFailed(eng::RoomError::NotConnected, in.cause);
+      if (is(type, P::kJoinRandom)) listener_->OnJoinRandomFailed(eng::RoomError::NotConnected, in.cause);
+      break;
+    }
+    case Inbound::Kind::Message:
+      apply(in.message["t"].get<std::string>(), in.message, in.chat);
+      break;
+  }
+}
+
+eng::RoomPlayer* NetRoomService::player(int actor) {
+  if (!room_) return nullptr;
+  for (eng::RoomPlayer& p : room_->players)
+    if (p.actor == actor) return &p;
+  return nullptr;
+}
+
+void NetRoomService::apply(const std::string& type, const Json& m, NetChatClient* chat) {
+  eng::RoomListener* l = listener_;
+  if (is(type, P::kCreated)) {
+    if (l) l->OnCreatedRoom();
+  } else if (is(type, P::kCreateFailed) || is(type, P::kJoinFailed) || is(type, P::kRandomFailed)) {
+    std::string code = Codec::textField(m, "code").value_or("");
+    std::string why = Codec::textField(m, "message").value_or(code);
+    note(type + ": " + why);
+    if (!l) return;
+    if (is(type, P::kCreateFailed)) l->OnCreateRoomFailed(roomError(code), why);
+    if (is(type, P::kJoinFailed)) l->OnJoinRoomFailed(roomError(code), why);
+    if (is(type, P::kRandomFailed)) l->OnJoinRandomFailed(roomError(code), why);
+  } else if (is(type, P::kJoined)) {
+    auto snapshot = m.contains("room") ? Codec::toRoom(m["room"]) : std::nullopt;
+    auto actor = Codec::intField(m, "actor");
+    if (!snapshot || !actor) {
+      note("joined: a room the client cannot read");
+      return;
+    }
+    room_ = std::move(*snapshot);
+    actor_ = *actor;
+    leaving_ = false;
+    if (eng::RoomPlayer* me = localPlayer()) {
+      me->isLocal = true;
+      me->nickname = nickname_;
+      me->properties = properties_;
+    }
+    if (l) l->OnJoinedRoom();
+  } else if (is(type, P::kLeft)) {
+    room_.reset();
+    actor_ = 0;
+    leaving_ = false;
+    if (l) l->OnLeftRoom();
+    if (listener_) listener_->OnConnectedToMaster();
+  } else if (is(type, P::kChatSubscribed)) {
+    std::vector<std::string> list;
+    for (const auto& c : m.value("channels", Json::array()))
+      if (c.is_string()) list.push_back(c.get<std::string>());
+    channels_.insert(list.begin(), list.end());
+    if (chat) chat->subscribed(list);
+  } else if (is(type, P::kChat)) {
+    auto channel = Codec::textField(m, "channel");
+    auto sender = Codec::textField(m, "sender");
+    auto text = Codec::textField(m, "text");
+    if (!channel || !sender || !text) return;
+    for (NetChatClient* c : std::vector<NetChatClient*>(chats_)) c->message(*channel, *sender, *text);
+  } else if (is(type, P::kError)) {
+    note("the server refused " + Codec::textField(m, "about").value_or("a message") + ": " +
+         Codec::textField(m, "message").value_or(""));
+  } else if (!room_) {
+    // A room event after this device has left its room: nothing to apply it to.
+  } else if (is(type, P::kEntered)) {
+    auto p = m.contains("player") ? Codec::toPlayer(m["player"]) : std::nullopt;
+    if (!p || player(p->actor)) return;
+    room_->players.push_back(*p);
+    if (l) l->OnPlayerEnteredRoom(*p);
+  } else if (is(type, P::kGone)) {
+    auto actor = Codec::intField(m, "actor");
+    auto master = Codec::intField(m, "master");
+    if (!actor) return;
+    auto it = std::find_if(room_->players.begin(), room_->players.end(),
+                           [&](const eng::RoomPlayer& p) { return p.actor == *actor; });
+    if (it == room_->players.end()) return;
+    eng::RoomPlayer gone = *it;
+    room_->players.erase(it);
+    bool switched = master && *master != room_->masterActor;
+    if (master) room_->masterActor = *master;
+    if (l) l->OnPlayerLeftRoom(gone);
+    if (switched && listener_ && room_) listener_->OnMasterClientSwitched(room_->masterActor);
+  } else if (is(type, P::kPlayerProps)) {
+    auto actor = Codec::intField(m, "actor");
+    eng::RoomPlayer* p = actor ? player(*actor) : nullptr;
+    if (!p) return;
+    if (auto nick = Codec::textField(m, "nick")) p->nickname = *nick;
+    if (auto props = Codec::toProperties(m.value("props", Json::object())))
+      for (const auto& [key, value] : *props) p->properties[key] = value;
+  } else if (is(type, P::kRoomProps)) {
+    if (auto props = Codec::toProperties(m.value("props", Json::object())))
+      for (const auto& [key, value] : *props) room_->properties[key] = value;
+  } else if (is(type, P::kRoomFlags)) {
+    if (auto open = Codec::flagField(m, "open")) room_->isOpen = *open;
+    if (auto visible = Codec::flagField(m, "visible")) room_->isVisible = *visible;
+  } else if (is(type, P::kMaster)) {
+    auto actor = Codec::intField(m, "actor");
+    if (!actor) return;
+    room_->masterActor = *actor;
+    if (l) l->OnMasterClientSwitched(*actor);
+  } else if (is(type, P::kStream)) {
+    auto values = m.contains("values") ? Codec::toStream(m["values"]) : std::nullopt;
+    if (values && l) l->OnStreamRead(*values);
+  }
+}
+
+void NetRoomService::addChat(NetChatClient& chat) {
+  chats_.push_back(&chat);
+}
+
+void NetRoomService::removeChat(NetChatClient& chat) {
+  chats_.erase(std::remove(chats_.begin(), chats_.end(), &chat), chats_.end());
+  for (Pending& p : pending_)
+    if (p.chat == &chat) p.chat = nullptr;
+  for (Inbound& in : inbox_)
+    if (in.chat == &chat) in.chat = nullptr;
+}
+
+bool NetRoomService::subscribeChat(NetChatClient& chat, const std::vector<std::string>& channels) {
+  if (!session_.connected()) return false;
+  request(P::kChatSub, {{"t", P::kChatSub}, {"channels", channels}}, &chat);
+  return true;
+}
+
+bool NetRoomService::publishChat(const std::string& channel, const std::string& text) {
+  if (!session_.connected()) return false;
+  bool written = session_.send({{"t", P::kChatPub}, {"channel", channel}, {"text", text}});
+  // Only a text the server will send back to us can be known to have arrived.
+  if (channels_.count(channel) && inRoomOnServer_) {
+    pendingChat_.push_back({channel, text, written});
+    while (pendingChat_.size() > kMaxPending) pendingChat_.pop_front();
+  }
+  return true;
+}
+
+}  // namespace net

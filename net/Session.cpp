@@ -1,0 +1,317 @@
+#include "net/Session.h"
+
+#include <algorithm>
+
+#include "net/Protocol.h"
+
+namespace net {
+
+namespace {
+
+// Close codes after which the server has forgotten the player (or never knew him): a resume is
+// pointless. Any other end (no close frame at all, a proxy's going-away) is worth a resume.
+bool endsForGood(int code) {
+  switch (code) {
+    case Protocol::kCloseNormal:
+    case Protocol::kCloseGoingAway:
+    case Protocol::kCloseProtocol:
+    case Protocol::kClosePolicy:
+    case Protocol::kCloseTooBig:
+    case Protocol::kCloseTryLater:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<uint64_t> place(const Codec::Json& message, const char* key) {
+  auto it = message.find(key);
+  if (it == message.end() || !it->is_number_integer()) return std::nullopt;
+  int64_t v = it->get<int64_t>();
+  if (v < 0) return std::nullopt;
+  return static_cast<uint64_t>(v);
+}
+
+}  // namespace
+
+Session::Session(Transport& transport, const ClientSettings& settings, SessionListener& listener)
+    : transport_(transport), settings_(settings), listener_(listener) {
+  address_ = ServerAddress::parse(settings_.server, &addressError_);
+}
+
+Session::~Session() {
+  link_.reset();
+  parting_.reset();
+}
+
+void Session::connect(const eng::ServiceSettings& service) {
+  if (state_ != State::Offline) return;
+  settings_.service = service;
+  if (!address_) {
+    lastFailure_ = now_;
+    listener_.onLost("no server address: " + addressError_);
+    return;
+  }
+  state_ = State::Connecting;
+  token_.clear();
+  rid_ = seq_ = mseq_ = 0;
+  fatal_.clear();
+  held_.clear();
+  nextAttempt_ = std::max(now_, lastFailure_ + settings_.retryInterval);
+  if (nextAttempt_ <= now_) attempt();
+}
+
+void Session::disconnect() {
+  if (state_ == State::Offline) return;
+  if (state_ == State::Up && link_ && linkOpen_) {
+    link_->send(Codec::text({{"t", Protocol::kBye}}));
+    link_->close(Protocol::kCloseNormal);
+    parting_ = std::move(link_);
+    partingPort_ = std::move(port_);
+    partingSince_ = now_;
+  }
+  dropLink();
+  state_ = State::Offline;
+  held_.clear();
+  token_.clear();
+}
+
+bool Session::send(const Json& message) {
+  if (state_ == State::Up && link_ && linkOpen_) {
+    link_->send(Codec::text(message));
+    return true;
+  }
+  if (state_ == State::Resuming) {
+    held_.push_back(Codec::text(message));
+    while (held_.size() > settings_.maxHeld) held_.pop_front();
+  }
+  return false;
+}
+
+void Session::poll() {
+  transport_.poll();
+}
+
+void Session::advance(double dt) {
+  now_ += dt;
+  transport_.poll();
+  if (parting_ && now_ - partingSince_ >= settings_.partingTime) {
+    parting_.reset();
+    partingPort_.reset();
+  }
+  switch (state_) {
+    case State::Offline:
+      break;
+    case State::Connecting:
+    case State::Resuming: {
+      bool resuming = state_ == State::Resuming;
+      if (resuming && !resumeAnswered_ && now_ >= droppedAt_ + grace_) {
+        giveUp("the connection to the server broke and could not be resumed in time");
+        break;
+      }
+      bool handshaking = link_ && !(resuming && resumeAnswered_);
+      if (handshaking && now_ - attemptStarted_ >= settings_.connectTimeout) {
+        dropLink();
+        if (!resuming) {
+          giveUp("the server did not answer within " +
+                 std::to_string(static_cast<int>(settings_.connectTimeout)) + " s");
+          break;
+        }
+        lastFailure_ = now_;
+        nextAttempt_ = now_ + settings_.retryInterval;
+      }
+      if (!link_ && now_ >= nextAttempt_) attempt();
+      break;
+    }
+    case State::Up: {
+      double silence = now_ - lastHeard_;
+      if (silence >= settings_.deadAfter) {
+        dropLink();
+        broke(0, "the server has not been heard for " + std::to_string(static_cast<int>(silence)) + " s");
+      } else if (silence >= settings_.pingAfter && now_ - lastPing_ >= settings_.pingAfter) {
+        lastPing_ = now_;
+        link_->ping();
+      }
+      break;
+    }
+  }
+}
+
+void Session::cut() {
+  if (!link_) return;
+  dropLink();
+  broke(0, "the connection was cut");
+}
+
+void Session::attempt() {
+  dropLink();
+  linkOpen_ = false;
+  attemptStarted_ = now_;
+  lastHeard_ = now_;
+  resumeAnswered_ = false;
+  replaying_ = 0;
+  port_ = std::make_unique<Port>(*this);
+  link_ = transport_.open(*address_, *port_);
+}
+
+void Session::opened(Port& port) {
+  if (&port != port_.get()) return;
+  linkOpen_ = true;
+  lastHeard_ = now_;
+  if (state_ == State::Connecting) {
+    link_->send(Codec::text({{"t", Protocol::kHello},
+                             {"v", Protocol::kVersion},
+                             {"app", settings_.service.appId},
+                             {"appVersion", settings_.service.appVersion}}));
+  } else if (state_ == State::Resuming) {
+    link_->send(Codec::text({{"t", Protocol::kResume},
+                             {"v", Protocol::kVersion},
+                             {"token", token_},
+                             {"rid", rid_},
+                             {"seq", seq_},
+                             {"mseq", mseq_}}));
+  }
+}
+
+void Session::heard(Port& port) {
+  if (&port == port_.get()) lastHeard_ = now_;
+}
+
+void Session::received(Port& port, const std::string& text) {
+  if (&port != port_.get()) return;
+  lastHeard_ = now_;
+  auto message = Codec::parse(text);
+  if (!message) return;  // not a message: nothing a client could act on
+  const std::string type = (*message)["t"].get<std::string>();
+
+  if (type == Protocol::kError) {
+    std::string code = Codec::textField(*message, "code").value_or("");
+    std::string why = Codec::textField(*message, "message").value_or(code);
+    if (code == Protocol::kResumeRefused) {
+      giveUp("the server could not resume the connection: " + why);
+      return;
+    }
+    if (code == Protocol::kVersionMismatch || code == Protocol::kServerFull) fatal_ = why;
+    listener_.onMessage(*message);
+    return;
+  }
+  if (state_ == State::Connecting) {
+    if (type != Protocol::kWelcome) return;
+    token_ = Codec::textField(*message, "token").value_or("");
+    auto grace = message->find("grace");
+    grace_ = grace != message->end() && grace->is_number() ? grace->get<double>() : 0;
+    state_ = State::Up;
+    lastPing_ = now_;
+    listener_.onUp();
+    return;
+  }
+  if (type == Protocol::kResumed) {
+    if (state_ != State::Resuming || resumeAnswered_) return;
+    resumeAnswered_ = true;
+    replaying_ = place(*message, "missed").value_or(0);
+    if (replaying_ == 0) finishResume();
+    return;
+  }
+  if (type == Protocol::kWelcome) return;
+  bool repeated = seenBefore(*message);
+  if (!repeated) listener_.onMessage(*message);
+  countReplayed();
+}
+
+void Session::countReplayed() {
+  if (state_ == State::Resuming && resumeAnswered_ && replaying_ > 0 && --replaying_ == 0) finishResume();
+}
+
+bool Session::seenBefore(const Json& message) {
+  if (auto m = place(message, "mseq")) {
+    if (*m <= mseq_) return true;
+    mseq_ = *m;
+    return false;
+  }
+  if (message["t"] == Protocol::kJoined) {
+    rid_ = place(message, "rid").value_or(0);
+    seq_ = place(message, "seq").value_or(0);
+    return false;
+  }
+  if (auto s = place(message, "seq")) {
+    if (*s <= seq_) return true;
+    seq_ = *s;
+  }
+  return false;
+}
+
+void Session::closed(Port& port, int code, const std::string& why) {
+  if (&port == partingPort_.get()) {
+    parting_.reset();
+    partingPort_.reset();
+    return;
+  }
+  if (&port != port_.get()) return;
+  link_.reset();
+  linkOpen_ = false;
+  std::string cause = why.empty() ? "the server closed the connection" : why;
+  if (code) cause += " (close code " + std::to_string(code) + ")";
+  switch (state_) {
+    case State::Offline:
+      break;
+    case State::Connecting:
+      giveUp(fatal_.empty() ? cause : fatal_);
+      break;
+    case State::Up:
+      broke(code, cause);
+      break;
+    case State::Resuming:
+      if (!fatal_.empty() || (code && endsForGood(code))) {
+        giveUp(fatal_.empty() ? cause : fatal_);
+        break;
+      }
+      lastFailure_ = now_;
+      nextAttempt_ = std::max(now_, attemptStarted_ + settings_.retryInterval);
+      break;
+  }
+}
+
+void Session::broke(int code, const std::string& why) {
+  if (!fatal_.empty() || (code && endsForGood(code)) || token_.empty()) {
+    giveUp(fatal_.empty() ? why : fatal_);
+    return;
+  }
+  startResume(why);
+}
+
+void Session::startResume(const std::string&) {
+  state_ = State::Resuming;
+  droppedAt_ = now_;
+  nextAttempt_ = now_;
+  attempt();
+}
+
+void Session::finishResume() {
+  state_ = State::Up;
+  replaying_ = 0;
+  lastHeard_ = now_;
+  lastPing_ = now_;
+  ++resumes_;
+  listener_.onResumed();
+  while (!held_.empty() && state_ == State::Up && link_) {
+    link_->send(std::move(held_.front()));
+    held_.pop_front();
+  }
+}
+
+void Session::giveUp(const std::string& cause) {
+  dropLink();
+  state_ = State::Offline;
+  held_.clear();
+  token_.clear();
+  lastFailure_ = now_;
+  listener_.onLost(cause);
+}
+
+void Session::dropLink() {
+  link_.reset();
+  port_.reset();
+  linkOpen_ = false;
+}
+
+}  // namespace net

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "net/ClientSettings.h"
+#include "net/Codec.h"
+#include "net/Link.h"
+#include "net/LinkListener.h"
+#include "net/ServerAddress.h"
+#include "net/SessionListener.h"
+#include "net/Transport.h"
+
+namespace net {
+
+// The player's session on ludo-server, over as many connections as it takes. It says hello (or
+// resume), keeps the places of what it has received (the room's number and sequence number, and
+// the count of messages outside rooms), watches the connection with pings, and when a connection
+// breaks it opens a new one and resumes within the server's grace, so that the client above sees
+// every message once and in order and never notices a short drop. Only when the grace has passed,
+// or the server refuses, is the session lost.
+//
+// Nothing here runs by itself: advance does the input and output and lets time pass.
+class Session {
+ public:
+  using Json = Codec::Json;
+
+  // Where the session stands.
+  enum class State {
+    Offline,     // no session (never made, given up or closed)
+    Connecting,  // opening a connection to say hello
+    Up,          // welcomed; messages flow
+    Resuming,    // the connection broke; a new one is being opened to resume
+  };
+
+  // A session opened through transport with settings, reporting to listener.
+  Session(Transport& transport, const ClientSettings& settings, SessionListener& listener);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session();
+
+  // Starts making a new session for the application in service (nothing unless offline). An
+  // attempt comes at least retryInterval after the last one failed.
+  void connect(const eng::ServiceSettings& service);
+  // Says goodbye (the player leaves the server at once) and goes offline without a report.
+  void disconnect();
+  // Sends message now (true), or keeps it for after the resume under way (false; also false and
+  // dropped when there is no session).
+  bool send(const Json& message);
+  // Lets dt seconds pass: does the ready input and output, pings a silent server, treats a
+  // connection silent too long as broken, retries, and gives up once the grace is over.
+  void advance(double dt);
+  // Does the ready input and output without letting time pass.
+  void poll();
+  // Cuts the connection as a network fault would (no goodbye, no close frame): a resume follows.
+  void cut();
+
+  // Where the session stands.
+  State state() const { return state_; }
+  // True while up or resuming: the client above counts as connected.
+  bool connected() const { return state_ == State::Up || state_ == State::Resuming; }
+  // Seconds the session has been advanced in all.
+  double now() const { return now_; }
+  // How many times a broken connection has been resumed.
+  int resumes() const { return resumes_; }
+
+ private:
+  // Hears one connection and passes what it hears on, if that connection is still the session's.
+  struct Port : LinkListener {
+    Port(Session& session) : session(session) {}
+    void onOpen() override { session.opened(*this); }
+    void onText(std::string text) override { session.received(*this, text); }
+    void onHeartbeat() override { session.heard(*this); }
+    void onClosed(int code, const std::string& why) override { session.closed(*this, code, why); }
+    Session& session;
+  };
+
+  void attempt();
+  void opened(Port& port);
+  void received(Port& port, const std::string& text);
+  void heard(Port& port);
+  void closed(Port& port, int code, const std::string& why);
+  // The connection is gone: resume if that may work, else give up.
+  void broke(int code, const std::string& why);
+  void startResume(const std::string& why);
+  void finishResume();
+  void giveUp(const std::string& cause);
+  // Drops the current connection without a word.
+  void dropLink();
+  // True when a message with a place was already received (it is then not passed on again).
+  bool seenBefore(const Json& message);
+  void countReplayed();
+
+  Transport& transport_;
+  ClientSettings settings_;
+  SessionListener& listener_;
+  std::optional<ServerAddress> address_;
+  std::string addressError_;
+
+  State state_ = State::Offline;
+  double now_ = 0;
+  std::unique_ptr<Port> port_;
+  std::unique_ptr<Link> link_;
+  bool linkOpen_ = false;
+  double attemptStarted_ = 0;
+  double nextAttempt_ = 0;
+  double lastFailure_ = -1e9;
+  double lastHeard_ = 0;
+  double lastPing_ = 0;
+
+  // The goodbye's connection, kept until its close goes out.
+  std::unique_ptr<Port> partingPort_;
+  std::unique_ptr<Link> parting_;
+  double partingSince_ = 0;
+
+  std::string token_;
+  double grace_ = 0;
+  uint64_t rid_ = 0;   // the room of the last room event received
+  uint64_t seq_ = 0;   // ... and its sequence number
+  uint64_t mseq_ = 0;  // the last message outside rooms received
+  double droppedAt_ = 0;
+  bool resumeAnswered_ = false;
+  uint64_t replaying_ = 0;  // messages still to come of a resume's missed ones
+  std::string fatal_;       // the server's reason when it has said it will close for good
+  std::deque<std::string> held_;
+  int resumes_ = 0;
+};
+
+}  // namespace net

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "net/Codec.h"
+
+namespace net {
+
+// What the player's session on the server reports to the client above it. Calls come while the
+// session is advanced, on that thread.
+class SessionListener {
+ public:
+  virtual ~SessionListener() = default;
+  // The server has welcomed a new player: requests may be sent.
+  virtual void onUp() = 0;
+  // A message from the server, in the server's order, each exactly once (a resume leaves no gap and
+  // repeats nothing).
+  virtual void onMessage(const Codec::Json& message) = 0;
+  // After a drop the session is back: every message missed meanwhile has been reported. Whatever
+  // may have been lost on the way to the server can be sent again now, before the messages held
+  // during the drop go out.
+  virtual void onResumed() = 0;
+  // The session is gone for good: it could not be made, the server ended it, or the resume grace
+  // passed. cause is for people.
+  virtual void onLost(const std::string& cause) = 0;
+};
+
+}  // namespace net

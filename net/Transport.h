@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "net/Link.h"
+#include "net/LinkListener.h"
+#include "net/ServerAddress.h"
+
+namespace net {
+
+// Opens connections to the server and does their input and output when polled, never on a thread
+// of its own: whoever polls it (the world's frame, through the online services) hears every event.
+class Transport {
+ public:
+  virtual ~Transport() = default;
+  // Starts opening a connection to address; listener hears how it goes.
+  virtual std::unique_ptr<Link> open(const ServerAddress& address, LinkListener& listener) = 0;
+  // Does the input and output that is ready, without waiting.
+  virtual void poll() = 0;
+};
+
+}  // namespace net
