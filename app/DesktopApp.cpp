@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/MatchSetup.h"
+#include "app/OnlineClient.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
@@ -65,6 +66,8 @@ bool DesktopApp::start() {
   // The sink keeps what the game plays until the device opens after the first frame.
   audio_ = std::make_unique<AudioOutput>();
   world_->setSoundSink(&audio_->sink());
+  if (!OnlineClient::attach(*world_, options_.server, error))
+    std::cerr << "ludo: --server " << options_.server << ": " << error << "; online play is off\n";
   Scenes::RegisterAll(*world_);
   MatchSetup::load(*world_, options_.scene, options_.people);
   SDL_StopTextInput();

@@ -24,8 +24,9 @@ struct LaunchOptions {
   std::string until;              // after that, run on until an object of this name or tag is shown
   int shotWidth = 720;            // the screenshot's size in pixels
   int shotHeight = 1280;
-  bool headless = false;  // play the terminal match even with a display
-  bool verbose = false;   // echo the game's debug log to the terminal
+  bool headless = false;                       // play the terminal match even with a display
+  bool verbose = false;                        // echo the game's debug log to the terminal
+  std::string server = "ws://127.0.0.1:7357";  // the ludo-server of online play
 
   // The chosen seed, or one drawn from the system's random device.
   uint64_t seedOrRandom() const {

@@ -16,6 +16,7 @@
 #include "app/RendererProbe.h"
 #include "app/ScreenshotMode.h"
 #include "match/MatchColors.h"
+#include "net/ServerAddress.h"
 
 namespace {
 
@@ -86,6 +87,12 @@ int main(int argc, char** argv) {
   cli.add_option("--size", size, "Screenshot size in pixels, as WxH (default 720x1280)");
   cli.add_flag("--headless", options.headless, "Play a computer-only Ludo match in the terminal");
   cli.add_flag("--verbose", options.verbose, "Echo the game's debug log");
+  cli.add_option("--server", options.server, "The ludo-server of online play, as ws://HOST:PORT")
+      ->capture_default_str()
+      ->check([](const std::string& text) {
+        std::string why;
+        return net::ServerAddress::parse(text, &why) ? std::string() : why;
+      });
   CLI11_PARSE(cli, argc, argv);
   if (*seedOption) options.seed = seed;
   if (!window.empty() && !parseSize(window, options.windowWidth, options.windowHeight)) {

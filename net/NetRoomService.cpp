@@ -27,6 +27,8 @@ bool is(const std::string& type, const char* name) {
 
 // Requests whose loss on a broken connection would leave the game waiting for an answer.
 constexpr size_t kMaxPending = 16;
+// Seconds before an unconfirmed master-client request is sent again.
+constexpr double kMasterRetry = 1;
 
 }  // namespace
 
@@ -121,8 +123,11 @@ void NetRoomService::setRoomProperties(const eng::Properties& props) {
 }
 
 void NetRoomService::setMasterClient(int actor) {
-  if (!room_) return;
+  if (!room_ || actor == room_->masterActor) return;
+  // The game asks every frame until the hand-over is confirmed: one request per round trip will do.
+  if (actor == askedMaster_ && session_.now() - askedMasterAt_ < kMasterRetry) return;
   askedMaster_ = actor;
+  askedMasterAt_ = session_.now();
   session_.send({{"t", P::kMaster}, {"actor", actor}});
 }
 

@@ -152,6 +152,7 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   eng::Properties myRoomProps_;
   std::optional<bool> myOpen_, myVisible_;
   int askedMaster_ = 0;
+  double askedMasterAt_ = 0;
 
   eng::StreamSettings stream_;
   double sinceTick_ = 0;

@@ -5,13 +5,13 @@
 
 namespace net {
 
-// Where ludo-server listens, read from a WebSocket address such as "ws://127.0.0.1:8765" or
-// "ws://[::1]:8765/play": the host (a name, an IPv4 address or a bracketed IPv6 one), the port and
+// Where ludo-server listens, read from a WebSocket address such as "ws://127.0.0.1:7357" or
+// "ws://[::1]:7357/play": the host (a name, an IPv4 address or a bracketed IPv6 one), the port and
 // the path of the upgrade request.
 class ServerAddress {
  public:
   // The local server's address, the game's default.
-  static constexpr const char* kLocal = "ws://127.0.0.1:8765";
+  static constexpr const char* kLocal = "ws://127.0.0.1:7357";
 
   // Reads text; none when it is not a ws:// address (error says why).
   static std::optional<ServerAddress> parse(const std::string& text, std::string* error = nullptr);

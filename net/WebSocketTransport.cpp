@@ -1,5 +1,9 @@
-// Asio of Boost 1.74 under g++ 12 in C++20 needs <utility> before it.
 #include "net/WebSocketTransport.h"
+
+// Asio of Boost 1.74 under g++ 12 in C++20 needs <utility> before it.
+// clang-format off
+#include <utility>
+// clang-format on
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -7,7 +11,6 @@
 #include <boost/beast/websocket.hpp>
 #include <deque>
 #include <string>
-#include <utility>
 
 namespace net {
 

@@ -52,9 +52,18 @@ class MemoryServer : public net::Transport {
     for (auto& line : lines_) line->silent = true;
   }
 
-  bool down = false;    // new connections are refused
-  bool frozen = false;  // nothing moves: what is sent stays on its way
-  int opened = 0;       // connections asked for
+  bool down = false;                  // new connections are refused
+  bool frozen = false;                // nothing moves: what is sent stays on its way
+  int opened = 0;                     // connections asked for
+  std::vector<std::string> received;  // every message that reached the server
+
+  // How many messages of type reached the server.
+  int receivedOfType(const std::string& type) const {
+    int n = 0;
+    for (const auto& text : received)
+      if (text.find("\"t\":\"" + type + "\"") != std::string::npos) ++n;
+    return n;
+  }
   server::RoomManager& rules() { return rules_; }
   std::string log() const { return logText_.str(); }
 
@@ -120,8 +129,11 @@ class MemoryServer : public net::Transport {
     }
     auto toServer = std::move(line.toServer);
     line.toServer.clear();
-    for (const auto& text : toServer)
-      if (!line.serverClosed) rules_.receive(line.id, text, now_);
+    for (const auto& text : toServer) {
+      if (line.serverClosed) continue;
+      received.push_back(text);
+      rules_.receive(line.id, text, now_);
+    }
     if (line.clientGone) {
       // The client let go of its end: a goodbye has been said already, anything else is a drop.
       if (!line.serverClosed) rules_.end(line.id, server::RoomManager::Ending::Dropped, now_);

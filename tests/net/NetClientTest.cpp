@@ -158,8 +158,13 @@ TEST_F(NetClientTest, StreamComesFromTheMasterOnlyAndOnlyWhenChanged) {
   ann.game.write = {std::string("t,4,f,n,dev,123456")};
   ASSERT_TRUE(until([&] { return bea.game.has("read t,4,f,n,dev,123456"); }));
 
-  // The master client is handed over: from then on the other device's values flow.
-  bea.rooms().setMasterClient(bea.rooms().localActor());
+  // The master client is handed over: from then on the other device's values flow. The game asks
+  // every frame until it is done; the server hears it once.
+  for (int i = 0; i < 3; ++i) {
+    bea.rooms().setMasterClient(bea.rooms().localActor());
+    step();
+  }
+  EXPECT_EQ(server.receivedOfType("master"), 1);
   ASSERT_TRUE(until([&] { return ann.game.has("read not the master"); }));
   EXPECT_EQ(ann.game.count("master 2"), 1);
   EXPECT_EQ(bea.game.count("master 2"), 1);

@@ -1,0 +1,23 @@
+#include "app/OnlineClient.h"
+
+#include "net/NetServices.h"
+#include "net/ServerAddress.h"
+#include "platform/World.h"
+
+namespace app {
+
+bool OnlineClient::attach(eng::World& w, const std::string& address, std::string& error) {
+  if (!net::ServerAddress::parse(address, &error)) return false;
+  net::ClientSettings settings;
+  settings.server = address;
+  settings.service.appId = kAppId;
+  settings.service.chatAppId = kAppId;
+  settings.service.appVersion = kAppVersion;
+  auto services = net::NetServices::create(settings);
+  eng::DebugLog& log = w.log();
+  services->setLog([&log](const std::string& line) { log.write("online: " + line); });
+  w.setServices(std::move(services));
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,189 @@
+// The game's network client against a real ludo-server on a free loopback port, over real
+// WebSocket connections: meeting, the stream and chat, and the network breaking under them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "net/NetChatClient.h"
+#include "net/WebSocketTransport.h"
+#include "server/Server.h"
+#include "tests/net/ClientFixture.h"
+#include "tests/net/LoopbackProxy.h"
+
+namespace {
+
+// ludo-server on its own thread, listening on a free loopback port, with a short resume grace.
+class LiveServer {
+ public:
+  static constexpr double kGrace = 1.5;
+
+  LiveServer() {
+    server::ServerConfig config;
+    config.port = 0;
+    config.limits.resumeGrace = kGrace;
+    server_ = std::make_unique<server::Server>(config, log_);
+    thread_ = std::thread([this] { server_->run(); });
+  }
+  ~LiveServer() {
+    server_->stop();
+    thread_.join();
+  }
+  unsigned short port() const { return server_->port(); }
+
+ private:
+  std::ostringstream logText_;
+  server::Logger log_{logText_, server::Logger::Level::Warn};
+  std::unique_ptr<server::Server> server_;
+  std::thread thread_;
+};
+
+class LiveServerTest : public ::testing::Test {
+ protected:
+  static std::string url(unsigned short port) { return "ws://127.0.0.1:" + std::to_string(port); }
+
+  // A device reaching the server at port (the server's own unless told) whose player is nick.
+  Device& device(const std::string& nick, unsigned short port = 0) {
+    auto& d = devices.emplace_back(std::make_unique<Device>(std::make_unique<net::WebSocketTransport>(),
+                                                            testSettings(url(port ? port : server.port()))));
+    d->rooms().setNickname(nick);
+    d->connect();
+    EXPECT_TRUE(until([&] { return d->game.has("master server"); })) << nick;
+    return *d;
+  }
+  // Frames of real time for every device, as a front-end runs them, until done or seconds pass.
+  bool until(const std::function<bool()>& done, double seconds = 5) {
+    auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    while (!done()) {
+      auto now = std::chrono::steady_clock::now();
+      if (std::chrono::duration<double>(now - start).count() > seconds) return false;
+      double dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      for (auto& d : devices) d->services.pump(dt);
+      for (auto& c : chats) c->service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  void run(double seconds) {
+    until([] { return false; }, seconds);
+  }
+  void meet(Device& a, Device& b, const std::string& name) {
+    a.rooms().createRoom(name, {});
+    ASSERT_TRUE(until([&] { return a.rooms().room() != nullptr; }));
+    b.rooms().joinRoom(name);
+    ASSERT_TRUE(until([&] { return b.rooms().room() && a.rooms().room()->players.size() == 2; }));
+  }
+  eng::ChatService& chat(Device& d, RecordingChat& heard) {
+    chats.push_back(d.services.newChatClient(heard));
+    chats.back()->connect("", "", "");
+    return *chats.back();
+  }
+
+  LiveServer server;
+  std::deque<std::unique_ptr<Device>> devices;
+  std::vector<std::unique_ptr<eng::ChatService>> chats;
+};
+
+TEST_F(LiveServerTest, PlayersMeetByNameAndAtRandomAndTalkInTheirRoomOnly) {
+  Device& ann = device("Ann");
+  Device& bea = device("Bea");
+  Device& cid = device("Cid");
+  Device& dot = device("Dot");
+  meet(ann, bea, "Live");
+
+  eng::RoomOptions snake;
+  snake.customProperties["Type"] = std::string("Snake");
+  cid.rooms().createRoom("", snake);
+  ASSERT_TRUE(until([&] { return cid.rooms().room() != nullptr; }));
+  dot.rooms().setLocalProperties({{"GameType", std::string("Snake")}});
+  dot.rooms().joinRandomRoom();
+  ASSERT_TRUE(until([&] { return dot.rooms().room() && cid.game.has("entered Dot"); }));
+  EXPECT_EQ(dot.rooms().room()->name, cid.rooms().room()->name);
+
+  ann.game.write = {std::string("Red"), true};
+  ASSERT_TRUE(until([&] { return bea.game.has("read Red true"); }));
+  run(0.3);
+  EXPECT_EQ(bea.game.count("read Red true"), 1);
+  EXPECT_FALSE(cid.game.has("read") || dot.game.has("read"));
+
+  std::vector<RecordingChat> heard(4);
+  std::vector<eng::ChatService*> clients;
+  for (size_t i = 0; i < 4; ++i) clients.push_back(&chat(*devices[i], heard[i]));
+  ASSERT_TRUE(until([&] { return heard[3].events == std::vector<std::string>{"connected"}; }));
+  for (auto* c : clients) c->subscribe({"Quorvane"});
+  ASSERT_TRUE(until([&] {
+    for (auto& h : heard)
+      if (h.events.back() != "subscribed Quorvane") return false;
+    return true;
+  }));
+  clients[2]->publish("Quorvane", "Hi~YellowPanel");
+  ASSERT_TRUE(until([&] { return heard[3].messages_.size() == 1 && heard[2].messages_.size() == 1; }));
+  run(0.2);
+  EXPECT_EQ(heard[3].messages_, std::vector<std::string>{"Cid: Hi~YellowPanel"});
+  EXPECT_TRUE(heard[0].messages_.empty());
+  EXPECT_TRUE(heard[1].messages_.empty());
+}
+
+TEST_F(LiveServerTest, ACutWithinTheGraceIsResumedUnnoticed) {
+  LoopbackProxy proxy(server.port());
+  Device& ann = device("Ann", proxy.port());
+  Device& bea = device("Bea", proxy.port());
+  meet(ann, bea, "Cut");
+  ann.game.write = {std::string("t,3,f,n,dev,111111")};
+  ASSERT_TRUE(until([&] { return bea.game.has("read t,3,f,n,dev,111111"); }));
+
+  proxy.cutAll();
+  ann.game.write = {std::string("f,3,t,RedGhuti1,dev,222222")};
+  bea.rooms().setLocalProperties({{"col", std::string("Blue")}});
+  ASSERT_TRUE(until([&] { return bea.game.has("read f,3,t,RedGhuti1,dev,222222"); }));
+  ASSERT_TRUE(
+      until([&] { return eng::PropertyText(ann.rooms().room()->players[1].properties, "col") == "Blue"; }));
+  run(0.3);
+  EXPECT_GE(ann.services.client().session().resumes(), 1);
+  EXPECT_GE(bea.services.client().session().resumes(), 1);
+  EXPECT_EQ(bea.game.count("read t,3,f,n,dev,111111"), 1);
+  EXPECT_EQ(bea.game.count("read f,3,t,RedGhuti1,dev,222222"), 1);
+  for (Device* d : {&ann, &bea}) {
+    EXPECT_FALSE(d->game.has("disconnected"));
+    EXPECT_FALSE(d->game.has("gone"));
+    EXPECT_TRUE(d->rooms().isConnected());
+  }
+}
+
+TEST_F(LiveServerTest, AfterTheGraceTheDropIsADepartureForBoth) {
+  LoopbackProxy proxy(server.port());
+  Device& ann = device("Ann", proxy.port());
+  Device& bea = device("Bea");
+  meet(ann, bea, "Gone");
+  proxy.setRefusing(true);
+  proxy.cutAll();
+  run(LiveServer::kGrace - 0.5);
+  EXPECT_FALSE(ann.game.has("disconnected"));
+  EXPECT_FALSE(bea.game.has("gone"));
+  ASSERT_TRUE(until([&] { return ann.game.has("disconnected") && bea.game.has("gone Ann"); }, 3));
+  EXPECT_EQ(ann.rooms().room(), nullptr);
+  EXPECT_TRUE(bea.rooms().isMasterClient());
+
+  proxy.setRefusing(false);
+  ann.connect();
+  EXPECT_TRUE(until([&] { return ann.game.count("master server") == 2; }));
+}
+
+TEST_F(LiveServerTest, NothingListeningIsADisconnection) {
+  unsigned short unused;
+  {
+    LoopbackProxy probe(server.port());
+    unused = probe.port();
+  }
+  auto& d = devices.emplace_back(
+      std::make_unique<Device>(std::make_unique<net::WebSocketTransport>(), testSettings(url(unused))));
+  d->connect();
+  ASSERT_TRUE(until([&] { return d->game.has("disconnected"); }, 3));
+  EXPECT_FALSE(d->rooms().isConnected());
+  EXPECT_FALSE(d->game.has("master server"));
+}
+
+}  // namespace
