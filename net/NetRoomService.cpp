@@ -344,6 +344,9 @@ void NetRoomService::apply(const std::string& type, const Json& m, NetChatClient
       return;
     }
     room_ = std::move(*snapshot);
+    // Each actor once, whatever the server says: the room's events name players by actor.
+    std::set<int> seen;
+    std::erase_if(room_->players, [&](const eng::RoomPlayer& p) { return !seen.insert(p.actor).second; });
     actor_ = *actor;
     leaving_ = false;
     if (eng::RoomPlayer* me = localPlayer()) {

@@ -109,6 +109,13 @@ void Session::advance(double dt) {
         giveUp("the connection to the server broke and could not be resumed in time");
         break;
       }
+      if (resuming && resumeAnswered_ && now_ - lastHeard_ >= settings_.deadAfter) {
+        // The missed messages stopped coming: this connection is no good, try another.
+        dropLink();
+        lastFailure_ = now_;
+        nextAttempt_ = now_ + settings_.retryInterval;
+        resumeAnswered_ = false;
+      }
       bool handshaking = link_ && !(resuming && resumeAnswered_);
       if (handshaking && now_ - attemptStarted_ >= settings_.connectTimeout) {
         dropLink();
