@@ -17,6 +17,8 @@ constexpr double kFrame = 1.0 / 60;
 // The longest frame time the game sees after a busy frame, so that a stall (a dragged window, a
 // suspended machine) does not make things on the move jump.
 constexpr double kLongestFrame = 0.1;
+// The longest the loop sleeps at once while something waits (a longer wait is taken in steps).
+constexpr double kLongestWait = 3600;
 // While online services are attached, their events may arrive at any moment: the loop looks for
 // them at least this often.
 constexpr double kOnlineWake = 0.05;
@@ -116,10 +118,12 @@ void DesktopApp::loop() {
     double longest = kLongestFrame;
     if (idle > 0) {
       if (world_->services()) idle = std::min(idle, kOnlineWake);
-      const bool got = std::isinf(idle) ? SDL_WaitEvent(&e)
-                                        : SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(idle * 1000)));
+      const bool forever = std::isinf(idle);
+      idle = std::min(idle, kLongestWait);
+      const bool got =
+          forever ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(idle * 1000)));
       if (got && !handle(e)) return;
-      if (!std::isinf(idle)) longest = std::max(longest, idle);
+      if (!forever) longest = std::max(longest, idle + kFrame);
     }
     while (SDL_PollEvent(&e))
       if (!handle(e)) return;
