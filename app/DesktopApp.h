@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "app/AudioOutput.h"
-#include "app/FrameActivity.h"
 #include "app/GameWindow.h"
 #include "app/LaunchOptions.h"
 #include "app/RendererProbe.h"
 #include "app/TraceWriter.h"
+#include "frontend/FrameActivity.h"
 
 namespace eng {
 class World;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/FontLocator.h"
-#include "app/Palette.h"
+#include "frontend/Palette.h"
 #include "platform/World.h"
 
 namespace app {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ArtBook.h"
-#include "app/Letterbox.h"
-#include "app/SceneDrawer.h"
 #include "app/SdlPainter.h"
 #include "app/TextCache.h"
+#include "frontend/ArtBook.h"
+#include "frontend/Letterbox.h"
+#include "frontend/SceneDrawer.h"
 
 namespace eng {
 class World;

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "app/Letterbox.h"
-#include "app/Painter.h"
 #include "app/TextCache.h"
+#include "frontend/Letterbox.h"
+#include "frontend/Painter.h"
 
 namespace app {
 

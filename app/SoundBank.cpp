@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/Synth.h"
+#include "frontend/Synth.h"
 
 namespace app {
 

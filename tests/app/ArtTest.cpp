@@ -5,8 +5,8 @@
 #include <string>
 
 #include "../support/Harness.h"
-#include "app/ArtBook.h"
 #include "app/MatchSetup.h"
+#include "frontend/ArtBook.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/WinnerList.h"
 #include "match/SceneManagementGame.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Letterbox.h"
 #include "app/PngWriter.h"
 #include "app/RendererProbe.h"
-#include "app/Synth.h"
+#include "frontend/Letterbox.h"
+#include "frontend/Synth.h"
 #include "support/PngReader.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <numbers>
 
 #include "../support/Harness.h"
-#include "app/ArtBook.h"
-#include "app/Palette.h"
-#include "app/SceneDrawer.h"
+#include "frontend/ArtBook.h"
+#include "frontend/Palette.h"
+#include "frontend/SceneDrawer.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <memory>
 
-#include "app/ArtBook.h"
-#include "app/FrameActivity.h"
-#include "app/LayerCache.h"
-#include "app/SceneDrawer.h"
+#include "frontend/ArtBook.h"
+#include "frontend/FrameActivity.h"
+#include "frontend/LayerCache.h"
+#include "frontend/SceneDrawer.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
 #include "support/RecordingPainter.h"

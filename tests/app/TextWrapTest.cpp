@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/TextWrap.h"
+#include "frontend/TextWrap.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "../../support/Harness.h"
 #include "DisplayRun.h"
-#include "app/Letterbox.h"
 #include "app/MatchSetup.h"
+#include "frontend/Letterbox.h"
 
 namespace {
 

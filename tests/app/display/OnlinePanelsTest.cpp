@@ -7,8 +7,8 @@
 
 #include "DisplayRun.h"
 #include "app/GameWindow.h"
-#include "app/Palette.h"
 #include "app/PngWriter.h"
+#include "frontend/Palette.h"
 #include "online/MultiPlayer.h"
 #include "tests/support/OnlineDevices.h"
 #include "tests/support/OnlinePlayer.h"

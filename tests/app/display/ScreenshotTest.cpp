@@ -7,8 +7,8 @@
 
 #include "DisplayRun.h"
 #include "app/LaunchOptions.h"
-#include "app/Palette.h"
 #include "app/ScreenshotMode.h"
+#include "frontend/Palette.h"
 #include "match/MatchColors.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Painter.h"
+#include "frontend/Painter.h"
 
 // A painter that draws nothing and remembers every call, with the colour used and the centre of
 // what was drawn, so tests can see what the art and the scene drawer asked for.

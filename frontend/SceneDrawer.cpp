@@ -1,0 +1,225 @@
+#include "frontend/SceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/Letterbox.h"
+#include "frontend/Palette.h"
+#include "frontend/TextWrap.h"
+#include "match/SceneManagementGame.h"
+#include "platform/World.h"
+
+namespace app {
+
+namespace {
+constexpr float kFieldPadding = 14;
+constexpr float kBoldFrom = 26;
+constexpr float kOffSeatOpacity = 0.45f;
+constexpr eng::Color kMuted{128, 128, 140, 255};
+
+bool isLight(eng::Color c) {
+  return c.r * 3 + c.g * 6 + c.b > 2000;
+}
+
+float wave(double time, double speed) {
+  return static_cast<float>(std::sin(time * speed));
+}
+
+// While a dice face shakes it tumbles through the faces.
+std::string shakenArt(const std::string& art, double time) {
+  if (art.rfind("dice/", 0) != 0 || art.size() != 6 || art[5] < '1' || art[5] > '6') return art;
+  return "dice/" + std::to_string(static_cast<int>(time * 14) % 6 + 1);
+}
+
+void drawHalo(const Pen& pen, float d, double time) {
+  const float glow = 0.5f + 0.5f * wave(time, 7);
+  pen.circle(0, 0, d * (0.6f + 0.14f * glow),
+             Palette::alpha(Palette::kGold, static_cast<uint8_t>(70 + 80 * glow)));
+  pen.ring(0, 0, d * (0.58f + 0.12f * glow), d * 0.1f, {255, 140, 0, static_cast<uint8_t>(180 + 75 * glow)});
+}
+}  // namespace
+
+bool SceneDrawer::animates(const eng::Object& o) {
+  return o.animator && o.animator->enabled && (o.animator->getBool("Shake") || o.animator->getBool("Blink"));
+}
+
+std::string SceneDrawer::panelOnTurn(const eng::World& w) {
+  const eng::Object* holder = w.find("SceneManagement");
+  const SceneManagementGame* controller = holder ? holder->getComponent<SceneManagementGame>() : nullptr;
+  if (!controller || controller->IsTurnOf.empty()) return "";
+  return controller->IsTurnOf + "Panel";
+}
+
+// The player-type label of a menu seat that reads "NONE" (the seat takes no part), or null.
+const eng::Object* SceneDrawer::offSeatControl(const eng::Object& o) {
+  if (!o.image || o.image->sprite.art != "menu/seat") return nullptr;
+  const eng::Object* header = o.findChild("Header");
+  const eng::Object* type = header ? header->findChild("PlayerType") : nullptr;
+  return type && type->text && type->text->text == "NONE" ? type : nullptr;
+}
+
+// The art of the cell mark whose count o writes (a label on a crowded cell's colour dot), or null.
+const std::string* SceneDrawer::countedMark(const eng::Object& o) {
+  const eng::Object* dot = o.parent();
+  if (!o.text || o.text->text.empty() || !dot || !dot->image) return nullptr;
+  const std::string& art = dot->image->sprite.art;
+  return art.rfind("marker/", 0) == 0 ? &art : nullptr;
+}
+
+// A vertical list of rows that nobody taps (a log such as the computer's console).
+bool SceneDrawer::scrollsAsList(const eng::Object& o) {
+  if (!o.layout || o.layout->axis != eng::LayoutArea::Axis::Vertical || o.size.y <= 0) return false;
+  return std::none_of(o.children().begin(), o.children().end(),
+                      [](const eng::Object* c) { return c->button || c->input; });
+}
+
+void SceneDrawer::collect(const eng::Object& o, Look look) {
+  if (!o.activeSelf() || o.isTemplate()) return;
+  if (const eng::Object* control = offSeatControl(o)) {
+    look.opacity *= kOffSeatOpacity;
+    look.offControl = control;
+  }
+  // The control that switches an off seat back on stays clear, in grey.
+  if (&o == look.offControl) look = Look{look.lift, 1, true, nullptr};
+  items_.push_back(&o);
+  looks_.push_back(look);
+  if (scrollsAsList(o)) return collectList(o, look);
+  for (const eng::Object* child : o.children()) collect(*child, look);
+}
+
+void SceneDrawer::collectList(const eng::Object& list, Look look) {
+  const float top = list.worldPosition().y + std::fabs(list.size.y * list.worldScale().y) / 2;
+  const float bottom = top - std::fabs(list.size.y * list.worldScale().y);
+  float lowest = bottom;
+  for (const eng::Object* row : list.children()) {
+    if (!row->activeSelf() || row->isTemplate()) continue;
+    lowest = std::min(lowest, row->worldPosition().y - std::fabs(row->size.y * row->worldScale().y) / 2);
+  }
+  look.lift += bottom - lowest;
+  constexpr float kSlack = 0.5f;
+  for (const eng::Object* row : list.children()) {
+    const float half = std::fabs(row->size.y * row->worldScale().y) / 2;
+    const float y = row->worldPosition().y + look.lift;
+    if (y + half <= top + kSlack && y - half >= bottom - kSlack) collect(*row, look);
+  }
+}
+
+void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
+  items_.clear();
+  looks_.clear();
+  onTurn_ = panelOnTurn(w);
+  for (const eng::Object* root : w.roots()) collect(*root, Look{});
+  const size_t settled = layers_.plan(items_);
+  const bool reused = settled > 0 && layers_.reusable() && layerOnTurn_ == onTurn_ && painter.drawLayer();
+  if (settled > 0 && !reused) {
+    const bool retained = painter.beginLayer();
+    for (size_t i = 0; i < settled; ++i) drawObject(*items_[i], looks_[i], painter, time);
+    if (retained) painter.endLayer();
+    layerOnTurn_ = onTurn_;
+  }
+  for (size_t i = settled; i < items_.size(); ++i) drawObject(*items_[i], looks_[i], painter, time);
+  const float fade = w.transition().alpha();
+  if (fade > 0)
+    painter.fillRect({0, 0, Letterbox::kWidth, Letterbox::kHeight},
+                     {0, 0, 0, static_cast<uint8_t>(std::clamp(fade, 0.0f, 1.0f) * 255)});
+}
+
+void SceneDrawer::drawTurnGlow(const Pen& pen, float w, float h) {
+  pen.roundRect(0, 0, w + 30, h + 30, (h + 30) / 2, Palette::alpha(Palette::kGold, 60));
+  pen.roundRect(0, 0, w + 22, h + 22, (h + 22) / 2, Palette::alpha(Palette::kGold, 110));
+  pen.roundRect(0, 0, w + 14, h + 14, (h + 14) / 2, Palette::kGold);
+  pen.roundRect(0, 0, w + 6, h + 6, (h + 6) / 2, Palette::kWhite);
+}
+
+void SceneDrawer::drawObject(const eng::Object& o, const Look& look, Painter& painter, double time) {
+  eng::Vec3 at = o.worldPosition();
+  at.y += look.lift;
+  const eng::Vec3 scale = o.worldScale();
+  const float w = std::fabs(o.size.x * scale.x), h = std::fabs(o.size.y * scale.y);
+  float rotation = o.transform.rotation;
+  float grow = 1;
+  const bool shaking = animates(o) && o.animator->getBool("Shake");
+  const bool blinking = animates(o) && o.animator->getBool("Blink");
+  if (shaking) rotation += 20 * wave(time, 38);
+  if (blinking) grow = 1 + 0.08f * (0.5f + 0.5f * wave(time, 7));
+  Pen pen(painter, {at.x + (shaking ? 2 * wave(time, 53) : 0), at.y}, rotation, grow, look.opacity);
+  if (blinking) drawHalo(pen, std::min(w, h), time);
+  if (o.image && !onTurn_.empty() && o.name() == onTurn_) drawTurnGlow(pen, w, h);
+  if (o.image) {
+    std::string art = shaking ? shakenArt(o.image->sprite.art, time) : o.image->sprite.art;
+    Pen imagePen = o.image->tint.a < 255 ? pen.faded(o.image->tint.a / 255.0f) : pen;
+    eng::Color tint = look.muted ? kMuted : o.image->tint;
+    tint.a = 255;
+    art_.draw(art, imagePen, ArtContext{w, h, tint, time});
+  }
+  if (o.toggle && !o.image) drawToggle(o, pen, w, h);
+  if (o.input) drawField(o, pen, painter, w, h, std::fabs(scale.y));
+  if (o.text && !o.input) {
+    const eng::Text& t = *o.text;
+    if (const std::string* mark = countedMark(o))
+      art_.draw(*mark + "/count", pen, ArtContext{w, h, Palette::kWhite, time});
+    const float size = t.size * std::fabs(scale.y);
+    // A caption written on its own button keeps clear of the button's rounded ends.
+    const float ends = o.image && o.button ? std::min(w, h) * 0.3f : 0;
+    const float pad = t.align == eng::TextAlign::Centre ? ends : std::max(ends, std::min(w * 0.06f, 8.0f));
+    const float x = t.align == eng::TextAlign::Right ? -pad : t.align == eng::TextAlign::Left ? pad : 0;
+    const bool bold = size >= kBoldFrom;
+    const float inner = w - 2 * pad;
+    TextWrap::Fitted fitted{{t.text}, size};
+    if (t.lines > 1)
+      fitted = TextWrap::Fit(
+          t.text, inner, h, size, t.lines,
+          [&painter, bold](const std::string& s, float sz) { return painter.textWidth(s, sz, bold); });
+    const float lineHeight = fitted.size * TextWrap::kLineHeight;
+    const size_t count = fitted.lines.size();
+    for (size_t i = 0; i < count; ++i) {
+      const float y = count == 1 ? 0 : lineHeight * ((count - 1) / 2.0f - static_cast<float>(i));
+      const float box = count == 1 ? h : lineHeight;
+      if (isLight(t.color) && fitted.size >= 16) {
+        const float drop = std::max(1.0f, fitted.size * 0.05f);
+        pen.text(fitted.lines[i], x + drop * 0.6f, y - drop, inner, box, fitted.size,
+                 {0, 0, 0, static_cast<uint8_t>(t.color.a * 0.45f)}, t.align, bold);
+      }
+      pen.text(fitted.lines[i], x, y, inner, box, fitted.size, t.color, t.align, bold);
+    }
+  }
+}
+
+void SceneDrawer::drawField(const eng::Object& o, const Pen& pen, Painter& painter, float w, float h,
+                            float scale) {
+  const eng::InputField& field = *o.input;
+  if (!o.image) art_.draw("field/text", pen, ArtContext{w, h, Palette::kWhite, 0});
+  const float size = (o.text ? o.text->size : 28) * scale;
+  const bool empty = field.text.empty();
+  const std::string& shown = empty ? field.placeholder : field.text;
+  const eng::Color ink = empty ? eng::Color{150, 150, 162, 255} : eng::Color{30, 30, 40, 255};
+  const float inner = w - 2 * kFieldPadding;
+  pen.text(shown, 0, 0, inner, h, size, ink, eng::TextAlign::Left, false);
+  if (!field.focused) return;
+  pen.rect(0, -h / 2 + 2, w - 8, 3, {60, 120, 230, 255});
+  const float x = -inner / 2 + (empty ? 0 : std::min(painter.textWidth(field.text, size, false), inner)) + 2;
+  pen.rect(x, 0, 2.5f, size * 1.1f, {60, 120, 230, 255});
+}
+
+void SceneDrawer::drawToggle(const eng::Object& o, const Pen& pen, float w, float h) {
+  const float d = std::min(w, h);
+  const bool on = o.toggle->isOn;
+  pen.roundRect(0, 0, d * 1.8f, d, d / 2, on ? eng::Color{52, 168, 86, 255} : eng::Color{150, 150, 160, 255});
+  pen.circle(on ? d * 0.4f : -d * 0.4f, 0, d * 0.42f, Palette::kWhite);
+}
+
+bool SceneDrawer::animating(const eng::World& w) {
+  if (w.timeScale() <= 0) return false;
+  const std::vector<eng::Object*> roots = w.roots();
+  std::vector<const eng::Object*> stack(roots.begin(), roots.end());
+  while (!stack.empty()) {
+    const eng::Object* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf()) continue;
+    if (animates(*o)) return true;
+    for (const eng::Object* c : o->children()) stack.push_back(c);
+  }
+  return false;
+}
+
+}  // namespace app

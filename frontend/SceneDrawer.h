@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/ArtBook.h"
+#include "frontend/LayerCache.h"
+#include "frontend/Painter.h"
+
+namespace eng {
+class Object;
+class World;
+}  // namespace eng
+
+namespace app {
+
+// Draws a world's scene: every visible object in order (children after parents, later on top), each
+// as its image's art, then its text or text field, then its children; the animator flags as motion
+// ("Shake" wobbles and rolls a dice face, "Blink" pulses a halo around a choosable piece); and the
+// scene transition's fade to black over everything. The player panel of the colour on turn glows; a
+// text list that runs past its box (the computer's console) shows its newest lines inside the box; a
+// menu seat set to "NONE" is drawn faded. The settled start of the draw order goes into the painter's
+// retained layer, and later frames copy it instead of drawing it again.
+class SceneDrawer {
+ public:
+  // A drawer painting art from art.
+  explicit SceneDrawer(ArtBook& art) : art_(art) {}
+  // Draws w's scene with painter at time seconds.
+  void draw(eng::World& w, Painter& painter, double time);
+  // True when some visible object plays an animation (animations run on game time, so none while paused).
+  static bool animating(const eng::World& w);
+  // The name of the player panel of the colour on turn on w's board (colour + "Panel"), or empty.
+  static std::string panelOnTurn(const eng::World& w);
+
+ private:
+  // How one object of the draw order is drawn: moved up by lift (a scrolled list), at an opacity, and
+  // muted (drawn in grey) when it is the control of a seat that is off, found below offControl.
+  struct Look {
+    float lift = 0;
+    float opacity = 1;
+    bool muted = false;
+    const eng::Object* offControl = nullptr;
+  };
+
+  // Adds o and its visible descendants to the draw order.
+  void collect(const eng::Object& o, Look look);
+  // Adds the children of a list area, scrolled so that its last rows show inside it and clipped to it.
+  void collectList(const eng::Object& list, Look look);
+  // Draws o itself, without its children.
+  void drawObject(const eng::Object& o, const Look& look, Painter& painter, double time);
+  static void drawTurnGlow(const Pen& pen, float w, float h);
+  static const eng::Object* offSeatControl(const eng::Object& o);
+  static const std::string* countedMark(const eng::Object& o);
+  static bool scrollsAsList(const eng::Object& o);
+  void drawField(const eng::Object& o, const Pen& pen, Painter& painter, float w, float h, float scale);
+  static void drawToggle(const eng::Object& o, const Pen& pen, float w, float h);
+  static bool animates(const eng::Object& o);
+
+  ArtBook& art_;
+  LayerCache layers_;
+  std::vector<const eng::Object*> items_;
+  std::vector<Look> looks_;
+  std::string onTurn_;
+  std::string layerOnTurn_;
+};
+
+}  // namespace app
