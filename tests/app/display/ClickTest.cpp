@@ -22,11 +22,8 @@ class WindowRun : public ::testing::Test {
                               "360x640", "--trace", trace_, "--data", folder_});
     ASSERT_GT(pid_, 0);
     ASSERT_FALSE(DisplayRun::waitForLine(trace_, "frame=", 20).empty()) << "the game never drew a frame";
-    std::string ids;
-    ASSERT_EQ(DisplayRun::run({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)},
-                              &ids),
-              0);
-    window_ = ids.substr(0, ids.find('\n'));
+    window_ = DisplayRun::findWindow(pid_, 20);
+    ASSERT_FALSE(window_.empty()) << "no visible window of the game within 20 s";
     box_.fit(360, 640);
     Harness h;
     app::MatchSetup::load(h.world(), scene, {"Red"});
@@ -39,9 +36,7 @@ class WindowRun : public ::testing::Test {
 
   // Resizes the window to w x h screen points and waits for the game to fit its frame to it.
   void resize(int w, int h) {
-    ASSERT_EQ(
-        DisplayRun::run({"xdotool", "windowsize", "--sync", window_, std::to_string(w), std::to_string(h)}),
-        0);
+    ASSERT_EQ(DisplayRun::run({"xdotool", "windowsize", window_, std::to_string(w), std::to_string(h)}), 0);
     const std::string size = "window " + std::to_string(w) + "x" + std::to_string(h);
     ASSERT_FALSE(DisplayRun::waitForLine(trace_, size, 10).empty()) << "the game did not see the new size";
     box_.fit(w, h);

@@ -17,12 +17,15 @@ class DisplayRun {
   static std::string binary();
   // A new empty folder for one test.
   static std::string tempFolder();
-  // Runs args to completion; its exit code, with its standard output in output.
-  static int run(const std::vector<std::string>& args, std::string* output = nullptr);
+  // Runs args to completion, at most seconds (then it is killed and -1 returned); its exit code,
+  // with its standard output in output.
+  static int run(const std::vector<std::string>& args, std::string* output = nullptr, double seconds = 60);
   // Starts args in the background; its process id.
   static pid_t start(const std::vector<std::string>& args);
-  // Ends a background process and waits for it.
+  // Ends a background process and waits for it (killed if SIGTERM has not ended it within 5 s).
   static void stop(pid_t pid);
+  // The first visible window of the process pid, asked for until seconds have passed; empty if none.
+  static std::string findWindow(pid_t pid, double seconds);
   // The lines of the file at path (none if it does not exist yet).
   static std::vector<std::string> lines(const std::string& path);
   // Waits up to seconds for a line of path containing text (or ending with it); the line, or empty.
