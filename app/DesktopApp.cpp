@@ -19,8 +19,8 @@ constexpr double kFrame = 1.0 / 60;
 constexpr double kLongestFrame = 0.1;
 // The longest the loop sleeps at once while something waits (a longer wait is taken in steps).
 constexpr double kLongestWait = 3600;
-// While online services are attached, their events may arrive at any moment: the loop looks for
-// them at least this often.
+// While a session with the server is up or being made, its events may arrive at any moment: the loop
+// looks for them at least this often.
 constexpr double kOnlineWake = 0.05;
 
 double secondsSince(Uint64 start) {
@@ -117,7 +117,7 @@ void DesktopApp::loop() {
     // routines come due on time however long the loop slept.
     double longest = kLongestFrame;
     if (idle > 0) {
-      if (world_->services()) idle = std::min(idle, kOnlineWake);
+      if (OnlineClient::live(*world_)) idle = std::min(idle, kOnlineWake);
       const bool forever = std::isinf(idle);
       idle = std::min(idle, kLongestWait);
       const bool got =

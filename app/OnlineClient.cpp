@@ -20,4 +20,11 @@ bool OnlineClient::attach(eng::World& w, const std::string& address, std::string
   return true;
 }
 
+bool OnlineClient::live(eng::World& w) {
+  eng::OnlineServices* services = w.services();
+  if (!services) return false;
+  auto* net = dynamic_cast<net::NetServices*>(services);
+  return !net || net->client().session().state() != net::Session::State::Offline;
+}
+
 }  // namespace app

@@ -22,6 +22,9 @@ class OnlineClient {
   // Gives w the online services of the server at address ("ws://HOST:PORT"); false (and why in
   // error) when the address cannot be read.
   static bool attach(eng::World& w, const std::string& address, std::string& error);
+  // True while w's online services may have something coming: a session up or being made (events
+  // arrive only when the world pumps them, so the frame loop must keep running meanwhile).
+  static bool live(eng::World& w);
 };
 
 }  // namespace app
