@@ -28,21 +28,20 @@ std::string Text(Harness& h, const std::string& name) {
   return h.find(name)->text->text;
 }
 
-// Devices on one hub, each with the menu's online play open, connected and its name confirmed.
-class Rooms : public ::testing::Test {
+// Devices on one hub, or on one ludo-server over the network client, each with the menu's online
+// play open, connected and its name confirmed.
+class Rooms : public ::testing::TestWithParam<OnlineDevices::Services> {
  protected:
-  explicit Rooms(int count = 2) : count_(count), devices(count) {}
+  explicit Rooms(int count = 2) : count_(count), devices(count, {}, GetParam()) {}
 
   void SetUp() override {
     const char* names[] = {"Ace", "Bo", "Cy"};
     for (int d = 0; d < count_; ++d)
       devices.on(static_cast<D>(d), [](Harness& h) { ASSERT_TRUE(P::OpenOnline(h)); });
-    devices.seconds(0.2);
+    for (int d = 0; d < count_; ++d) Until(static_cast<D>(d), [](Harness&) { return P::Multi().Connected; });
     for (int d = 0; d < count_; ++d)
-      devices.on(static_cast<D>(d), [&names, d](Harness& h) {
-        ASSERT_TRUE(P::Multi().Connected);
-        ASSERT_TRUE(P::ConfirmName(h, names[d], d + 2));
-      });
+      devices.on(static_cast<D>(d),
+                 [&names, d](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, names[d], d + 2)); });
   }
 
   // Runs frames until device d has pred, at most seconds.
@@ -62,7 +61,7 @@ class Rooms : public ::testing::Test {
   OnlineDevices devices;
 };
 
-TEST_F(Rooms, NamedRoomLobbyColoursGameTypeAndTheStartOnBothDevices) {
+TEST_P(Rooms, NamedRoomLobbyColoursGameTypeAndTheStartOnBothDevices) {
   MeetInDen();
   devices.on(D::A, [](Harness& h) {
     EXPECT_EQ(Text(h, "RoomName"), "Room name: den");
@@ -142,7 +141,7 @@ TEST_F(Rooms, NamedRoomLobbyColoursGameTypeAndTheStartOnBothDevices) {
   });
 }
 
-TEST_F(Rooms, AStartWithOnePlayerIsRefused) {
+TEST_P(Rooms, AStartWithOnePlayerIsRefused) {
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::CreateRoom(h, "den")); });
   Until(D::A, [](Harness&) { return P::RowNames().size() == 1; });
   devices.on(D::A, [](Harness& h) {
@@ -153,7 +152,7 @@ TEST_F(Rooms, AStartWithOnePlayerIsRefused) {
   });
 }
 
-TEST_F(Rooms, RoomRequestsThatCannotBeMetAreAnsweredInTheAlert) {
+TEST_P(Rooms, RoomRequestsThatCannotBeMetAreAnsweredInTheAlert) {
   devices.on(D::A, [](Harness& h) {
     ASSERT_TRUE(P::CreateRoom(h, ""));
     EXPECT_EQ(P::AlertText(h), "Please enter a room name");
@@ -187,7 +186,7 @@ TEST_F(Rooms, RoomRequestsThatCannotBeMetAreAnsweredInTheAlert) {
   });
 }
 
-TEST_F(Rooms, ANamedRoomIsHiddenFromRandomPlayAndFollowsTheCreatorsGame) {
+TEST_P(Rooms, ANamedRoomIsHiddenFromRandomPlayAndFollowsTheCreatorsGame) {
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::CreateRoom(h, "den")); });
   Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });
   devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
@@ -222,7 +221,7 @@ class ThreeRooms : public Rooms {
   ThreeRooms() : Rooms(3) {}
 };
 
-TEST_F(ThreeRooms, AFullRoomAndAStartedRoomRefuseAJoinByName) {
+TEST_P(ThreeRooms, AFullRoomAndAStartedRoomRefuseAJoinByName) {
   MeetInDen();
   devices.on(D::C, [](Harness& h) { ASSERT_TRUE(P::JoinRoom(h, "den")); });
   Until(D::C, [](Harness& h) { return !P::AlertText(h).empty(); });
@@ -261,7 +260,7 @@ TEST_F(ThreeRooms, AFullRoomAndAStartedRoomRefuseAJoinByName) {
   });
 }
 
-TEST_F(Rooms, RandomPlayMeetsAPlayerOfTheSameGameAndStartsByItself) {
+TEST_P(Rooms, RandomPlayMeetsAPlayerOfTheSameGameAndStartsByItself) {
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
   Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });
   devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
@@ -282,7 +281,7 @@ TEST_F(Rooms, RandomPlayMeetsAPlayerOfTheSameGameAndStartsByItself) {
   });
 }
 
-TEST_F(Rooms, RandomPlayMeetingOnlyTheOtherGameRetriesElevenTimesThenWaitsInItsOwnRoom) {
+TEST_P(Rooms, RandomPlayMeetingOnlyTheOtherGameRetriesElevenTimesThenWaitsInItsOwnRoom) {
   devices.on(D::A, [](Harness& h) {
     SceneManagementGame::GameType = "Snake";
     ASSERT_TRUE(P::PlayRandom(h));
@@ -316,7 +315,7 @@ TEST_F(Rooms, RandomPlayMeetingOnlyTheOtherGameRetriesElevenTimesThenWaitsInItsO
   });
 }
 
-TEST_F(Rooms, CancellingTheWaitLeavesTheRoomWhenTheJoinCompletes) {
+TEST_P(Rooms, CancellingTheWaitLeavesTheRoomWhenTheJoinCompletes) {
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::CreateRoom(h, "den")); });
   Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });
   devices.on(D::B, [](Harness& h) {
@@ -335,7 +334,9 @@ TEST_F(Rooms, CancellingTheWaitLeavesTheRoomWhenTheJoinCompletes) {
   });
 }
 
-TEST_F(Rooms, ALostConnectionInTheMenuIsAskedForAgainEverySecondAndANewRoomRunsOneLobby) {
+TEST_P(Rooms, ALostConnectionInTheMenuIsAskedForAgainEverySecondAndANewRoomRunsOneLobby) {
+  if (GetParam() == OnlineDevices::Services::Network)
+    GTEST_SKIP() << "over the network a short drop is resumed unnoticed; net/ tests the drop past the grace";
   MeetInDen();
   const size_t routines = devices.on(D::A, [](Harness& h) { return h.world().routines().count(); });
   devices.hub().setRefuseConnections(true);
@@ -371,7 +372,9 @@ TEST_F(Rooms, ALostConnectionInTheMenuIsAskedForAgainEverySecondAndANewRoomRunsO
   });
 }
 
-TEST_F(Rooms, ALostConnectionOnTheBoardPutsUpOnePanelWhoseButtonReturnsToTheMenu) {
+TEST_P(Rooms, ALostConnectionOnTheBoardPutsUpOnePanelWhoseButtonReturnsToTheMenu) {
+  if (GetParam() == OnlineDevices::Services::Network)
+    GTEST_SKIP() << "over the network a short drop is resumed unnoticed; net/ tests the drop past the grace";
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
   Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });
   devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
@@ -396,5 +399,18 @@ TEST_F(Rooms, ALostConnectionOnTheBoardPutsUpOnePanelWhoseButtonReturnsToTheMenu
   Until(
       D::B, [](Harness& h) { return h.world().activeScene() == "Menu"; }, 2);
 }
+
+std::string ServicesName(const ::testing::TestParamInfo<OnlineDevices::Services>& info) {
+  return info.param == OnlineDevices::Services::Network ? "Network" : "InProcess";
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, Rooms,
+                         ::testing::Values(OnlineDevices::Services::InProcess,
+                                           OnlineDevices::Services::Network),
+                         ServicesName);
+INSTANTIATE_TEST_SUITE_P(Services, ThreeRooms,
+                         ::testing::Values(OnlineDevices::Services::InProcess,
+                                           OnlineDevices::Services::Network),
+                         ServicesName);
 
 }  // namespace

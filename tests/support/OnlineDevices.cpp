@@ -1,8 +1,45 @@
 #include "tests/support/OnlineDevices.h"
 
-#include "platform/InProcessServices.h"
+#include <chrono>
+#include <sstream>
 
-OnlineDevices::OnlineDevices(int count, eng::InProcessHub::Settings settings) : hub_(settings) {
+#include "net/NetServices.h"
+#include "platform/InProcessServices.h"
+#include "server/Server.h"
+
+// ludo-server on a thread of its own, listening on a free loopback port.
+struct OnlineDevices::Server {
+  Server() {
+    server::ServerConfig config;
+    config.port = 0;
+    server = std::make_unique<server::Server>(config, log);
+    thread = std::thread([this] { server->run(); });
+  }
+  ~Server() {
+    server->stop();
+    thread.join();
+  }
+  // The network client's settings for a device of this server. The client's clock is the game's,
+  // which runs faster than the wall clock here, so its patience is counted generously.
+  net::ClientSettings client() const {
+    net::ClientSettings s;
+    s.server = "ws://127.0.0.1:" + std::to_string(server->port());
+    s.service = {"ludo-test", "ludo-test", "1", ""};
+    s.connectTimeout = 60;
+    s.pingAfter = 20;
+    s.deadAfter = 120;
+    return s;
+  }
+
+  std::ostringstream logText;
+  server::Logger log{logText, server::Logger::Level::Warn};
+  std::unique_ptr<server::Server> server;
+  std::thread thread;
+};
+
+OnlineDevices::OnlineDevices(int count, eng::InProcessHub::Settings settings, Services services)
+    : hub_(settings), services_(services) {
+  if (services_ == Services::Network) server_ = std::make_unique<Server>();
   // The devices join the hub one after the other, so that device d is always the hub's device d.
   for (int d = 0; d < count; ++d) {
     workers_.push_back(std::make_unique<Worker>());
@@ -22,11 +59,16 @@ OnlineDevices::~OnlineDevices() {
     w->cv.notify_all();
     w->thread.join();
   }
+  workers_.clear();
+  server_.reset();
 }
 
 void OnlineDevices::loop(Worker& w, uint64_t seed) {
   w.harness = std::make_unique<Harness>(seed);
-  w.harness->world().setServices(hub_.connectDevice());
+  if (server_)
+    w.harness->world().setServices(net::NetServices::create(server_->client()));
+  else
+    w.harness->world().setServices(hub_.connectDevice());
   std::unique_lock<std::mutex> lock(w.mutex);
   w.busy = false;
   w.cv.notify_all();
@@ -71,11 +113,16 @@ void OnlineDevices::everyDevice(const std::function<void(Harness&)>& task) {
 }
 
 void OnlineDevices::frames(int n) {
-  everyDevice([n](Harness& h) { h.frames(n); });
+  if (!server_) return everyDevice([n](Harness& h) { h.frames(n); });
+  for (int i = 0; i < n; ++i) {
+    everyDevice([](Harness& h) { h.frames(1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void OnlineDevices::seconds(double seconds) {
-  everyDevice([seconds](Harness& h) { h.seconds(seconds); });
+  if (!server_) return everyDevice([seconds](Harness& h) { h.seconds(seconds); });
+  frames(static_cast<int>(seconds / Harness::kFrame + 0.999));
 }
 
 bool OnlineDevices::runUntil(Device d, const std::function<bool(Harness&)>& done, double maxSeconds) {

@@ -14,21 +14,29 @@
 
 // The devices of an online match in one test (two, or three when a third player is needed): each is
 // a headless game (a Harness) on a thread of its own, since the match state is per thread, and all
-// share one in-process hub. Frames run on every device side by side, so that the hub's lockstep keeps
-// them in step; any other work is handed to the device's own thread and waited for.
+// share one in-process hub, or all play through a real ludo-server on a free loopback port over the
+// game's network client. Frames run on every device side by side, so that the hub's lockstep keeps
+// them in step (over the network each frame also leaves the messages a moment to travel); any other
+// work is handed to the device's own thread and waited for.
 class OnlineDevices {
  public:
   enum Device { A = 0, B = 1, C = 2 };
+  // What the devices play through.
+  enum class Services { InProcess, Network };
 
-  // count booted devices (random seeds 1, 2, 3) on a hub made from settings; A is the hub's device 0.
-  explicit OnlineDevices(int count = 2, eng::InProcessHub::Settings settings = {});
+  // count booted devices (random seeds 1, 2, 3) on a hub made from settings (A is the hub's device
+  // 0), or on a server of their own when services is Network.
+  explicit OnlineDevices(int count = 2, eng::InProcessHub::Settings settings = {},
+                         Services services = Services::InProcess);
   OnlineDevices(const OnlineDevices&) = delete;
   OnlineDevices& operator=(const OnlineDevices&) = delete;
   // Tears the games down, each on its own thread.
   ~OnlineDevices();
 
-  // The shared hub.
+  // The shared hub (in-process devices only).
   eng::InProcessHub& hub() { return hub_; }
+  // What the devices play through.
+  Services services() const { return services_; }
 
   // Runs fn(harness) on device d's thread and returns what it returns.
   template <class Fn>
@@ -69,6 +77,9 @@ class OnlineDevices {
   void wait(Device d);
   void run(Device d, std::function<void(Harness&)> task);
 
+  struct Server;
   eng::InProcessHub hub_;
+  Services services_;
+  std::unique_ptr<Server> server_;
   std::vector<std::unique_ptr<Worker>> workers_;
 };
