@@ -15,8 +15,19 @@ namespace eng {
 namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
 // How often a frame start checks the other clocks before it yields, and yields before it blocks.
-constexpr int kSpins = 64;
+// Another device's frame takes a microsecond or two, and often runs on the same core (the
+// simulator keeps both devices of a match on one), where only a yield lets it go on.
+constexpr int kSpins = 16;
 constexpr int kYields = 64;
+
+// Tells the processor this thread is spinning, so that the other hardware thread of its core runs.
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 constexpr char kNameLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr int kNameLength = 5;
 
@@ -220,8 +231,10 @@ bool InProcessHub::othersCaughtUp(int self, double clock) const {
 }
 
 void InProcessHub::waitForOthers(int self, double clock) {
-  for (int i = 0; i < kSpins; ++i)
+  for (int i = 0; i < kSpins; ++i) {
     if (othersCaughtUp(self, clock)) return;
+    cpuRelax();
+  }
   for (int i = 0; i < kYields; ++i) {
     std::this_thread::yield();
     if (othersCaughtUp(self, clock)) return;

@@ -18,6 +18,7 @@ struct MatchResult {
   bool stuck = false;
   std::string broken;
   std::string narration;
+  uint64_t movesCompared = 0;  // online: the moves at which both devices' boards were compared
 
   // True when the match ended by the rules with every rule kept.
   bool ok() const { return !stuck && broken.empty(); }

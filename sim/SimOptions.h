@@ -7,6 +7,7 @@
 // "Blue", "Yellow", "Green"), how many matches from which seed, the frame time, how many worlds
 // run side by side, whether every event is narrated, and the game time after which a match that
 // has not ended counts as stuck. Benchmarks may leave out the rule checks to time the game alone.
+// Online, each match is two devices of two colours meeting through the in-process service.
 struct SimOptions {
   std::string game = "ludo";  // "ludo" or "snake"
   int colors = 4;
@@ -17,6 +18,8 @@ struct SimOptions {
   bool verbose = false;
   double maxGameSeconds = 20000;
   bool checkRules = true;  // inspect the match's rules after every frame
+  bool online = false;     // two devices play each match through the in-process online service
+  double delay = 0;        // online: seconds before what one device sends reaches the other
 
   // True for the Ludo board, false for snakes and ladders.
   bool ludo() const { return game == "ludo"; }

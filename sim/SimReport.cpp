@@ -24,6 +24,7 @@ void SimReport::Add(const MatchResult& result) {
   for (size_t c = 0; c < 4; ++c) rolls_[c] += result.rolls[c];
   gameSeconds_ += result.gameSeconds;
   frames_ += result.frames;
+  movesCompared_ += result.movesCompared;
   if (result.stuck)
     failures_.push_back("match " + std::to_string(result.index) + " (seed " + std::to_string(result.seed) +
                         ") did not end within " + fixed(options_.maxGameSeconds, 0) + " s of game time");
@@ -35,7 +36,9 @@ void SimReport::Add(const MatchResult& result) {
 void SimReport::Print(std::ostream& out) const {
   double n = matches_ > 0 ? static_cast<double>(matches_) : 1;
   out << "ludo-sim: " << options_.game << ", " << options_.colors << " colours, " << matches_
-      << " matches, seed " << options_.seed << ", dt " << fixed(options_.dt, 4) << " s\n";
+      << " matches, seed " << options_.seed << ", dt " << fixed(options_.dt, 4) << " s";
+  if (options_.online) out << ", online on two devices, delay " << fixed(options_.delay, 3) << " s";
+  out << '\n';
   out << "finishing places:\n  colour ";
   for (int p = 0; p < options_.colors; ++p) out << "  " << kPlaceNames[p];
   out << '\n';
@@ -56,6 +59,8 @@ void SimReport::Print(std::ostream& out) const {
   out << ")\n";
   out << "game time per match: " << fixed(gameSeconds_ / n, 1) << " s ("
       << fixed(static_cast<double>(frames_) / n, 0) << " frames)\n";
+  if (options_.online)
+    out << "moves compared per match: " << fixed(static_cast<double>(movesCompared_) / n, 1) << "\n";
   out << "failed matches: " << failures_.size() << '\n';
   for (const std::string& f : failures_) out << "  " << f << '\n';
 }

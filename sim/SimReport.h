@@ -33,5 +33,6 @@ class SimReport {
   std::array<long, 4> rolls_{};
   double gameSeconds_ = 0;
   uint64_t frames_ = 0;
+  uint64_t movesCompared_ = 0;
   std::vector<std::string> failures_;
 };

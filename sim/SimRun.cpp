@@ -6,6 +6,7 @@
 
 #include "sim/MatchCollector.h"
 #include "sim/MatchRunner.h"
+#include "sim/OnlineMatchRunner.h"
 
 namespace {
 // Matches each job may have out ahead of the oldest one not yet counted.
@@ -16,7 +17,9 @@ SimReport SimRun::Run(const SimOptions& options, std::ostream& out) {
   int jobs = std::max(1, std::min(options.jobs, options.matches));
   MatchCollector collector(options, out, kMatchesAheadPerJob * static_cast<size_t>(jobs));
   auto worker = [&] {
-    while (auto index = collector.Next()) collector.Finish(MatchRunner::Play(options, *index));
+    while (auto index = collector.Next())
+      collector.Finish(options.online ? OnlineMatchRunner::Play(options, *index)
+                                      : MatchRunner::Play(options, *index));
   };
   std::vector<std::thread> threads;
   for (int j = 1; j < jobs; ++j) threads.emplace_back(worker);

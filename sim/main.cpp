@@ -21,8 +21,9 @@ const CLI::Validator Finite(
 }  // namespace
 
 // ludo-sim: plays computer-only matches of either board headless through the game's own scenes and
-// components and reports how the colours placed, how many rolls a match takes, and how fast it runs.
-// Exits with 1 when a match got stuck or broke one of the match's rules.
+// components (or, with --online, two-device matches through the in-process online service) and
+// reports how the colours placed, how many rolls a match takes, and how fast it runs. Exits with 1
+// when a match got stuck, broke one of the match's rules or, online, when the two boards disagreed.
 int main(int argc, char** argv) {
   SimOptions options;
   CLI::App app{"Plays computer-only Ludo or snakes-and-ladders matches headless and reports the results."};
@@ -40,7 +41,21 @@ int main(int argc, char** argv) {
   app.add_option("--max-time", options.maxGameSeconds, "game seconds after which a match counts as stuck")
       ->check(Finite)
       ->check(CLI::Range(1.0, 1e9));
+  app.add_flag(
+      "--online", options.online,
+      "two devices, each a world on its own thread, meet through the in-process online service and"
+      " play each match of two colours with automatic taps; their boards are compared at every move");
+  app.add_option("--delay", options.delay, "online: seconds before what one device sends reaches the other")
+      ->check(Finite)
+      ->check(CLI::Range(0.0, 1.0));
   CLI11_PARSE(app, argc, argv);
+  if (options.online) {
+    if (app.count("--colors") && options.colors != 2) {
+      std::cerr << "--online plays two colours, one per device\n";
+      return 2;
+    }
+    options.colors = 2;
+  }
 
   auto start = std::chrono::steady_clock::now();
   SimReport report = SimRun::Run(options, std::cout);

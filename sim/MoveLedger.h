@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "sim/BoardSnapshot.h"
+
+// The moves of one online match as each of its two devices saw them: each device notes its board
+// whenever a roll may be made again (after every move, and at the start), and the n-th notes of the
+// two devices must agree. The first disagreement is kept. Devices note from their own threads.
+class MoveLedger {
+ public:
+  // Notes device's board (0 or 1) at its next move.
+  void Note(int device, BoardSnapshot board);
+  // Notes device's board when it saw the match end.
+  void NoteEnd(int device, BoardSnapshot board);
+  // The first disagreement ("move n: ..."), or empty while the boards agree.
+  std::string disagreement() const;
+  // The moves both devices have noted.
+  size_t agreed() const;
+  // The moves device has noted.
+  size_t noted(int device) const;
+  // Gives the match up (a device broke a rule or got stuck): the other device stops too.
+  void Abandon() { abandoned_.store(true); }
+  // True once the boards disagreed or a device gave the match up.
+  bool abandoned() const { return abandoned_.load(); }
+
+ private:
+  mutable std::mutex mutex_;
+  std::array<std::deque<BoardSnapshot>, 2> waiting_;  // noted by one device, not yet by the other
+  std::array<size_t, 2> noted_{};
+  std::array<std::optional<BoardSnapshot>, 2> end_;
+  size_t compared_ = 0;
+  std::string disagreement_;
+
+  void Disagree(const std::string& what, const BoardSnapshot& a, const BoardSnapshot& b);
+  std::atomic<bool> abandoned_{false};
+};

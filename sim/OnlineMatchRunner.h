@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "sim/MatchResult.h"
+#include "sim/SimOptions.h"
+
+// Plays one online match of two devices through an in-process hub of its own: each device is a
+// world on a thread of its own that goes through the menu's online entry and automatic search into
+// the same room and plays its seat with an automatic tapper. The match fails when the two boards
+// disagree at a move, when either board breaks a rule, when the devices see different finishing
+// orders, or when it does not end in time.
+class OnlineMatchRunner {
+ public:
+  // Plays match index of the run described by options (the calling thread is the first device).
+  static MatchResult Play(const SimOptions& options, uint64_t index);
+};
