@@ -45,6 +45,7 @@ class ScratchFolder {
              ("ludo-sim-" + std::to_string(seed) + "-" + std::to_string(device) + "-" +
               std::to_string(reinterpret_cast<uintptr_t>(this))))
                 .string();
+    std::filesystem::remove_all(path_, ec);  // nothing left over from an earlier run is read
   }
   ~ScratchFolder() {
     std::error_code ec;
@@ -86,10 +87,11 @@ std::vector<std::string> places(bool ludo) {
 }
 }  // namespace
 
-OnlineDevice::OnlineDevice(const SimOptions& options, uint64_t seed, int device,
+OnlineDevice::OnlineDevice(const SimOptions& options, uint64_t index, uint64_t seed, int device,
                            std::unique_ptr<eng::InProcessServices> services, MoveLedger& ledger,
                            std::array<std::atomic<bool>, 2>& over)
     : options_(options),
+      index_(index),
       seed_(seed),
       device_(device),
       services_(std::move(services)),
@@ -145,8 +147,7 @@ OnlineDevice::Outcome OnlineDevice::Play() {
       out.colour = MultiPlayer::MineIs;
       double start = w.time();
       uint64_t startFrame = w.frameCount();
-      MatchObserver observer(w, ludo, options_.verbose,
-                             "match " + std::to_string(seed_) + " device " + std::to_string(device_));
+      MatchObserver observer(w, ludo, options_.verbose, "match " + std::to_string(index_));
       std::optional<MatchInvariants> ludoRules;
       std::optional<SnakesInvariants> snakeRules;
       if (ludo)

@@ -35,9 +35,9 @@ class OnlineDevice {
     std::string narration;
   };
 
-  // Device number device (0 or 1) of the match with seed, online through services; over[d] is set
-  // once device d has seen the match end.
-  OnlineDevice(const SimOptions& options, uint64_t seed, int device,
+  // Device number device (0 or 1) of match index with seed, online through services; over[d] is
+  // set once device d has seen the match end.
+  OnlineDevice(const SimOptions& options, uint64_t index, uint64_t seed, int device,
                std::unique_ptr<eng::InProcessServices> services, MoveLedger& ledger,
                std::array<std::atomic<bool>, 2>& over);
   ~OnlineDevice();
@@ -47,6 +47,7 @@ class OnlineDevice {
 
  private:
   const SimOptions& options_;
+  uint64_t index_;
   uint64_t seed_;
   int device_;
   std::unique_ptr<eng::InProcessServices> services_;

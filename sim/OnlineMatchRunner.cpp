@@ -6,6 +6,7 @@
 
 #include "platform/InProcessHub.h"
 #include "platform/InProcessServices.h"
+#include "sim/CorePin.h"
 #include "sim/MatchRunner.h"
 #include "sim/MoveLedger.h"
 #include "sim/OnlineDevice.h"
@@ -18,7 +19,7 @@ std::string joined(const std::vector<std::string>& colours) {
 }
 }  // namespace
 
-MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index) {
+MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index, int core) {
   MatchResult result;
   result.index = index;
   result.seed = MatchRunner::MatchSeed(options.seed, index);
@@ -30,10 +31,13 @@ MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index) {
   MoveLedger ledger;
   std::array<std::atomic<bool>, 2> over{};
   // Both devices are on the hub before either steps, so both clocks start at zero.
-  OnlineDevice first(options, result.seed, 0, hub.connectDevice(), ledger, over);
-  OnlineDevice second(options, result.seed, 1, hub.connectDevice(), ledger, over);
+  OnlineDevice first(options, index, result.seed, 0, hub.connectDevice(), ledger, over);
+  OnlineDevice second(options, index, result.seed, 1, hub.connectDevice(), ledger, over);
   OnlineDevice::Outcome b;
-  std::thread other([&] { b = second.Play(); });
+  std::thread other([&] {
+    if (core >= 0) CorePin::PinThisThread(core);
+    b = second.Play();
+  });
   OnlineDevice::Outcome a = first.Play();
   other.join();
 

@@ -12,6 +12,7 @@
 // orders, or when it does not end in time.
 class OnlineMatchRunner {
  public:
-  // Plays match index of the run described by options (the calling thread is the first device).
-  static MatchResult Play(const SimOptions& options, uint64_t index);
+  // Plays match index of the run described by options (the calling thread is the first device);
+  // with core >= 0 both devices' threads stay on that core.
+  static MatchResult Play(const SimOptions& options, uint64_t index, int core = -1);
 };

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/CorePin.h"
 #include "sim/MatchCollector.h"
 #include "sim/MatchRunner.h"
 #include "sim/OnlineMatchRunner.h"
@@ -16,14 +17,18 @@ constexpr size_t kMatchesAheadPerJob = 4;
 SimReport SimRun::Run(const SimOptions& options, std::ostream& out) {
   int jobs = std::max(1, std::min(options.jobs, options.matches));
   MatchCollector collector(options, out, kMatchesAheadPerJob * static_cast<size_t>(jobs));
-  auto worker = [&] {
+  // Online, each job keeps its two device threads on a core of its own.
+  std::vector<int> cores = options.online ? CorePin::Allowed() : std::vector<int>();
+  auto worker = [&](int job) {
+    int core = cores.empty() ? -1 : cores[static_cast<size_t>(job) % cores.size()];
+    if (core >= 0) CorePin::PinThisThread(core);
     while (auto index = collector.Next())
-      collector.Finish(options.online ? OnlineMatchRunner::Play(options, *index)
+      collector.Finish(options.online ? OnlineMatchRunner::Play(options, *index, core)
                                       : MatchRunner::Play(options, *index));
   };
   std::vector<std::thread> threads;
-  for (int j = 1; j < jobs; ++j) threads.emplace_back(worker);
-  worker();
+  for (int j = 1; j < jobs; ++j) threads.emplace_back(worker, j);
+  worker(0);
   for (std::thread& t : threads) t.join();
   return collector.report();
 }
