@@ -1,13 +1,20 @@
 # make play: set up, build and run the game.  make test: set up, build and run every test.
 # make serve: build and start ludo-server (SERVE_ARGS="--bind 0.0.0.0 --port 7357" to change where).
+# make web: build the browser game into build-web/site (installs Emscripten, Node and Chromium first).
 BUILD ?= build
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
             pkg-config zlib1g-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core \
             libfontconfig-dev fonts-lohit-deva fonts-lohit-beng-bengali fonts-wqy-microhei \
             xvfb xauth xdotool libboost-dev nlohmann-json3-dev clang libclang-rt-14-dev
 
-.PHONY: deps configure build test play serve bench sim clean
+# The browser build and its tests need these too; only `make web` and `make test` install them.
+WEB_PACKAGES := emscripten nodejs npm chromium
+# Debian's Emscripten finds its JavaScript tools through NODE_PATH.
+EMSDK_ENV := NODE_PATH=/usr/share/nodejs
+
+.PHONY: deps web-deps configure build web test test-web play serve bench sim clean
 
 deps:
 	@bash tools/install-deps.sh $(PACKAGES)
@@ -18,8 +25,22 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+web-deps:
+	@bash tools/install-deps.sh $(WEB_PACKAGES)
+
+web: web-deps
+	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The browser game is in $(WEB_BUILD)/site"
+
+test: build web
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-web
+
+# The browser tests: a real Chromium driven by playwright-core (pinned in tests/web/package-lock.json).
+test-web:
+	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
+	@cd tests/web && LUDO_SITE=$(abspath $(WEB_BUILD))/site node --test
 
 play: build
 	@$(BUILD)/app/ludo
@@ -32,4 +53,4 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	@rm -rf $(BUILD) build-asan build-fuzz
+	@rm -rf $(BUILD) $(WEB_BUILD) build-asan build-fuzz

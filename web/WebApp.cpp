@@ -1,0 +1,80 @@
+#include "web/WebApp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/Palette.h"
+#include "match/MatchDefaults.h"
+#include "platform/SeededRandom.h"
+#include "platform/World.h"
+#include "scenes/Scenes.h"
+
+namespace web {
+
+namespace {
+// The longest frame time the game sees, so that a tab coming back from the background does not make
+// things on the move jump.
+constexpr double kLongestFrame = 0.1;
+}  // namespace
+
+WebApp::WebApp(const std::string& dataFolder, uint64_t seed)
+    : world_(std::make_unique<eng::World>(dataFolder, std::make_unique<eng::SeededRandom>(seed))) {
+  art_.setLog(&world_->log());
+  world_->setSoundSink(&sound_);
+  Scenes::RegisterAll(*world_);
+  MatchDefaults::Restore();
+  world_->loadSceneNow("Splash");
+}
+
+WebApp::~WebApp() {
+  world_.reset();
+}
+
+void WebApp::frame(double now) {
+  const double dt = last_ < 0 ? 0 : std::clamp((now - last_) / 1000, 0.0, kLongestFrame);
+  last_ = now;
+  sound_.update();
+  world_->step(dt);
+  if (activity_.idleTime(*world_) > 0 && !redraw_) return;
+  redraw_ = false;
+  painter_.clear(app::Palette::kNight);
+  drawer_.draw(*world_, painter_, world_->time());
+}
+
+void WebApp::resize(int width, int height) {
+  box_.fit(std::max(width, 1), std::max(height, 1));
+  painter_.forgetLayer();
+  redraw_ = true;
+}
+
+void WebApp::pointerDown(float x, float y) {
+  const app::PaintPoint p = box_.toReference(x, y);
+  redraw_ = true;
+  if (std::fabs(p.x) > app::Letterbox::kWidth / 2 || std::fabs(p.y) > app::Letterbox::kHeight / 2) return;
+  world_->input().tapAt({p.x, p.y, 0});
+}
+
+void WebApp::type(const std::string& text) {
+  world_->input().type(text);
+  redraw_ = true;
+}
+
+void WebApp::backspace() {
+  world_->input().backspace();
+  redraw_ = true;
+}
+
+void WebApp::endTyping() {
+  world_->input().clearFocus();
+  redraw_ = true;
+}
+
+bool WebApp::wantsText() {
+  return world_->input().focused() != nullptr;
+}
+
+void WebApp::unlockSound() {
+  sound_.unlock();
+}
+
+}  // namespace web

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontend/ArtBook.h"
+#include "frontend/FrameActivity.h"
+#include "frontend/Letterbox.h"
+#include "frontend/SceneDrawer.h"
+#include "web/CanvasPainter.h"
+#include "web/WebSound.h"
+
+namespace eng {
+class World;
+}
+
+namespace web {
+
+// The game in a browser page: the page calls frame() once per animation frame, and passes on taps
+// (canvas pixels, through the letterbox to the object under them), typing into the focused field and
+// the canvas's size. A frame steps the game by the real time since the last one and is drawn only
+// when something shows a change.
+class WebApp {
+ public:
+  // A game keeping its saved files in dataFolder, its draws seeded by seed.
+  WebApp(const std::string& dataFolder, uint64_t seed);
+  WebApp(const WebApp&) = delete;
+  WebApp& operator=(const WebApp&) = delete;
+  ~WebApp();
+
+  // Runs one frame at now (milliseconds of the page's clock).
+  void frame(double now);
+  // The canvas is now width x height pixels.
+  void resize(int width, int height);
+  // A pointer or finger went down at canvas pixel (x, y).
+  void pointerDown(float x, float y);
+  // Text typed into the focused field.
+  void type(const std::string& text);
+  // The last character of the focused field is deleted.
+  void backspace();
+  // Typing ends (enter, or the soft keyboard closed).
+  void endTyping();
+  // True while a text field has the focus, so the page keeps its text input focused.
+  bool wantsText();
+  // The first gesture came: the page may now make sound.
+  void unlockSound();
+
+ private:
+  std::unique_ptr<eng::World> world_;
+  app::Letterbox box_;
+  app::ArtBook art_;
+  app::SceneDrawer drawer_{art_};
+  CanvasPainter painter_{box_};
+  app::FrameActivity activity_;
+  WebSound sound_;
+  double last_ = -1;
+  bool redraw_ = true;
+};
+
+}  // namespace web

@@ -1,0 +1,81 @@
+// The browser build's entry: mounts the saved-files folder (kept in the browser's IndexedDB), then
+// starts the game and hands its frame, input and size calls to the page's script.
+#include <emscripten.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "web/WebApp.h"
+
+namespace {
+std::unique_ptr<web::WebApp> game;
+const char* const kDataFolder = "/data";
+}  // namespace
+
+// clang-format off
+// Mounts the data folder and loads what the browser kept of it, then calls the game's start.
+EM_JS(void, web_mount_data, (const char* folder), {
+  const path = UTF8ToString(folder);
+  try { FS.mkdir(path); } catch (e) {}
+  FS.mount(IDBFS, {}, path);
+  FS.syncfs(true, (err) => {
+    if (err) console.warn('ludo: saved files not loaded', err);
+    Module.ludoPage.start();
+  });
+});
+// clang-format on
+
+extern "C" {
+
+// Starts the game once the data folder is there.
+EMSCRIPTEN_KEEPALIVE void ludo_start(int width, int height) {
+  std::random_device entropy;
+  const uint64_t seed = (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+  game = std::make_unique<web::WebApp>(kDataFolder, seed);
+  game->resize(width, height);
+}
+
+// Runs one frame at now milliseconds.
+EMSCRIPTEN_KEEPALIVE void ludo_frame(double now) {
+  if (game) game->frame(now);
+}
+
+// The canvas is now width x height pixels.
+EMSCRIPTEN_KEEPALIVE void ludo_resize(int width, int height) {
+  if (game) game->resize(width, height);
+}
+
+// A pointer went down at canvas pixel (x, y); true when a text field has the focus after it.
+EMSCRIPTEN_KEEPALIVE int ludo_pointer_down(float x, float y) {
+  if (!game) return 0;
+  game->unlockSound();
+  game->pointerDown(x, y);
+  return game->wantsText() ? 1 : 0;
+}
+
+// Text typed into the focused field.
+EMSCRIPTEN_KEEPALIVE void ludo_type(const char* text) {
+  if (game) game->type(text);
+}
+
+// Deletes the last character of the focused field.
+EMSCRIPTEN_KEEPALIVE void ludo_backspace() {
+  if (game) game->backspace();
+}
+
+// Typing ends.
+EMSCRIPTEN_KEEPALIVE void ludo_end_typing() {
+  if (game) game->endTyping();
+}
+
+// True while a text field has the focus.
+EMSCRIPTEN_KEEPALIVE int ludo_wants_text() {
+  return game && game->wantsText() ? 1 : 0;
+}
+}
+
+int main() {
+  web_mount_data(kDataFolder);
+  return 0;
+}

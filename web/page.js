@@ -1,0 +1,80 @@
+// The page side of the browser build: the canvas that fills the page, the frame loop on animation
+// frames, taps from mouse, pen and touch, the text input that raises a phone's soft keyboard, and
+// keeping the saved files in the browser.
+Module.ludoCanvas = {main: null, ctx: null, styles: new Map(), layer: null, layerCtx: null,
+                     face: '"DejaVu Sans", "Noto Sans", Roboto, "Helvetica Neue", Arial, sans-serif'};
+
+Module.ludoPage = {
+  start() {
+    const canvas = document.getElementById('game');
+    const field = document.getElementById('typing');
+    const g = Module.ludoCanvas;
+    g.main = canvas.getContext('2d', {alpha: false});
+    g.ctx = g.main;
+
+    // The canvas takes the whole page at the display's full pixel density.
+    const fit = () => {
+      const ratio = window.devicePixelRatio || 1;
+      const w = window.innerWidth, h = window.innerHeight;
+      canvas.style.width = w + 'px';
+      canvas.style.height = h + 'px';
+      canvas.width = Math.max(1, Math.round(w * ratio));
+      canvas.height = Math.max(1, Math.round(h * ratio));
+      Module._ludo_resize(canvas.width, canvas.height);
+    };
+    Module._ludo_start(1, 1);
+    fit();
+    window.addEventListener('resize', fit);
+
+    // The field keeps one sentinel character, so that a soft keyboard's delete always has something
+    // to delete and shows up as an input event.
+    const sentinel = '\u200b';
+    const focusField = () => {
+      field.value = sentinel;
+      field.focus({preventScroll: true});
+    };
+    const tap = (e) => {
+      const r = canvas.getBoundingClientRect();
+      const x = (e.clientX - r.left) * canvas.width / r.width;
+      const y = (e.clientY - r.top) * canvas.height / r.height;
+      return Module._ludo_pointer_down(x, y) !== 0;
+    };
+    canvas.addEventListener('pointerdown', (e) => {
+      if (!e.isPrimary) return;
+      e.preventDefault();
+      if (tap(e)) focusField();
+      else if (document.activeElement === field) field.blur();
+    });
+    // Some phones raise the keyboard only for a focus made as the finger lifts.
+    canvas.addEventListener('pointerup', () => {
+      if (Module._ludo_wants_text() && document.activeElement !== field) focusField();
+    });
+    field.addEventListener('input', () => {
+      const v = field.value;
+      if (!v.startsWith(sentinel)) Module._ludo_backspace();
+      const typed = v.split(sentinel).join('');
+      if (typed) Module.ccall('ludo_type', null, ['string'], [typed]);
+      field.value = sentinel;
+    });
+    field.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter' || e.key === 'Escape') {
+        Module._ludo_end_typing();
+        field.blur();
+      }
+    });
+
+    // The saved files go back to the browser's storage now and then, and whenever the page is hidden.
+    const keep = () => FS.syncfs(false, (err) => { if (err) console.warn('ludo: saved files not kept', err); });
+    setInterval(keep, 1000);
+    document.addEventListener('visibilitychange', () => { if (document.hidden) keep(); });
+    window.addEventListener('pagehide', keep);
+
+    const frame = (now) => {
+      Module._ludo_frame(now);
+      if (!Module._ludo_wants_text() && document.activeElement === field) field.blur();
+      window.requestAnimationFrame(frame);
+    };
+    window.requestAnimationFrame(frame);
+    Module.ludoPage.started = true;
+  },
+};
