@@ -5,6 +5,7 @@
 
 #include "frontend/Palette.h"
 #include "match/MatchDefaults.h"
+#include "platform/Object.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
@@ -75,6 +76,35 @@ bool WebApp::wantsText() {
 
 void WebApp::unlockSound() {
   sound_.unlock();
+}
+
+eng::Object* WebApp::at(const std::string& path) const {
+  eng::Object* o = nullptr;
+  size_t from = 0;
+  while (from <= path.size()) {
+    const size_t slash = std::min(path.find('/', from), path.size());
+    const std::string name = path.substr(from, slash - from);
+    o = o ? o->findChild(name) : world_->find(name);
+    if (!o) return nullptr;
+    from = slash + 1;
+  }
+  return o;
+}
+
+bool WebApp::locate(const std::string& path, float& x, float& y) {
+  const eng::Object* o = at(path);
+  if (!o || !o->activeInHierarchy()) return false;
+  const eng::Vec3 p = o->worldPosition();
+  x = box_.pixelX(p.x);
+  y = box_.pixelY(p.y);
+  return true;
+}
+
+std::string WebApp::textOf(const std::string& path) {
+  const eng::Object* o = at(path);
+  if (!o) return "";
+  if (o->input) return o->input->text;
+  return o->text ? o->text->text : "";
 }
 
 }  // namespace web

@@ -11,8 +11,9 @@
 #include "web/WebSound.h"
 
 namespace eng {
+class Object;
 class World;
-}
+}  // namespace eng
 
 namespace web {
 
@@ -44,8 +45,16 @@ class WebApp {
   bool wantsText();
   // The first gesture came: the page may now make sound.
   void unlockSound();
+  // The canvas pixel at the centre of the visible object at path ("Seat/Header/Label": a name, then
+  // child names); false when there is none or it is hidden. For the page's automation.
+  bool locate(const std::string& path, float& x, float& y);
+  // The text the object at path shows (its text, or its field's typed text); empty when none.
+  std::string textOf(const std::string& path);
 
  private:
+  // The object at path, or null.
+  eng::Object* at(const std::string& path) const;
+
   std::unique_ptr<eng::World> world_;
   app::Letterbox box_;
   app::ArtBook art_;

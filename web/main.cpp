@@ -73,6 +73,19 @@ EMSCRIPTEN_KEEPALIVE void ludo_end_typing() {
 EMSCRIPTEN_KEEPALIVE int ludo_wants_text() {
   return game && game->wantsText() ? 1 : 0;
 }
+
+// The canvas pixel (x, y) at the centre of the visible object at path, or null when it is not shown.
+EMSCRIPTEN_KEEPALIVE const float* ludo_locate(const char* path) {
+  static float xy[2];
+  return game && game->locate(path, xy[0], xy[1]) ? xy : nullptr;
+}
+
+// The text shown by the object at path.
+EMSCRIPTEN_KEEPALIVE const char* ludo_text_of(const char* path) {
+  static std::string text;
+  text = game ? game->textOf(path) : "";
+  return text.c_str();
+}
 }
 
 int main() {

@@ -77,4 +77,19 @@ Module.ludoPage = {
     window.requestAnimationFrame(frame);
     Module.ludoPage.started = true;
   },
+
+  // Where the visible object at path is, in page coordinates ({x, y}), or null: for automation.
+  locate(path) {
+    const at = Module.ccall('ludo_locate', 'number', ['string'], [path]);
+    if (!at) return null;
+    const canvas = document.getElementById('game');
+    const r = canvas.getBoundingClientRect();
+    return {x: r.left + HEAPF32[at >> 2] * r.width / canvas.width,
+            y: r.top + HEAPF32[(at >> 2) + 1] * r.height / canvas.height};
+  },
+
+  // The text the object at path shows.
+  textOf(path) {
+    return Module.ccall('ludo_text_of', 'string', ['string'], [path]);
+  },
 };
