@@ -136,6 +136,11 @@ TEST_F(ConnectionLossTest, SlowReaderIsCutOffAndMayResumeWhileTheServerServesOth
   while (sent < 5000 && server().metric("ludo_errors_total{kind=\"slowReader\"}") < 1) {
     for (int i = 0; i < 20; ++i, ++sent) a->send({{"t", "stream"}, {"values", {filler, sent}}});
   }
+  // What was sent may still be on its way to a busy server: give it time to read it all.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (server().metric("ludo_errors_total{kind=\"slowReader\"}") < 1 &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(server().metric("ludo_errors_total{kind=\"slowReader\"}"), 1) << "after " << sent << " ticks";
   EXPECT_TRUE(slow->waitEnded(5)) << "the slow reader is closed, not left waiting";
   EXPECT_EQ(server().metric("ludo_players_waiting_resume"), 1) << "a cut-off player may resume";
