@@ -10,7 +10,9 @@ PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-de
             xvfb xauth xdotool libboost-dev nlohmann-json3-dev clang libclang-rt-14-dev
 
 # The browser build and its tests need these too; only `make web` and `make test` install them.
-WEB_PACKAGES := emscripten nodejs npm chromium
+# Node and npm are asked for only when missing: a machine may already have a Node.js of its own,
+# whose package brings npm along and refuses Debian's npm beside it.
+WEB_PACKAGES := emscripten chromium $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 # Debian's Emscripten finds its JavaScript tools through NODE_PATH.
 EMSDK_ENV := NODE_PATH=/usr/share/nodejs
 
