@@ -51,6 +51,7 @@ class PlayerSession {
   eng::Properties properties;
   uint64_t room = 0;  // 0: in no room
   int actor = 0;
+  bool seating = false;  // a request for a place is on its way
   bool inLobby = false;
   std::set<std::string> channels;
   uint64_t connection = 0;  // 0: waiting for a resume

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "net/Protocol.h"
+#include "server/LocalEventBus.h"
+#include "server/MemoryRoomDirectory.h"
 
 namespace server {
 
@@ -32,8 +35,36 @@ std::string describe(uint64_t connection) {
 
 RoomManager::RoomManager(const ServerLimits& limits, eng::RandomSource& random, Metrics& metrics, Logger& log,
                          TokenMaker tokens)
-    : limits_(limits), random_(random), metrics_(metrics), log_(log), tokens_(std::move(tokens)) {
+    : limits_(limits),
+      random_(random),
+      metrics_(metrics),
+      log_(log),
+      tokens_(std::move(tokens)),
+      node_("local") {
   if (!tokens_) tokens_ = secureToken;
+  ownBus_ = std::make_unique<LocalEventBus>();
+  ownDirectory_ = std::make_unique<MemoryRoomDirectory>(limits_, random_, *ownBus_, node_);
+  directory_ = ownDirectory_.get();
+  bus_ = ownBus_.get();
+  bus_->listen([this](const RoomEvent& event) { onEvent(event); });
+}
+
+RoomManager::RoomManager(const ServerLimits& limits, eng::RandomSource& random, Metrics& metrics, Logger& log,
+                         RoomDirectory& directory, EventBus& bus, std::string node, TokenMaker tokens)
+    : limits_(limits),
+      random_(random),
+      metrics_(metrics),
+      log_(log),
+      tokens_(std::move(tokens)),
+      directory_(&directory),
+      bus_(&bus),
+      node_(std::move(node)) {
+  if (!tokens_) tokens_ = secureToken;
+  bus_->listen([this](const RoomEvent& event) { onEvent(event); });
+}
+
+RoomManager::~RoomManager() {
+  bus_->listen({});
 }
 
 uint64_t RoomManager::open(Peer& peer, double now) {
@@ -98,7 +129,8 @@ void RoomManager::handle(Connection& c, const Json& msg, double now) {
   if (type == Protocol::kCreate) return createRoom(c, *p, msg, now);
   if (type == Protocol::kJoin) return joinRoom(c, *p, msg, now);
   if (type == Protocol::kJoinRandom) {
-    if (p->room) return refuseRoom(*p, Protocol::kRandomFailed, Protocol::kInRoom, "already in a room");
+    if (p->room || p->seating)
+      return refuseRoom(*p, Protocol::kRandomFailed, Protocol::kInRoom, "already in a room");
     return joinRandom(*p);
   }
   if (type == Protocol::kLeave) {
@@ -227,7 +259,7 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
 
 void RoomManager::createRoom(Connection& c, PlayerSession& p, const Json& msg, double now) {
   const char* type = Protocol::kCreateFailed;
-  if (p.room) return refuseRoom(p, type, Protocol::kInRoom, "already in a room");
+  if (p.room || p.seating) return refuseRoom(p, type, Protocol::kInRoom, "already in a room");
   std::string name = Codec::textField(msg, "name").value_or("");
   int max = Codec::intField(msg, "max").value_or(2);
   eng::Properties props;
@@ -254,85 +286,92 @@ void RoomManager::createRoom(Connection& c, PlayerSession& p, const Json& msg, d
     refuseRoom(p, type, Protocol::kMaxPlayers, why);
     return refuse(c, Protocol::kMaxPlayers, why, Protocol::kCreate, true, now);
   }
-  if (rooms_.size() >= limits_.maxRooms) {
-    logLine(Logger::Level::Warn, now,
-            describe(c.id) + "room refused: " + std::to_string(rooms_.size()) + " rooms, the limit");
-    return refuseRoom(p, type, Protocol::kTooManyRooms, "the server holds as many rooms as it can");
-  }
-  if (name.empty()) name = shortCode(p.scope());
-  if (roomNames_.count(nameKey(p.scope(), name)))
-    return refuseRoom(p, type, Protocol::kNameTaken, "a room called " + name + " exists");
-  uint64_t id = nextRoom_++;
-  auto room = std::make_unique<Room>(id, p.scope(), name, max);
-  room->open = Codec::flagField(msg, "open").value_or(true);
-  room->visible = Codec::flagField(msg, "visible").value_or(true);
-  room->properties = std::move(props);
-  Room& r = *room;
-  rooms_.emplace(id, std::move(room));
-  roomNames_.emplace(nameKey(p.scope(), name), id);
-  sendOutside(p, {{"t", Protocol::kCreated}, {"name", name}});
-  enter(p, r);
-  logLine(Logger::Level::Debug, now, describe(c.id) + "created room " + name);
+  RoomDirectory::NewRoom wanted;
+  wanted.scope = p.scope();
+  wanted.name = name;
+  wanted.maxPlayers = max;
+  wanted.open = Codec::flagField(msg, "open").value_or(true);
+  wanted.visible = Codec::flagField(msg, "visible").value_or(true);
+  wanted.properties = std::move(props);
+  p.seating = true;
+  directory_->create(wanted, seatOf(p), seated(p, type, true));
 }
 
 void RoomManager::joinRoom(Connection& c, PlayerSession& p, const Json& msg, double now) {
   const char* type = Protocol::kJoinFailed;
-  if (p.room) return refuseRoom(p, type, Protocol::kInRoom, "already in a room");
+  if (p.room || p.seating) return refuseRoom(p, type, Protocol::kInRoom, "already in a room");
   auto name = Codec::textField(msg, "name");
   if (!name) {
     refuseRoom(p, type, Protocol::kMalformed, "join needs a text \"name\"");
     return refuse(c, Protocol::kMalformed, "join needs a text \"name\"", Protocol::kJoin, true, now);
   }
-  auto found = roomNames_.find(nameKey(p.scope(), *name));
-  if (found == roomNames_.end()) return refuseRoom(p, type, Protocol::kNoSuchRoom, "no room called " + *name);
-  Room& r = *rooms_.at(found->second);
-  if (!r.open) return refuseRoom(p, type, Protocol::kRoomClosed, "the room " + *name + " is closed");
-  if (r.full()) return refuseRoom(p, type, Protocol::kRoomFull, "the room " + *name + " is full");
-  enter(p, r);
+  p.seating = true;
+  directory_->join(p.scope(), *name, seatOf(p), seated(p, type, false));
 }
 
 void RoomManager::joinRandom(PlayerSession& p) {
-  std::string wanted = eng::PropertyText(p.properties, "GameType");
-  std::vector<Room*> matching, others;
-  for (auto& [id, room] : rooms_) {
-    if (room->scope() != p.scope() || !room->open || !room->visible || room->full()) continue;
-    bool same = !wanted.empty() && eng::PropertyText(room->properties, "Type") == wanted;
-    (same ? matching : others).push_back(room.get());
-  }
-  std::vector<Room*>& pool = matching.empty() ? others : matching;
-  if (pool.empty())
-    return refuseRoom(p, Protocol::kRandomFailed, Protocol::kNoOpenRoom, "no open room to join");
-  enter(p, *pool[random_.range(0, static_cast<int>(pool.size()))]);
+  p.seating = true;
+  directory_->joinRandom(p.scope(), eng::PropertyText(p.properties, "GameType"), seatOf(p),
+                         seated(p, Protocol::kRandomFailed, false));
 }
 
-void RoomManager::enter(PlayerSession& p, Room& room) {
-  p.room = room.id();
-  p.actor = room.add(p.id());
-  eng::RoomPlayer self{p.actor, p.nickname, p.properties, false};
-  uint64_t seq = broadcast(room, {{"t", Protocol::kEntered}, {"player", Codec::fromPlayer(self)}},
-                           [&](const PlayerSession& other) { return other.id() != p.id(); });
-  Json joined = {{"t", Protocol::kJoined},
-                 {"rid", room.id()},
-                 {"seq", seq},
-                 {"actor", p.actor},
-                 {"room", Codec::fromRoom(snapshot(room))}};
-  sendKept(p, room.id(), seq, std::make_shared<const std::string>(Codec::text(joined)), false);
+RoomDirectory::Seat RoomManager::seatOf(const PlayerSession& p) const {
+  return {node_, p.id(), p.nickname, p.properties};
+}
+
+RoomDirectory::Done RoomManager::seated(PlayerSession& p, const char* type, bool created) {
+  return [this, id = p.id(), type, created](const RoomDirectory::Outcome& o) {
+    PlayerSession* found = player(id);
+    if (!found) {
+      // He went while his request was on its way: the place he got is given up at once.
+      if (o.code.empty()) directory_->leave(o.room, o.actor);
+      return;
+    }
+    PlayerSession& p = *found;
+    p.seating = false;
+    if (!o.code.empty()) {
+      if (o.code == Protocol::kTooManyRooms)
+        logLine(Logger::Level::Warn, 0, "player " + std::to_string(id) + ": room refused, the room limit");
+      return refuseRoom(p, type, o.code.c_str(), o.message);
+    }
+    if (created) sendOutside(p, {{"t", Protocol::kCreated}, {"name", o.state.name}});
+    p.room = o.room;
+    p.actor = o.actor;
+    hosted_[o.room].push_back(id);
+    Json joined = {{"t", Protocol::kJoined},
+                   {"rid", o.room},
+                   {"seq", o.seq},
+                   {"actor", o.actor},
+                   {"room", Codec::fromRoom(o.state)}};
+    sendKept(p, o.room, o.seq, std::make_shared<const std::string>(Codec::text(joined)), false);
+  };
+}
+
+void RoomManager::onEvent(const RoomEvent& event) {
+  auto it = hosted_.find(event.room);
+  if (it == hosted_.end()) return;
+  // A copy: sending may not change who is here, but the list is small and this keeps it plainly safe.
+  std::vector<uint64_t> members = it->second;
+  for (uint64_t id : members) {
+    PlayerSession* p = player(id);
+    if (!p || p->room != event.room || p->actor == event.exceptActor) continue;
+    if (!event.channel.empty() && !p->channels.count(event.channel)) continue;
+    sendKept(*p, event.room, event.seq, event.text, event.relay);
+  }
 }
 
 void RoomManager::leave(PlayerSession& p) {
-  Room* r = room(p.room);
+  uint64_t id = p.room;
   int actor = p.actor;
   p.room = 0;
   p.actor = 0;
-  if (!r) return;
-  r->remove(actor);
-  if (r->members().empty()) {
-    roomNames_.erase(nameKey(r->scope(), r->name()));
-    rooms_.erase(r->id());
-    return;
+  auto it = hosted_.find(id);
+  if (it != hosted_.end()) {
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), p.id()), list.end());
+    if (list.empty()) hosted_.erase(it);
   }
-  broadcast(*r, {{"t", Protocol::kGone}, {"actor", actor}, {"master", r->master()}},
-            [](const PlayerSession&) { return true; });
+  if (id) directory_->leave(id, actor);
 }
 
 void RoomManager::endPlayer(PlayerSession& p) {
@@ -394,8 +433,8 @@ void RoomManager::shutdown(double now) {
     metrics_.closed(Protocol::kCloseGoingAway);
     peer->close(Protocol::kCloseGoingAway, "the server is shutting down");
   }
-  rooms_.clear();
-  roomNames_.clear();
+  directory_->clear();
+  hosted_.clear();
   players_.clear();
   tokenIndex_.clear();
   graceQueue_.clear();
@@ -405,7 +444,7 @@ void RoomManager::shutdown(double now) {
 Metrics::Gauges RoomManager::gauges() const {
   Metrics::Gauges g;
   g.connections = connections_.size();
-  g.rooms = rooms_.size();
+  g.rooms = directory_->roomCount();
   g.players = players_.size();
   g.waitingForResume = graceQueue_.size();
   return g;
@@ -416,18 +455,21 @@ void RoomManager::setProperties(Connection& c, PlayerSession& p, const Json& msg
   auto props = msg.contains("props") ? Codec::toProperties(msg["props"]) : std::nullopt;
   if (!props)
     return refuse(c, Protocol::kBadProps, "properties must be texts or whole numbers", type, true, now);
-  Room* r = room(p.room);
-  if (ofRoom && !r) return refuse(c, Protocol::kNotInRoom, "not in a room", type, false, now);
-  eng::Properties& base = ofRoom ? r->properties : p.properties;
-  if (auto problem = propertiesProblem(*props, base))
+  if (ofRoom && !p.room) return refuse(c, Protocol::kNotInRoom, "not in a room", type, false, now);
+  // The room's table is shared: its size is checked where it lives; the sizes of keys and texts here.
+  if (auto problem = propertiesProblem(*props, ofRoom ? eng::Properties{} : p.properties))
     return refuse(c, Protocol::kBadProps, *problem, type, true, now);
-  for (const auto& [key, value] : *props) base[key] = value;
-  if (!r) return;
-  Json event =
-      ofRoom
-          ? Json{{"t", Protocol::kRoomProps}, {"props", Codec::fromProperties(*props)}}
-          : Json{{"t", Protocol::kPlayerProps}, {"actor", p.actor}, {"props", Codec::fromProperties(*props)}};
-  broadcast(*r, std::move(event), [&](const PlayerSession& other) { return other.id() != p.id(); });
+  if (ofRoom) {
+    directory_->setRoomProperties(p.room, p.actor, *props,
+                                  [this, id = c.id, type, now](const RoomDirectory::Outcome& o) {
+                                    auto found = connections_.find(id);
+                                    if (!o.code.empty() && found != connections_.end())
+                                      refuse(found->second, o.code.c_str(), o.message, type, true, now);
+                                  });
+    return;
+  }
+  for (const auto& [key, value] : *props) p.properties[key] = value;
+  if (p.room) directory_->setPlayer(p.room, p.actor, p.nickname, false, *props);
 }
 
 void RoomManager::setNickname(Connection& c, PlayerSession& p, const Json& msg, double now) {
@@ -439,11 +481,7 @@ void RoomManager::setNickname(Connection& c, PlayerSession& p, const Json& msg, 
                   Protocol::kNick, true, now);
   if (*name == p.nickname) return;
   p.nickname = *name;
-  if (Room* r = room(p.room))
-    broadcast(
-        *r,
-        {{"t", Protocol::kPlayerProps}, {"actor", p.actor}, {"nick", p.nickname}, {"props", Json::object()}},
-        [&](const PlayerSession& other) { return other.id() != p.id(); });
+  if (p.room) directory_->setPlayer(p.room, p.actor, p.nickname, true, {});
 }
 
 void RoomManager::setFlag(Connection& c, PlayerSession& p, const Json& msg, double now, bool open) {
@@ -453,30 +491,25 @@ void RoomManager::setFlag(Connection& c, PlayerSession& p, const Json& msg, doub
   if (!value)
     return refuse(c, Protocol::kMalformed, std::string(type) + " needs a flag \"" + key + "\"", type, true,
                   now);
-  Room* r = room(p.room);
-  if (!r) return refuse(c, Protocol::kNotInRoom, "not in a room", type, false, now);
-  bool& flag = open ? r->open : r->visible;
-  if (flag == *value) return;
-  flag = *value;
-  broadcast(*r, {{"t", Protocol::kRoomFlags}, {"open", r->open}, {"visible", r->visible}},
-            [&](const PlayerSession& other) { return other.id() != p.id(); });
+  if (!p.room) return refuse(c, Protocol::kNotInRoom, "not in a room", type, false, now);
+  directory_->setFlag(p.room, p.actor, open, *value);
 }
 
 void RoomManager::setMaster(Connection& c, PlayerSession& p, const Json& msg, double now) {
-  Room* r = room(p.room);
-  if (!r) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kMaster, false, now);
+  if (!p.room) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kMaster, false, now);
   auto actor = Codec::intField(msg, "actor");
-  if (!actor || r->playerOf(*actor) == 0)
+  if (!actor)
     return refuse(c, Protocol::kBadMaster, "no such player in the room", Protocol::kMaster, false, now);
-  if (r->master() == *actor) return;
-  r->setMaster(*actor);
-  broadcast(*r, {{"t", Protocol::kMaster}, {"actor", *actor}}, [](const PlayerSession&) { return true; });
+  directory_->setMaster(p.room, p.actor, *actor, [this, id = c.id, now](const RoomDirectory::Outcome& o) {
+    auto found = connections_.find(id);
+    if (!o.code.empty() && found != connections_.end())
+      refuse(found->second, o.code.c_str(), o.message, Protocol::kMaster, false, now);
+  });
 }
 
 void RoomManager::stream(Connection& c, PlayerSession& p, const Json& msg, std::string_view text,
                          double now) {
-  Room* r = room(p.room);
-  if (!r) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kStream, false, now);
+  if (!p.room) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kStream, false, now);
   auto values = msg.find("values");
   if (values == msg.end() || !values->is_array() || !Codec::toStream(*values))
     return refuse(c, Protocol::kMalformed,
@@ -487,14 +520,12 @@ void RoomManager::stream(Connection& c, PlayerSession& p, const Json& msg, std::
                   "a stream tick may hold at most " + std::to_string(limits_.maxStreamValues) +
                       " values in " + std::to_string(limits_.maxStreamBytes) + " bytes",
                   Protocol::kStream, true, now);
-  if (r->master() != p.actor || !r->streamChanged(p.actor, values->dump())) {
-    metrics_.relaySkipped();
-    return;
-  }
-  metrics_.relayed();
-  broadcast(
-      *r, {{"t", Protocol::kStream}, {"actor", p.actor}, {"values", *values}},
-      [&](const PlayerSession& other) { return other.id() != p.id(); }, true);
+  directory_->stream(p.room, p.actor, values->dump(), [this](const RoomDirectory::Outcome& o) {
+    if (o.code.empty())
+      metrics_.relayed();
+    else
+      metrics_.relaySkipped();
+  });
 }
 
 void RoomManager::subscribe(Connection& c, PlayerSession& p, const Json& msg, double now) {
@@ -532,12 +563,10 @@ void RoomManager::publish(Connection& c, PlayerSession& p, const Json& msg, doub
                   "more than " + std::to_string(static_cast<int>(limits_.chatBurst)) +
                       " chat texts in a row; wait a moment",
                   Protocol::kChatPub, true, now);
-  Room* r = room(p.room);
-  if (!r)
+  if (!p.room)
     return refuse(c, Protocol::kNotInRoom, "chat reaches the players of your room: join one first",
                   Protocol::kChatPub, false, now);
-  broadcast(*r, {{"t", Protocol::kChat}, {"channel", *channel}, {"sender", p.nickname}, {"text", *text}},
-            [&](const PlayerSession& member) { return member.channels.count(*channel) > 0; });
+  directory_->chat(p.room, *channel, p.nickname, *text);
 }
 
 void RoomManager::closeConnection(Connection& c, int code, const std::string& reason, double now) {
@@ -555,18 +584,6 @@ void RoomManager::sendOutside(PlayerSession& p, Json msg) {
   uint64_t seq = p.nextMasterSeq();
   msg["mseq"] = seq;
   sendKept(p, 0, seq, std::make_shared<const std::string>(Codec::text(msg)), false);
-}
-
-uint64_t RoomManager::broadcast(Room& room, Json msg, const std::function<bool(const PlayerSession&)>& want,
-                                bool relay) {
-  uint64_t seq = room.nextSeq();
-  msg["seq"] = seq;
-  Text text = std::make_shared<const std::string>(Codec::text(msg));
-  for (const Room::Member& m : room.members()) {
-    PlayerSession* p = player(m.player);
-    if (p && want(*p)) sendKept(*p, room.id(), seq, text, relay);
-  }
-  return seq;
 }
 
 void RoomManager::sendKept(PlayerSession& p, uint64_t ctx, uint64_t seq, const Text& text, bool relay) {
@@ -615,22 +632,6 @@ void RoomManager::refuseRoom(PlayerSession& p, const char* type, const char* cod
   sendOutside(p, {{"t", type}, {"code", code}, {"message", message}});
 }
 
-eng::RoomState RoomManager::snapshot(const Room& room) const {
-  eng::RoomState state;
-  state.name = room.name();
-  state.maxPlayers = room.maxPlayers();
-  state.isOpen = room.open;
-  state.isVisible = room.visible;
-  state.properties = room.properties;
-  state.masterActor = room.master();
-  for (const Room::Member& m : room.members()) {
-    auto it = players_.find(m.player);
-    if (it == players_.end()) continue;
-    state.players.push_back({m.actor, it->second->nickname, it->second->properties, false});
-  }
-  return state;
-}
-
 std::optional<std::string> RoomManager::propertiesProblem(const eng::Properties& add,
                                                           const eng::Properties& base) const {
   size_t count = base.size();
@@ -647,27 +648,9 @@ std::optional<std::string> RoomManager::propertiesProblem(const eng::Properties&
   return std::nullopt;
 }
 
-std::string RoomManager::shortCode(const std::string& scope) {
-  // Letters and digits that cannot be mistaken for one another when read aloud or typed.
-  static const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-  for (size_t length = 5;; ++length) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-      std::string code;
-      for (size_t i = 0; i < length; ++i)
-        code += alphabet[random_.range(0, static_cast<int>(alphabet.size()))];
-      if (!roomNames_.count(nameKey(scope, code))) return code;
-    }
-  }
-}
-
 PlayerSession* RoomManager::player(uint64_t id) {
   auto it = players_.find(id);
   return it == players_.end() ? nullptr : it->second.get();
-}
-
-Room* RoomManager::room(uint64_t id) {
-  auto it = rooms_.find(id);
-  return it == rooms_.end() ? nullptr : it->second.get();
 }
 
 }  // namespace server

@@ -12,11 +12,12 @@
 
 #include "net/Codec.h"
 #include "platform/RandomSource.h"
+#include "server/EventBus.h"
 #include "server/Logger.h"
 #include "server/Metrics.h"
 #include "server/Peer.h"
 #include "server/PlayerSession.h"
-#include "server/Room.h"
+#include "server/RoomDirectory.h"
 #include "server/ServerLimits.h"
 #include "server/TokenBucket.h"
 
@@ -30,6 +31,9 @@ namespace server {
 // carries the room's sequence number; a player whose connection drops keeps his place for the
 // resume grace and gets exactly what he missed when he comes back. Every limit is answered with an
 // error; a connection that keeps breaking them is closed.
+//
+// The rooms themselves live in a room directory and their events come through an event bus: in this
+// process's memory for a single server (the default), or shared by several nodes.
 //
 // Everything runs on one thread; times are seconds on one steady clock, passed in.
 class RoomManager {
@@ -47,6 +51,10 @@ class RoomManager {
   // Room rules with limits, drawing random joins and short codes from random.
   RoomManager(const ServerLimits& limits, eng::RandomSource& random, Metrics& metrics, Logger& log,
               TokenMaker tokens = {});
+  // Room rules for the players of node, with the rooms in directory and their events from bus.
+  RoomManager(const ServerLimits& limits, eng::RandomSource& random, Metrics& metrics, Logger& log,
+              RoomDirectory& directory, EventBus& bus, std::string node, TokenMaker tokens = {});
+  ~RoomManager();
   RoomManager(const RoomManager&) = delete;
   RoomManager& operator=(const RoomManager&) = delete;
 
@@ -95,8 +103,12 @@ class RoomManager {
   void subscribe(Connection& c, PlayerSession& p, const Json& msg, double now);
   void publish(Connection& c, PlayerSession& p, const Json& msg, double now);
 
-  // Puts p into room as a new member and tells everyone.
-  void enter(PlayerSession& p, Room& room);
+  // The seat p asks the directory for.
+  RoomDirectory::Seat seatOf(const PlayerSession& p) const;
+  // The answer to p's request for a place: seats p, or tells him why not with a message of type.
+  RoomDirectory::Done seated(PlayerSession& p, const char* type, bool created);
+  // An event of a room with members here: to each of them who wants it.
+  void onEvent(const RoomEvent& event);
   // Takes p out of its room and tells the others; an empty room goes.
   void leave(PlayerSession& p);
   // Forgets p (leaving its room first).
@@ -106,9 +118,6 @@ class RoomManager {
 
   // Sends a message outside rooms to p (numbered and kept for a resume).
   void sendOutside(PlayerSession& p, Json msg);
-  // Sends a room event to the members of room for whom want holds; returns its sequence number.
-  uint64_t broadcast(Room& room, Json msg, const std::function<bool(const PlayerSession&)>& want,
-                     bool relay = false);
   // Sends a kept message to p, on its connection if it has one.
   void sendKept(PlayerSession& p, uint64_t ctx, uint64_t seq, const Text& text, bool relay);
   // Sends text straight to c (not kept).
@@ -119,18 +128,9 @@ class RoomManager {
   // Answers a refused room request (createFailed, joinFailed, randomFailed) with code.
   void refuseRoom(PlayerSession& p, const char* type, const char* code, const std::string& message);
 
-  // The room snapshot p sees.
-  eng::RoomState snapshot(const Room& room) const;
   // A property table within the limits once merged into base; otherwise the error's text.
   std::optional<std::string> propertiesProblem(const eng::Properties& add, const eng::Properties& base) const;
-  // A fresh short room code, unique in scope.
-  std::string shortCode(const std::string& scope);
-  // The key of a room name in scope.
-  static std::string nameKey(const std::string& scope, const std::string& name) {
-    return scope + '\n' + name;
-  }
   PlayerSession* player(uint64_t id);
-  Room* room(uint64_t id);
   void logLine(Logger::Level level, double now, const std::string& line) { log_.write(level, now, line); }
 
   ServerLimits limits_;
@@ -138,16 +138,19 @@ class RoomManager {
   Metrics& metrics_;
   Logger& log_;
   TokenMaker tokens_;
+  std::unique_ptr<EventBus> ownBus_;
+  std::unique_ptr<RoomDirectory> ownDirectory_;
+  RoomDirectory* directory_;
+  EventBus* bus_;
+  std::string node_;
   uint64_t nextConnection_ = 1;
   uint64_t nextPlayer_ = 1;
-  uint64_t nextRoom_ = 1;
   std::unordered_map<uint64_t, Connection> connections_;
   std::unordered_map<uint64_t, std::unique_ptr<PlayerSession>> players_;
   std::unordered_map<std::string, uint64_t> tokenIndex_;
-  std::map<uint64_t, std::unique_ptr<Room>> rooms_;
-  std::unordered_map<std::string, uint64_t> roomNames_;
-  std::set<std::pair<double, uint64_t>> graceQueue_;       // dropped players by the time they dropped
-  std::deque<std::pair<double, uint64_t>> awaitingHello_;  // connections by the time they opened
+  std::unordered_map<uint64_t, std::vector<uint64_t>> hosted_;  // by room: its members here, as they came
+  std::set<std::pair<double, uint64_t>> graceQueue_;            // dropped players by the time they dropped
+  std::deque<std::pair<double, uint64_t>> awaitingHello_;       // connections by the time they opened
 };
 
 }  // namespace server

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/ServiceTypes.h"
+
+namespace server {
+
+// The rooms every node of ludo-server shares: names unique per application and version, members and
+// their actor numbers, properties, flags, the master client, the random-join pool and each room's
+// event numbers. Every change is checked, made and numbered in one step, and its event goes out
+// through the event bus to the nodes hosting the members.
+//
+// Requests come from one io thread and their answers come back on it, maybe later; a player's node
+// hears the answer to its request before any later event of that room.
+class RoomDirectory {
+ public:
+  // A player taking a place: where he is connected and how the others see him (the actor is given).
+  struct Seat {
+    std::string node;
+    uint64_t player = 0;
+    std::string nickname;
+    eng::Properties properties;
+  };
+
+  // A room asked for; an empty name asks for a fresh short code.
+  struct NewRoom {
+    std::string scope;
+    std::string name;
+    int maxPlayers = 2;
+    bool open = true;
+    bool visible = true;
+    eng::Properties properties;
+  };
+
+  // The answer to a request: an error code and message, or for a new member the room, his actor,
+  // the number of the event that brought him in and the room as he sees it.
+  struct Outcome {
+    std::string code;  // empty: done
+    std::string message;
+    uint64_t room = 0;
+    int actor = 0;
+    uint64_t seq = 0;
+    eng::RoomState state;
+  };
+  using Done = std::function<void(const Outcome&)>;
+
+  virtual ~RoomDirectory() = default;
+  // Creates a room and seats the creator as its first member (the master client).
+  virtual void create(const NewRoom& room, const Seat& seat, Done done) = 0;
+  // Seats a player in the open room name of scope, when it has a free place.
+  virtual void join(const std::string& scope, const std::string& name, const Seat& seat, Done done) = 0;
+  // Seats a player in a room drawn uniformly among the open, visible rooms of scope with a free place,
+  // preferring those whose "Type" is gameType.
+  virtual void joinRandom(const std::string& scope, const std::string& gameType, const Seat& seat,
+                          Done done) = 0;
+  // Takes actor out of room; a new master is named when needed, an empty room goes.
+  virtual void leave(uint64_t room, int actor) = 0;
+  // Merges props into the room's properties unless the table would grow past its limit (code "props").
+  virtual void setRoomProperties(uint64_t room, int actor, const eng::Properties& props, Done done) = 0;
+  // Tells the room actor's new nickname (when changed) or the properties he changed.
+  virtual void setPlayer(uint64_t room, int actor, const std::string& nickname, bool nicknameChanged,
+                         const eng::Properties& changed) = 0;
+  // Sets the open or the visible flag.
+  virtual void setFlag(uint64_t room, int actor, bool open, bool value) = 0;
+  // Makes target the master client (code "badMaster" when he is no member).
+  virtual void setMaster(uint64_t room, int actor, int target, Done done) = 0;
+  // Relays actor's stream values (a JSON array) to the others, when actor is the master client and
+  // the values changed; otherwise answers code "unchanged".
+  virtual void stream(uint64_t room, int actor, const std::string& values, Done done) = 0;
+  // Sends a chat text on channel to the members listening on it.
+  virtual void chat(uint64_t room, const std::string& channel, const std::string& sender,
+                    const std::string& text) = 0;
+  // The rooms this node knows of, for the metrics page.
+  virtual size_t roomCount() const = 0;
+  // Forgets every room (the server is shutting down).
+  virtual void clear() = 0;
+};
+
+}  // namespace server
