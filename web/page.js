@@ -71,6 +71,7 @@ Module.ludoPage = {
 
     const frame = (now) => {
       Module._ludo_frame(now);
+      if (!Module.ludoPage.firstFrameAt) Module.ludoPage.firstFrameAt = performance.now();
       if (!Module._ludo_wants_text() && document.activeElement === field) field.blur();
       window.requestAnimationFrame(frame);
     };

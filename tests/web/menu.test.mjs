@@ -1,6 +1,6 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, phoneContext, phonePage, serveSite, shown, tap, textOf } from './site.mjs';
+import { launch, menuReady, phoneContext, phonePage, serveSite, shown, tap, textOf } from './site.mjs';
 
 let site, browser;
 before(async () => {
@@ -39,6 +39,7 @@ test('a name typed on the soft keyboard and a seat changed survive a reload', as
   const context = await phoneContext(browser);
   const page = await phonePage(context);
   await page.goto(site.url);
+  await menuReady(page);
   await tap(page, 'RedName');
   // The tap focused the page's real input, which is what raises a phone's keyboard.
   assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
@@ -54,7 +55,7 @@ test('a name typed on the soft keyboard and a seat changed survive a reload', as
   await shown(page, 'WinnerList');
   await page.waitForTimeout(1500);  // the files go to the browser's storage within a second
   await page.reload();
-  await shown(page, 'StartButton');
+  await menuReady(page);
   assert.equal(await textOf(page, 'RedName'), 'Ashok');
   assert.equal(await textOf(page, 'Blue/Header/PlayerType'), 'COMPUTER');
   assert.deepEqual(page.errors, []);

@@ -65,3 +65,9 @@ export async function tap(page, path) {
 export function textOf(page, path) {
   return page.evaluate((p) => Module.ludoPage.textOf(p), path);
 }
+
+// Waits until the menu is up and has finished sliding in, so that taps land where its objects rest.
+export async function menuReady(page) {
+  await shown(page, 'StartButton');
+  await page.waitForTimeout(1500);
+}
