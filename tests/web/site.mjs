@@ -2,12 +2,12 @@
 // phone-sized page in the system's Chromium with helpers that tap the game's objects by name.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-export const siteFolder = process.env.LUDO_SITE;
+export const siteFolder = process.env.LUDO_SITE && resolve(process.env.LUDO_SITE);
 if (!siteFolder) throw new Error('LUDO_SITE names the built site folder (make web builds it)');
 
 // Serves the site folder on 127.0.0.1; resolves to {url, close}.
@@ -15,7 +15,7 @@ export function serveSite() {
   const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(siteFolder, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(siteFolder)) return res.writeHead(404).end();
+    if (!file.startsWith(siteFolder + sep)) return res.writeHead(404).end();
     try {
       const body = await readFile(file);
       res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' }).end(body);
