@@ -30,6 +30,8 @@ void Replica::Start() {
 }
 
 void Replica::Update() {
+  // A shake stopped before its end leaves its choice to be taken here.
+  if (earlyChoice_ && !shake_.running()) TakeEarlyChoice();
   if (!heldRoll_) return;
   DiceAndTurn* turn = DiceAndTurn::turn.get();
   if (!turn || !turn->allowDice || !DiceDone) return;
@@ -69,23 +71,24 @@ void Replica::DiceCheck(int val) {
   bool changeTurnNow = turn->NoneInBoard();
   if (turn->crt.running()) turn->stopRoutine(turn->crt);
   turn->crt = startRoutine(DiceShake(changeTurnNow));
+  shake_ = turn->crt;
 }
 
 eng::Routine Replica::DiceShake(bool ChangeTurnnow) {
   eng::CompRef<DiceAndTurn> ref = DiceAndTurn::turn;
   if (!ref) co_return;
-  // The face is the replayed roll's even when a choice that came early has moved its ghuti and
-  // passed the turn (which clears the turn controller's roll) before the shake ends.
   const int roll = ref->DestValue;
-  const uint64_t choices = choicesTaken_;
   DiceFace::Shake(ref->Dice.get());
   co_await eng::WaitSeconds{kShakeSeconds};
   DiceAndTurn* turn = ref.get();
   if (!turn) co_return;
   if (roll >= 1 && roll <= 6) DiceFace::Settle(turn->Dice.get(), turn->DiceFaces[roll - 1]);
-  // The choice of this roll came in while the dice still shook, and its move is under way or done:
-  // the device on turn found the roll usable, and the ghuti's walk must not make it look unusable.
-  if (choicesTaken_ != choices) co_return;
+  // The choice of this roll came in while the dice still shook: the device on turn found the roll
+  // usable, and the move starts now that the face shows.
+  if (earlyChoice_) {
+    TakeEarlyChoice();
+    co_return;
+  }
   // The choice record that follows a usable roll names the ghuti; nothing is marked or chosen here.
   if (!(ChangeTurnnow && roll != 6)) {
     turn->AllowedSelection = turn->AnyLegalMove();
@@ -105,12 +108,27 @@ void Replica::GhutiSelected(eng::Object& obj, int val) {
   if (obj.tag() != turn->IsTurnOf)
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is not a ghuti of " + turn->IsTurnOf);
   if (heldRoll_) {
-    heldChoice_ = std::make_pair(obj.name(), val);
+    heldChoice_ = Choice(obj.name(), val);
     return;
   }
-  if (!GhutiDone) return;
+  if (shake_.running()) {
+    earlyChoice_ = Choice(obj.name(), val);
+    return;
+  }
+  TakeChoice(obj, val);
+}
+
+void Replica::TakeEarlyChoice() {
+  auto [name, val] = *earlyChoice_;
+  earlyChoice_.reset();
+  if (eng::Object* ghuti = world().find(name)) TakeChoice(*ghuti, val);
+}
+
+void Replica::TakeChoice(eng::Object& obj, int val) {
+  DiceAndTurn* turn = DiceAndTurn::turn.get();
+  HoldingDatas* h = obj.getComponent<HoldingDatas>();
+  if (!turn || !h || !GhutiDone) return;
   GhutiDone = false;
-  ++choicesTaken_;
   turn->DestValue = val;
   turn->AllowMove = false;
   turn->AllowedSelection = false;

@@ -131,6 +131,31 @@ TEST(Replica, AChoiceArrivingWhileItsRollStillShakesIsPlayedAndNotUndoneByTheMov
   EXPECT_TRUE(t.allowDice);
 }
 
+TEST(Replica, AChoiceArrivingWhileItsRollStillShakesWaitsForTheFaceBeforeTheGhutiMoves) {
+  // Roll records can travel slower than the choice that follows them: the one-cell walk chosen here
+  // would be over, and the turn passed to this device, before the replayed roll had shown its face.
+  ReplicaBoard b;
+  DiceAndTurn& t = b.turn();
+  b.place("Red1", 10);
+  b.remoteRoll(1);
+  b.h.seconds(0.1);
+  b.remoteChoice("Red1", 1);
+  b.h.seconds(0.3);
+  EXPECT_TRUE(b.h.find("DiceFace")->animator->getBool("Shake"));
+  EXPECT_FALSE(t.AllowMove) << "the move waits for the face";
+  EXPECT_EQ(b.cellOf("Red1"), 10);
+  EXPECT_EQ(t.IsTurnOf, "Red");
+  EXPECT_FALSE(b.h.find("cahcha")->activeSelf()) << "this device may not roll yet";
+  ASSERT_TRUE(b.h.runUntil([&] { return t.AllowMove || t._Global.running(); }, 0.2));
+  EXPECT_EQ(b.h.find("DiceFace")->image->sprite.name, "dice/1") << "the face shows as the move starts";
+  ASSERT_TRUE(b.settle());
+  EXPECT_EQ(b.cellOf("Red1"), 11);
+  EXPECT_EQ(t.IsTurnOf, "Blue");
+  b.h.seconds(1.0);
+  EXPECT_EQ(t.IsTurnOf, "Blue") << "the shake's end passes nothing more";
+  EXPECT_TRUE(t.allowDice);
+}
+
 TEST(Replica, ARollThatComesBeforeThePreviousMoveEndsHereIsReplayedOnceItHasEnded) {
   // The device on turn rolls again as soon as its entry ends; here the replayed entry may still
   // run when that roll, and even the choice after it, come in.
