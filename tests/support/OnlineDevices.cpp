@@ -113,20 +113,22 @@ void OnlineDevices::everyDevice(const std::function<void(Harness&)>& task) {
 }
 
 void OnlineDevices::frames(int n) {
-  if (!server_) return everyDevice([n](Harness& h) { h.frames(n); });
+  const double dt = frameTime_;
+  if (!server_) return everyDevice([n, dt](Harness& h) { h.frames(n, dt); });
   for (int i = 0; i < n; ++i) {
-    everyDevice([](Harness& h) { h.frames(1); });
+    everyDevice([dt](Harness& h) { h.frames(1, dt); });
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
 void OnlineDevices::seconds(double seconds) {
-  if (!server_) return everyDevice([seconds](Harness& h) { h.seconds(seconds); });
-  frames(static_cast<int>(seconds / Harness::kFrame + 0.999));
+  const double dt = frameTime_;
+  if (!server_) return everyDevice([seconds, dt](Harness& h) { h.seconds(seconds, dt); });
+  frames(static_cast<int>(seconds / dt + 0.999));
 }
 
 bool OnlineDevices::runUntil(Device d, const std::function<bool(Harness&)>& done, double maxSeconds) {
-  for (double t = 0; t <= maxSeconds + 1e-9; t += Harness::kFrame) {
+  for (double t = 0; t <= maxSeconds + 1e-9; t += frameTime_) {
     if (on(d, done)) return true;
     frames(1);
   }

@@ -50,6 +50,11 @@ class OnlineDevices {
       return result;
     }
   }
+  // Sets the frame time every device steps with from now on (Harness::kFrame at first); a coarse one
+  // plays whole matches in few frames.
+  void setFrameTime(double dt) { frameTime_ = dt; }
+  // The frame time every device steps with.
+  double frameTime() const { return frameTime_; }
   // Runs n frames on every device at once.
   void frames(int n);
   // Runs frames on every device until at least seconds of game time have passed.
@@ -82,4 +87,5 @@ class OnlineDevices {
   Services services_;
   std::unique_ptr<Server> server_;
   std::vector<std::unique_ptr<Worker>> workers_;
+  double frameTime_ = Harness::kFrame;
 };

@@ -24,6 +24,19 @@ bool OnlinePlayer::PlayRandom(Harness& h) {
   return h.tap("AutoSearchButton");
 }
 
+bool OnlinePlayer::PickColour(Harness& h, const std::string& colour) {
+  // The own row is the one whose colour button is shown.
+  for (const eng::ObjRef& ref : Multi().PlayersActive) {
+    eng::Object* row = ref.get();
+    eng::Object* button = row ? row->child(3) : nullptr;
+    if (!button || !button->activeSelf()) continue;
+    eng::Object* card = h.find("ColorChoiceCard");
+    eng::Object* option = card ? card->findChild(colour) : nullptr;
+    return h.tap(*button) && option && h.tap(*option);
+  }
+  return false;
+}
+
 bool OnlinePlayer::Shown(Harness& h, const std::string& name) {
   eng::Object* o = h.find(name);
   return o && o->activeInHierarchy();

@@ -18,6 +18,8 @@ class OnlinePlayer {
   static bool JoinRoom(Harness& h, const std::string& room);
   // Starts the automatic search.
   static bool PlayRandom(Harness& h);
+  // In a named room's lobby: opens the colour choice from the own row and picks colour.
+  static bool PickColour(Harness& h, const std::string& colour);
 
   // The live multiplayer controller.
   static MultiPlayer& Multi() { return *MultiPlayer::multiPlayer.get(); }
