@@ -104,8 +104,10 @@ void MemoryRoomDirectory::setRoomProperties(uint64_t id, int actor, const eng::P
   done({});
 }
 
-void MemoryRoomDirectory::setPlayer(uint64_t id, int actor, const std::string& nickname, bool nicknameChanged,
+void MemoryRoomDirectory::setPlayer(uint64_t id, const eng::RoomPlayer& player, bool nicknameChanged,
                                     const eng::Properties& changed) {
+  const int actor = player.actor;
+  const std::string& nickname = player.nickname;
   Room* r = room(id);
   if (!r) return;
   auto person = people_.find(r->playerOf(actor));
@@ -151,7 +153,7 @@ void MemoryRoomDirectory::stream(uint64_t id, int actor, const std::string& valu
   done({});
 }
 
-void MemoryRoomDirectory::chat(uint64_t id, const std::string& channel, const std::string& sender,
+void MemoryRoomDirectory::chat(uint64_t id, int, const std::string& channel, const std::string& sender,
                                const std::string& text) {
   Room* r = room(id);
   if (!r) return;

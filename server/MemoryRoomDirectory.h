@@ -27,12 +27,12 @@ class MemoryRoomDirectory : public RoomDirectory {
                   Done done) override;
   void leave(uint64_t room, int actor) override;
   void setRoomProperties(uint64_t room, int actor, const eng::Properties& props, Done done) override;
-  void setPlayer(uint64_t room, int actor, const std::string& nickname, bool nicknameChanged,
+  void setPlayer(uint64_t room, const eng::RoomPlayer& player, bool nicknameChanged,
                  const eng::Properties& changed) override;
   void setFlag(uint64_t room, int actor, bool open, bool value) override;
   void setMaster(uint64_t room, int actor, int target, Done done) override;
   void stream(uint64_t room, int actor, const std::string& values, Done done) override;
-  void chat(uint64_t room, const std::string& channel, const std::string& sender,
+  void chat(uint64_t room, int actor, const std::string& channel, const std::string& sender,
             const std::string& text) override;
   size_t roomCount() const override { return rooms_.size(); }
   void clear() override;

@@ -60,8 +60,9 @@ class RoomDirectory {
   virtual void leave(uint64_t room, int actor) = 0;
   // Merges props into the room's properties unless the table would grow past its limit (code "props").
   virtual void setRoomProperties(uint64_t room, int actor, const eng::Properties& props, Done done) = 0;
-  // Tells the room actor's new nickname (when changed) or the properties he changed.
-  virtual void setPlayer(uint64_t room, int actor, const std::string& nickname, bool nicknameChanged,
+  // Tells the room a member's new nickname (when changed) or the properties he changed; player is
+  // how he is seen now.
+  virtual void setPlayer(uint64_t room, const eng::RoomPlayer& player, bool nicknameChanged,
                          const eng::Properties& changed) = 0;
   // Sets the open or the visible flag.
   virtual void setFlag(uint64_t room, int actor, bool open, bool value) = 0;
@@ -71,7 +72,7 @@ class RoomDirectory {
   // the values changed; otherwise answers code "unchanged".
   virtual void stream(uint64_t room, int actor, const std::string& values, Done done) = 0;
   // Sends a chat text on channel to the members listening on it.
-  virtual void chat(uint64_t room, const std::string& channel, const std::string& sender,
+  virtual void chat(uint64_t room, int actor, const std::string& channel, const std::string& sender,
                     const std::string& text) = 0;
   // The rooms this node knows of, for the metrics page.
   virtual size_t roomCount() const = 0;

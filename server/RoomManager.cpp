@@ -433,12 +433,36 @@ void RoomManager::shutdown(double now) {
     metrics_.closed(Protocol::kCloseGoingAway);
     peer->close(Protocol::kCloseGoingAway, "the server is shutting down");
   }
+  // Their places are given up, so that members on other nodes see them go.
+  for (auto& [id, p] : players_)
+    if (p->room) leave(*p);
   directory_->clear();
   hosted_.clear();
   players_.clear();
   tokenIndex_.clear();
   graceQueue_.clear();
   awaitingHello_.clear();
+}
+
+void RoomManager::roomsLost(double now) {
+  std::vector<uint64_t> inRooms;
+  for (auto& [id, p] : players_)
+    if (p->room || p->seating) inRooms.push_back(id);
+  logLine(Logger::Level::Warn, now,
+          "the shared rooms were lost; closing the " + std::to_string(inRooms.size()) + " players in rooms");
+  hosted_.clear();
+  for (uint64_t id : inRooms) {
+    PlayerSession* p = player(id);
+    if (!p) continue;
+    p->room = 0;
+    p->actor = 0;
+    p->seating = false;
+    auto c = connections_.find(p->connection);
+    if (c != connections_.end())
+      closeConnection(c->second, Protocol::kCloseTryLater, "the rooms were lost; connect again", now);
+    else
+      endPlayer(*p);
+  }
 }
 
 Metrics::Gauges RoomManager::gauges() const {
@@ -469,7 +493,7 @@ void RoomManager::setProperties(Connection& c, PlayerSession& p, const Json& msg
     return;
   }
   for (const auto& [key, value] : *props) p.properties[key] = value;
-  if (p.room) directory_->setPlayer(p.room, p.actor, p.nickname, false, *props);
+  if (p.room) directory_->setPlayer(p.room, {p.actor, p.nickname, p.properties, false}, false, *props);
 }
 
 void RoomManager::setNickname(Connection& c, PlayerSession& p, const Json& msg, double now) {
@@ -481,7 +505,7 @@ void RoomManager::setNickname(Connection& c, PlayerSession& p, const Json& msg, 
                   Protocol::kNick, true, now);
   if (*name == p.nickname) return;
   p.nickname = *name;
-  if (p.room) directory_->setPlayer(p.room, p.actor, p.nickname, true, {});
+  if (p.room) directory_->setPlayer(p.room, {p.actor, p.nickname, p.properties, false}, true, {});
 }
 
 void RoomManager::setFlag(Connection& c, PlayerSession& p, const Json& msg, double now, bool open) {
@@ -566,7 +590,7 @@ void RoomManager::publish(Connection& c, PlayerSession& p, const Json& msg, doub
   if (!p.room)
     return refuse(c, Protocol::kNotInRoom, "chat reaches the players of your room: join one first",
                   Protocol::kChatPub, false, now);
-  directory_->chat(p.room, *channel, p.nickname, *text);
+  directory_->chat(p.room, p.actor, *channel, p.nickname, *text);
 }
 
 void RoomManager::closeConnection(Connection& c, int code, const std::string& reason, double now) {

@@ -66,6 +66,9 @@ class RoomManager {
   void end(uint64_t connection, Ending how, double now);
   // Lets time pass: players past the resume grace leave, connections that never said hello close.
   void tick(double now);
+  // The shared rooms are gone (their store came back empty): every player who was in a room is closed
+  // with "try again later", so that his game sees the lost connection.
+  void roomsLost(double now);
   // Closes every connection with "going away" and forgets every player.
   void shutdown(double now);
 

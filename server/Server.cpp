@@ -18,7 +18,10 @@ namespace asio = boost::asio;
 struct Server::Impl {
   Impl(const ServerConfig& config, Logger& log)
       : address(config.address),
-        state(config.limits, log, config.seed),
+        redis(config.redis),
+        node(config.node),
+        state(config.limits, log, config.seed, config.redis, config.node,
+              [this](std::function<void()> fn) { asio::post(ioc, std::move(fn)); }),
         ioc(1),
         listener(std::make_shared<Listener>(
             ioc, asio::ip::tcp::endpoint(asio::ip::make_address(config.address), config.port), state)),
@@ -28,7 +31,10 @@ struct Server::Impl {
 
   // Sessions still waiting on a close handshake are freed with the io_context, after the timers
   // and before the shared state they report to; by then nobody may be told the server drained.
-  ~Impl() { state.whenDrained({}); }
+  ~Impl() {
+    state.whenDrained({});
+    state.stopShared();
+  }
 
   // Ends graces and silent connections twice a second, or more often when they are shorter.
   void tick() {
@@ -52,6 +58,7 @@ struct Server::Impl {
     signals.cancel();
     state.whenDrained([this] { deadline.cancel(); });
     state.rooms().shutdown(state.now());
+    state.stopShared();
     if (state.sessions() == 0) return;
     // Clients that do not answer the close frame in time are not waited for.
     deadline.expires_after(std::chrono::seconds(3));
@@ -61,6 +68,8 @@ struct Server::Impl {
   }
 
   std::string address;
+  std::string redis;
+  std::string node;
   SharedState state;  // outlives the io_context, whose last handlers may hold sessions
   asio::io_context ioc;
   std::shared_ptr<Listener> listener;
@@ -90,6 +99,10 @@ void Server::run() {
   Impl& impl = *impl_;
   impl.state.log().write(Logger::Level::Info, impl.state.now(),
                          "listening on " + impl.address + " port " + std::to_string(port()));
+  if (!impl.redis.empty())
+    impl.state.log().write(Logger::Level::Info, impl.state.now(),
+                           "node " + impl.node + " shares its rooms through " + impl.redis);
+  impl.state.startShared();
   impl.listener->run();
   impl.tick();
   impl.ioc.run();

@@ -15,6 +15,8 @@ struct ServerConfig {
   unsigned short port = 7357;  // 0: any free port
   ServerLimits limits;
   uint64_t seed = 1;  // of the random joins and short room codes
+  std::string redis;  // "redis://HOST:PORT": rooms shared with the other nodes of this Redis
+  std::string node;   // this node's name among them
 };
 
 // ludo-server: one io_context on the thread that calls run(), a listener, HTTP and WebSocket

@@ -13,6 +13,11 @@ ServerOptions::ServerOptions(CLI::App& app) {
   app.add_option("--log-level", levelText_, "Lowest level logged: debug, info, warn or error")
       ->capture_default_str()
       ->check(CLI::IsMember({"debug", "info", "warn", "error"}));
+  app.add_option("--redis", config_.redis,
+                 "Share rooms with the other nodes of this Redis (redis://HOST:PORT); without it the "
+                 "server keeps its rooms to itself");
+  app.add_option("--node", config_.node,
+                 "This node's name among those sharing one Redis (needed with --redis)");
   config_.seed = std::random_device{}();
   app.add_option("--seed", config_.seed,
                  "Seed of random joins and room codes (default: fresh at each start)");

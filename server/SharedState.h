@@ -9,6 +9,8 @@
 #include "platform/SeededRandom.h"
 #include "server/Logger.h"
 #include "server/Metrics.h"
+#include "server/RedisEventBus.h"
+#include "server/RedisRoomDirectory.h"
 #include "server/RoomManager.h"
 #include "server/ServerLimits.h"
 
@@ -21,11 +23,20 @@ class SharedState {
  public:
   // Shared state under limits, logging to log; random joins and short codes drawn from seed.
   SharedState(const ServerLimits& limits, Logger& log, uint64_t seed);
+  // The same as one node of several sharing their rooms through the Redis at redis
+  // ("redis://HOST:PORT"), posting to the io thread through post; throws on a bad address.
+  SharedState(const ServerLimits& limits, Logger& log, uint64_t seed, const std::string& redis,
+              const std::string& node, RedisEventBus::Poster post);
+  ~SharedState();
+  // Starts talking to the shared rooms, when there are any.
+  void startShared();
+  // Stops talking to the shared rooms, after giving up this node's places.
+  void stopShared();
   SharedState(const SharedState&) = delete;
   SharedState& operator=(const SharedState&) = delete;
 
   // The room rules.
-  RoomManager& rooms() { return rooms_; }
+  RoomManager& rooms() { return *rooms_; }
   // The counters.
   Metrics& metrics() { return metrics_; }
   // The log.
@@ -40,7 +51,7 @@ class SharedState {
   void fail(const boost::system::error_code& ec, const char* what);
 
   // The page for GET /metrics.
-  std::string metricsPage() const { return metrics_.render(rooms_.gauges()); }
+  std::string metricsPage() const { return metrics_.render(rooms_->gauges()); }
 
   // A session has started.
   void sessionStarted() { ++sessions_; }
@@ -56,7 +67,9 @@ class SharedState {
   Logger& log_;
   Metrics metrics_;
   eng::SeededRandom random_;
-  RoomManager rooms_;
+  std::unique_ptr<RedisEventBus> bus_;
+  std::unique_ptr<RedisRoomDirectory> directory_;
+  std::unique_ptr<RoomManager> rooms_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   size_t sessions_ = 0;
   std::function<void()> drained_;

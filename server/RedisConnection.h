@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct redisContext;
+
+namespace server {
+
+// One blocking connection to Redis (hiredis), for one thread: commands sent in a batch and their
+// replies read back in order; a lost connection is made again on the next batch.
+class RedisConnection {
+ public:
+  // A reply, flattened: an error, a text, a number, or an array of replies.
+  struct Reply {
+    enum class Kind { Nil, Text, Integer, Array, Error } kind = Kind::Nil;
+    std::string text;  // for Text and Error
+    long long integer = 0;
+    std::vector<Reply> items;
+  };
+  using Command = std::vector<std::string>;
+
+  // Talks to host:port, waiting at most timeoutMs for a connection or a reply.
+  RedisConnection(std::string host, int port, int timeoutMs);
+  ~RedisConnection();
+  RedisConnection(const RedisConnection&) = delete;
+  RedisConnection& operator=(const RedisConnection&) = delete;
+
+  // Sends commands in one go and reads their replies; none when the connection failed.
+  std::optional<std::vector<Reply>> run(const std::vector<Command>& commands);
+  // One command; none when the connection failed.
+  std::optional<Reply> run(const Command& command);
+  // Waits at most ms for each reply from now on (0: the timeout given at construction).
+  void setReadTimeout(int ms);
+  // True while connected.
+  bool connected() const { return context_ != nullptr; }
+  // Why the last call failed.
+  const std::string& lastError() const { return error_; }
+
+ private:
+  bool connect();
+  void drop(const std::string& why);
+
+  std::string host_;
+  int port_;
+  int timeoutMs_;
+  int readTimeoutMs_;
+  redisContext* context_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace server

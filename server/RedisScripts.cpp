@@ -1,0 +1,301 @@
+#include "server/RedisScripts.h"
+
+namespace server {
+
+namespace {
+
+// What every script shares: key names, the random-join pool, numbering and sending an event, seating
+// a player and taking him out again.
+const char* const kCommon = R"LUA(
+local P = '{ludo}:'
+local function rk(id) return P .. 'room:' .. id end
+local function nodeOf(seat) return string.match(seat, '^(.-)\n') end
+
+-- Puts room id into the random-join pool of its scope (and of its "Type") when it is open, visible
+-- and has a free place; takes it out otherwise.
+local function refreshPool(id)
+  local f = redis.call('HMGET', rk(id), 'scope', 'open', 'visible', 'n', 'max', 'type', 'ti')
+  local scope, typ, indexed = f[1], f[6] or '', f[7] or ''
+  local pooled = f[2] == '1' and f[3] == '1' and tonumber(f[4]) < tonumber(f[5])
+  if pooled then redis.call('SADD', P .. 'pool:' .. scope, id) else redis.call('SREM', P .. 'pool:' .. scope, id) end
+  if indexed ~= '' then redis.call('SREM', P .. 'typed:' .. scope .. '\n' .. indexed, id) end
+  local now = ''
+  if pooled and typ ~= '' then
+    redis.call('SADD', P .. 'typed:' .. scope .. '\n' .. typ, id)
+    now = typ
+  end
+  redis.call('HSET', rk(id), 'ti', now)
+end
+
+-- Numbers body (a JSON object) as the room's next event and adds it to the inbox of every node with
+-- a member in the room; returns its number.
+local function broadcast(id, body, except, channel, relay)
+  local seq = redis.call('HINCRBY', rk(id), 'seq', 1)
+  local text = '{"seq":' .. seq .. ',' .. string.sub(body, 2)
+  local sent = {}
+  for _, seat in ipairs(redis.call('HVALS', P .. 'seat:' .. id)) do
+    local node = nodeOf(seat)
+    if not sent[node] then
+      sent[node] = true
+      redis.call('XADD', P .. 'inbox:' .. node, 'MAXLEN', '~', 10000, '*',
+                 'r', id, 's', seq, 'x', except, 'c', channel, 'k', relay, 'm', text)
+    end
+  end
+  return seq
+end
+
+-- The room as a member sees it, as JSON.
+local function snapshot(id)
+  local f = redis.call('HMGET', rk(id), 'nj', 'max', 'open', 'visible', 'master')
+  local players = {}
+  local who = redis.call('HGETALL', P .. 'who:' .. id)
+  local order = {}
+  for i = 1, #who, 2 do table.insert(order, {tonumber(who[i]), who[i + 1]}) end
+  table.sort(order, function(a, b) return a[1] < b[1] end)
+  for _, p in ipairs(order) do table.insert(players, p[2]) end
+  local props = redis.call('HVALS', P .. 'rprops:' .. id)
+  return '{"name":' .. f[1] .. ',"max":' .. f[2] .. ',"open":' .. (f[3] == '1' and 'true' or 'false') ..
+         ',"visible":' .. (f[4] == '1' and 'true' or 'false') .. ',"props":{' .. table.concat(props, ',') ..
+         '},"players":[' .. table.concat(players, ',') .. '],"master":' .. f[5] .. '}'
+end
+
+-- Seats player (whose JSON pj has no actor yet) of node in room id, tells the others and answers
+-- request req through the node's inbox, after the event.
+local function enter(id, node, player, pj, req)
+  local key = rk(id)
+  local actor = redis.call('HINCRBY', key, 'next', 1)
+  local me = '{"actor":' .. actor .. ',' .. string.sub(pj, 2)
+  redis.call('HSET', P .. 'seat:' .. id, actor, node .. '\n' .. player)
+  redis.call('HSET', P .. 'who:' .. id, actor, me)
+  redis.call('HINCRBY', key, 'n', 1)
+  if redis.call('HGET', key, 'master') == '0' then redis.call('HSET', key, 'master', actor) end
+  redis.call('SADD', P .. 'on:' .. node, id .. ':' .. actor)
+  refreshPool(id)
+  local seq = broadcast(id, '{"t":"entered","player":' .. me .. '}', actor, '', 0)
+  redis.call('XADD', P .. 'inbox:' .. node, 'MAXLEN', '~', 10000, '*', 'q', req,
+             'o', '{"room":' .. id .. ',"actor":' .. actor .. ',"seq":' .. seq .. ',"state":' .. snapshot(id) .. '}')
+  return {'ok'}
+end
+
+-- Takes actor out of room id: a new master when he was it, the room gone when it is empty.
+local function leave(id, actor)
+  local key = rk(id)
+  local seat = redis.call('HGET', P .. 'seat:' .. id, actor)
+  if not seat then return 0 end
+  redis.call('SREM', P .. 'on:' .. nodeOf(seat), id .. ':' .. actor)
+  redis.call('HDEL', P .. 'seat:' .. id, actor)
+  redis.call('HDEL', P .. 'who:' .. id, actor)
+  redis.call('HDEL', P .. 'last:' .. id, actor)
+  local n = redis.call('HINCRBY', key, 'n', -1)
+  if n <= 0 then
+    local f = redis.call('HMGET', key, 'scope', 'name', 'ti')
+    redis.call('HDEL', P .. 'names', f[1] .. '\n' .. f[2])
+    redis.call('SREM', P .. 'pool:' .. f[1], id)
+    if f[3] and f[3] ~= '' then redis.call('SREM', P .. 'typed:' .. f[1] .. '\n' .. f[3], id) end
+    redis.call('SREM', P .. 'all', id)
+    redis.call('DEL', key, P .. 'rprops:' .. id, P .. 'who:' .. id, P .. 'seat:' .. id, P .. 'last:' .. id)
+    return 1
+  end
+  local master = redis.call('HGET', key, 'master')
+  if master == tostring(actor) then
+    local first = nil
+    for _, a in ipairs(redis.call('HKEYS', P .. 'seat:' .. id)) do
+      local number = tonumber(a)
+      if not first or number < first then first = number end
+    end
+    master = tostring(first)
+    redis.call('HSET', key, 'master', master)
+  end
+  refreshPool(id)
+  broadcast(id, '{"t":"gone","actor":' .. actor .. ',"master":' .. master .. '}', 0, '', 0)
+  return 1
+end
+
+-- True when actor sits in room id.
+local function member(id, actor)
+  return redis.call('HEXISTS', P .. 'seat:' .. id, actor) == 1
+end
+)LUA";
+
+// ARGV: request, scope, maxPlayers, open, visible, Type, node, player, player JSON, room limit,
+// count of names, the names to try (JSON-encoded after each), then property key / fragment pairs.
+const char* const kCreate = R"LUA(
+local req = table.remove(ARGV, 1)
+local scope, max, open, visible, typ = ARGV[1], ARGV[2], ARGV[3], ARGV[4], ARGV[5]
+local node, player, pj, limit = ARGV[6], ARGV[7], ARGV[8], tonumber(ARGV[9])
+local names = tonumber(ARGV[10])
+if redis.call('SCARD', P .. 'all') >= limit then return {'tooManyRooms', 'the server holds as many rooms as it can'} end
+local name, nj = nil, nil
+for i = 0, names - 1 do
+  local candidate = ARGV[11 + 2 * i]
+  if redis.call('HEXISTS', P .. 'names', scope .. '\n' .. candidate) == 0 then
+    name, nj = candidate, ARGV[12 + 2 * i]
+    break
+  end
+end
+if not name then return {'nameTaken', 'a room called ' .. ARGV[11] .. ' exists'} end
+local id = redis.call('INCR', P .. 'nextroom')
+redis.call('HSET', P .. 'names', scope .. '\n' .. name, id)
+redis.call('SADD', P .. 'all', id)
+redis.call('HSET', rk(id), 'scope', scope, 'name', name, 'nj', nj, 'max', max, 'open', open, 'visible', visible,
+           'master', 0, 'seq', 0, 'next', 0, 'n', 0, 'type', typ, 'ti', '')
+for i = 11 + 2 * names, #ARGV, 2 do redis.call('HSET', P .. 'rprops:' .. id, ARGV[i], ARGV[i + 1]) end
+return enter(id, node, player, pj, req)
+)LUA";
+
+// ARGV: request, scope, name, node, player, player JSON.
+const char* const kJoin = R"LUA(
+local req = table.remove(ARGV, 1)
+local id = redis.call('HGET', P .. 'names', ARGV[1] .. '\n' .. ARGV[2])
+if not id then return {'noSuchRoom', 'no room called ' .. ARGV[2]} end
+local f = redis.call('HMGET', rk(id), 'open', 'n', 'max')
+if f[1] ~= '1' then return {'roomClosed', 'the room ' .. ARGV[2] .. ' is closed'} end
+if tonumber(f[2]) >= tonumber(f[3]) then return {'roomFull', 'the room ' .. ARGV[2] .. ' is full'} end
+return enter(id, ARGV[3], ARGV[4], ARGV[5], req)
+)LUA";
+
+// ARGV: request, scope, GameType, a random whole number, node, player, player JSON.
+const char* const kJoinRandom = R"LUA(
+local req = table.remove(ARGV, 1)
+local pool = {}
+if ARGV[2] ~= '' then pool = redis.call('SMEMBERS', P .. 'typed:' .. ARGV[1] .. '\n' .. ARGV[2]) end
+if #pool == 0 then pool = redis.call('SMEMBERS', P .. 'pool:' .. ARGV[1]) end
+if #pool == 0 then return {'noOpenRoom', 'no open room to join'} end
+table.sort(pool, function(a, b) return tonumber(a) < tonumber(b) end)
+local id = pool[(tonumber(ARGV[3]) % #pool) + 1]
+return enter(id, ARGV[4], ARGV[5], ARGV[6], req)
+)LUA";
+
+// ARGV: room, actor.
+const char* const kLeave = R"LUA(
+return leave(ARGV[1], ARGV[2])
+)LUA";
+
+// ARGV: room, actor, property limit, new Type (or nothing), event body, then key / fragment pairs.
+const char* const kRoomProps = R"LUA(
+local id, actor = ARGV[1], ARGV[2]
+if not member(id, actor) then return {'notInRoom', 'not in a room'} end
+local count = redis.call('HLEN', P .. 'rprops:' .. id)
+for i = 6, #ARGV, 2 do
+  if redis.call('HEXISTS', P .. 'rprops:' .. id, ARGV[i]) == 0 then count = count + 1 end
+end
+if count > tonumber(ARGV[3]) then
+  return {'props', 'a table may hold at most ' .. ARGV[3] .. ' properties'}
+end
+for i = 6, #ARGV, 2 do redis.call('HSET', P .. 'rprops:' .. id, ARGV[i], ARGV[i + 1]) end
+if ARGV[4] ~= '\0' then
+  redis.call('HSET', rk(id), 'type', ARGV[4])
+  refreshPool(id)
+end
+broadcast(id, ARGV[5], actor, '', 0)
+return {'ok'}
+)LUA";
+
+// ARGV: room, actor, player JSON (with actor), event body.
+const char* const kPlayer = R"LUA(
+if not member(ARGV[1], ARGV[2]) then return 0 end
+redis.call('HSET', P .. 'who:' .. ARGV[1], ARGV[2], ARGV[3])
+broadcast(ARGV[1], ARGV[4], ARGV[2], '', 0)
+return 1
+)LUA";
+
+// ARGV: room, actor, "open" or "visible", "1" or "0".
+const char* const kFlag = R"LUA(
+local id, actor = ARGV[1], ARGV[2]
+if not member(id, actor) then return 0 end
+if redis.call('HGET', rk(id), ARGV[3]) == ARGV[4] then return 0 end
+redis.call('HSET', rk(id), ARGV[3], ARGV[4])
+refreshPool(id)
+local f = redis.call('HMGET', rk(id), 'open', 'visible')
+broadcast(id, '{"t":"roomFlags","open":' .. (f[1] == '1' and 'true' or 'false') .. ',"visible":' ..
+              (f[2] == '1' and 'true' or 'false') .. '}', actor, '', 0)
+return 1
+)LUA";
+
+// ARGV: room, actor, the new master.
+const char* const kMaster = R"LUA(
+local id, target = ARGV[1], ARGV[3]
+if not member(id, ARGV[2]) or not member(id, target) then return {'badMaster', 'no such player in the room'} end
+if redis.call('HGET', rk(id), 'master') == target then return {'ok'} end
+redis.call('HSET', rk(id), 'master', target)
+broadcast(id, '{"t":"master","actor":' .. target .. '}', 0, '', 0)
+return {'ok'}
+)LUA";
+
+// ARGV: room, actor, values (JSON), event body.
+const char* const kStream = R"LUA(
+local id, actor = ARGV[1], ARGV[2]
+if redis.call('HGET', rk(id), 'master') ~= actor then return {'unchanged', 'not the master client'} end
+if redis.call('HGET', P .. 'last:' .. id, actor) == ARGV[3] then return {'unchanged', 'the same values'} end
+redis.call('HSET', P .. 'last:' .. id, actor, ARGV[3])
+broadcast(id, ARGV[4], actor, '', 1)
+return {'ok'}
+)LUA";
+
+// ARGV: room, actor, channel, event body.
+const char* const kChat = R"LUA(
+if not member(ARGV[1], ARGV[2]) then return 0 end
+broadcast(ARGV[1], ARGV[4], 0, ARGV[3], 0)
+return 1
+)LUA";
+
+// ARGV: node. Takes every player of a node that is no longer alive out of his room; running it again
+// finds nothing more to do.
+const char* const kCleanup = R"LUA(
+local node = ARGV[1]
+if redis.call('EXISTS', P .. 'alive:' .. node) == 1 then return -1 end
+local places = redis.call('SMEMBERS', P .. 'on:' .. node)
+for _, place in ipairs(places) do
+  local id, actor = string.match(place, '^(%d+):(%d+)$')
+  leave(id, actor)
+end
+redis.call('DEL', P .. 'on:' .. node, P .. 'inbox:' .. node)
+redis.call('SREM', P .. 'nodes', node)
+return #places
+)LUA";
+
+}  // namespace
+
+std::string RedisScripts::text(Script script) {
+  const char* body = "";
+  switch (script) {
+    case Script::Create:
+      body = kCreate;
+      break;
+    case Script::Join:
+      body = kJoin;
+      break;
+    case Script::JoinRandom:
+      body = kJoinRandom;
+      break;
+    case Script::Leave:
+      body = kLeave;
+      break;
+    case Script::RoomProps:
+      body = kRoomProps;
+      break;
+    case Script::Player:
+      body = kPlayer;
+      break;
+    case Script::Flag:
+      body = kFlag;
+      break;
+    case Script::Master:
+      body = kMaster;
+      break;
+    case Script::Stream:
+      body = kStream;
+      break;
+    case Script::Chat:
+      body = kChat;
+      break;
+    case Script::Cleanup:
+      body = kCleanup;
+      break;
+    case Script::Count:
+      break;
+  }
+  return std::string(kCommon) + body;
+}
+
+}  // namespace server

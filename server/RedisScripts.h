@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace server {
+
+// The Lua scripts that change the shared rooms in Redis. Each one checks, changes, numbers and sends
+// one room change in a single step, so no two nodes can fill one place or take one name. Every key
+// carries the hash tag {ludo}, so all of them live in one slot of a Redis Cluster.
+class RedisScripts {
+ public:
+  enum class Script {
+    Create,
+    Join,
+    JoinRandom,
+    Leave,
+    RoomProps,
+    Player,
+    Flag,
+    Master,
+    Stream,
+    Chat,
+    Cleanup,
+    Count
+  };
+
+  // The Lua text of script.
+  static std::string text(Script script);
+  // The prefix of every key.
+  static constexpr const char* kPrefix = "{ludo}:";
+};
+
+}  // namespace server
