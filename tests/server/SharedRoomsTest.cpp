@@ -1,0 +1,332 @@
+// Several ludo-server nodes sharing their rooms through one Redis, each a process of its own, with a
+// redis-server of the test's own on a free loopback port and persistence off.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestClient.h"
+#include "server/RedisConnection.h"
+
+extern char** environ;
+
+namespace {
+
+using Json = TestClient::Json;
+using Clock = std::chrono::steady_clock;
+
+// A child process whose output is read through a pipe.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> args) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out_ = fds[0];
+  }
+  ~Child() {
+    stop(SIGKILL);
+    close(out_);
+  }
+  // Reads until the output matches pattern or timeout seconds pass; the first group, or empty.
+  std::string waitFor(const std::string& pattern, double timeout = 10) {
+    std::regex re(pattern);
+    auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
+    while (true) {
+      std::smatch m;
+      if (std::regex_search(text_, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
+      if (Clock::now() >= deadline || !readSome()) return "";
+    }
+  }
+  // Ends the child with signal and waits for it.
+  void stop(int signal) {
+    if (!pid_) return;
+    kill(pid_, signal);
+    while (readSome()) {
+    }
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  bool readSome() {
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) return pid_ != 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+    char buffer[4096];
+    ssize_t n = read(out_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    text_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = 0;
+  int out_ = -1;
+  std::string text_;
+};
+
+// A loopback port nobody listens on just now.
+int freePort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t length = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+class SharedRooms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    redisPort_ = freePort();
+    startRedis();
+  }
+
+  void startRedis() {
+    redis_ = std::make_unique<Child>(
+        std::vector<std::string>{"redis-server", "--port", std::to_string(redisPort_), "--bind", "127.0.0.1",
+                                 "--save", "", "--appendonly", "no"});
+    ASSERT_FALSE(redis_->waitFor("Ready to accept connections").empty()) << redis_->text();
+  }
+
+  // Starts node name on a free port; returns its port.
+  unsigned short startNode(const std::string& name) {
+    auto node = std::make_unique<Child>(
+        std::vector<std::string>{LUDO_SERVER_PROGRAM, "--port", "0", "--log-level", "info", "--redis",
+                                 "redis://127.0.0.1:" + std::to_string(redisPort_), "--node", name});
+    std::string port = node->waitFor("listening on 127\\.0\\.0\\.1 port ([0-9]+)");
+    EXPECT_FALSE(port.empty()) << node->text();
+    nodes_[name] = std::move(node);
+    return static_cast<unsigned short>(std::stoi(port));
+  }
+  Child& node(const std::string& name) { return *nodes_.at(name); }
+
+  // A player on port who has said hello and set his nickname.
+  std::unique_ptr<TestClient> player(unsigned short port, const std::string& nick) {
+    auto c = std::make_unique<TestClient>(port);
+    EXPECT_TRUE(c->hello().is_object());
+    c->send({{"t", "nick"}, {"name", nick}});
+    return c;
+  }
+
+  // The keys in Redis.
+  std::set<std::string> keys() {
+    server::RedisConnection redis("127.0.0.1", redisPort_, 1000);
+    auto reply = redis.run(server::RedisConnection::Command{"KEYS", "*"});
+    std::set<std::string> out;
+    if (reply)
+      for (const auto& item : reply->items) out.insert(item.text);
+    return out;
+  }
+
+  int redisPort_ = 0;
+  std::unique_ptr<Child> redis_;
+  std::map<std::string, std::unique_ptr<Child>> nodes_;
+
+  void TearDown() override {
+    nodes_.clear();
+    redis_.reset();
+  }
+};
+
+TEST_F(SharedRooms, PlayersOnTwoNodesMeetByNameAndAtRandomAndShareStreamAndChat) {
+  unsigned short one = startNode("one"), two = startNode("two");
+  auto a = player(one, "Ann"), b = player(two, "Bob");
+  a->send({{"t", "chatSub"}, {"channels", {"game"}}});
+  a->send({{"t", "create"}, {"name", "table"}, {"max", 2}, {"props", {{"Type", "ludo"}}}});
+  Json created = a->waitFor("joined");
+  ASSERT_TRUE(created.is_object());
+  EXPECT_EQ(created["actor"], 1);
+
+  // The name is taken on every node.
+  auto c = player(two, "Cid");
+  c->send({{"t", "create"}, {"name", "table"}});
+  EXPECT_EQ(c->waitFor("createFailed").value("code", ""), "nameTaken");
+
+  b->send({{"t", "join"}, {"name", "table"}});
+  Json joined = b->waitFor("joined");
+  ASSERT_TRUE(joined.is_object());
+  EXPECT_EQ(joined["room"]["players"].size(), 2u);
+  EXPECT_EQ(joined["room"]["players"][0]["nick"], "Ann");
+  EXPECT_EQ(joined["room"]["props"]["Type"], "ludo");
+  Json entered = a->waitFor("entered");
+  EXPECT_EQ(entered["player"]["nick"], "Bob");
+  EXPECT_EQ(entered["seq"].get<int>(), joined["seq"].get<int>());
+
+  // The master's stream reaches the other node, a repeated value does not; chat comes back.
+  a->send({{"t", "stream"}, {"values", {1, "two", true}}});
+  a->send({{"t", "stream"}, {"values", {1, "two", true}}});
+  a->send({{"t", "stream"}, {"values", {2, "two", true}}});
+  Json first = b->waitFor("stream");
+  Json second = b->waitFor("stream");
+  EXPECT_EQ(first["values"][0], 1);
+  EXPECT_EQ(second["values"][0], 2);
+  EXPECT_EQ(second["seq"].get<int>(), first["seq"].get<int>() + 1);
+  b->send({{"t", "chatPub"}, {"channel", "game"}, {"text", "hello from two"}});
+  Json chat = a->waitFor("chat");
+  EXPECT_EQ(chat["sender"], "Bob");
+  EXPECT_EQ(chat["text"], "hello from two");
+
+  // Random join prefers the other node's room of the joiner's game.
+  auto d = player(two, "Dee"), e = player(one, "Eve");
+  d->send({{"t", "create"}, {"name", "snakes-room"}, {"max", 2}, {"props", {{"Type", "snakes"}}}});
+  ASSERT_TRUE(d->waitFor("joined").is_object());
+  d->send({{"t", "create"}, {"name", "other"}});
+  e->send({{"t", "props"}, {"props", {{"GameType", "snakes"}}}});
+  e->send({{"t", "joinRandom"}});
+  Json random = e->waitFor("joined");
+  ASSERT_TRUE(random.is_object());
+  EXPECT_EQ(random["room"]["name"], "snakes-room");
+  EXPECT_TRUE(d->waitFor("entered").is_object());
+
+  // A leaver is seen gone on the other node, and the room hands the master over.
+  a->send({{"t", "leave"}});
+  Json gone = b->waitFor("gone");
+  EXPECT_EQ(gone["actor"], 1);
+  EXPECT_EQ(gone["master"], 2);
+}
+
+TEST_F(SharedRooms, RacesAcrossNodesOverfillNoRoomAndTakeNoNameTwice) {
+  std::vector<unsigned short> ports{startNode("one"), startNode("two"), startNode("three")};
+  constexpr int kRooms = 12;
+  // Everyone asks for the same name at once: one room.
+  std::vector<std::unique_ptr<TestClient>> rivals;
+  for (int i = 0; i < 9; ++i) rivals.push_back(player(ports[i % 3], "rival" + std::to_string(i)));
+  for (auto& r : rivals) r->send({{"t", "create"}, {"name", "the-one"}, {"max", 4}});
+  int made = 0, taken = 0;
+  for (auto& r : rivals) {
+    auto m = r->next(5);
+    while (m && (*m)["t"] != "joined" && (*m)["t"] != "createFailed" && (*m)["t"] != "created")
+      m = r->next(5);
+    if (m && (*m)["t"] == "created") m = r->waitFor("joined", 5);
+    ASSERT_TRUE(m && m->is_object());
+    if ((*m)["t"] == "joined") ++made;
+    if ((*m)["t"] == "createFailed" && (*m)["code"] == "nameTaken") ++taken;
+  }
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(taken, 8);
+
+  // Rooms for two on every node, then twice as many random joiners as free places, all at once.
+  std::vector<std::unique_ptr<TestClient>> hosts, joiners;
+  for (int i = 0; i < kRooms; ++i) {
+    hosts.push_back(player(ports[i % 3], "host" + std::to_string(i)));
+    hosts.back()->send({{"t", "create"}, {"name", "room" + std::to_string(i)}, {"max", 2}});
+    ASSERT_TRUE(hosts.back()->waitFor("joined", 5).is_object());
+  }
+  for (auto& r : rivals) r->send({{"t", "roomOpen"}, {"open", false}});
+  for (auto& r : rivals) r->drain(0.05);
+  for (int i = 0; i < 2 * kRooms; ++i) joiners.push_back(player(ports[i % 3], "joiner" + std::to_string(i)));
+  for (auto& j : joiners) j->send({{"t", "joinRandom"}});
+  std::map<std::string, int> seated;
+  int refused = 0;
+  for (auto& j : joiners) {
+    auto m = j->next(5);
+    while (m && (*m)["t"] != "joined" && (*m)["t"] != "randomFailed") m = j->next(5);
+    ASSERT_TRUE(m.has_value());
+    if ((*m)["t"] == "joined") {
+      ++seated[(*m)["room"]["name"]];
+      EXPECT_LE((*m)["room"]["players"].size(), 2u);
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_EQ(refused, kRooms);
+  EXPECT_EQ(seated.size(), static_cast<size_t>(kRooms));
+  for (const auto& [name, count] : seated) EXPECT_EQ(count, 1) << name;
+  // Every host hears of exactly one newcomer.
+  for (auto& h : hosts) {
+    int entered = 0;
+    for (const Json& m : h->drain(0.3)) entered += m["t"] == "entered";
+    EXPECT_EQ(entered, 1);
+  }
+}
+
+TEST_F(SharedRooms, AKilledNodesPlayersLeaveWithinTheTimeToLiveAndNoKeysStayBehind) {
+  unsigned short one = startNode("one"), two = startNode("two");
+  auto a = player(one, "Ann"), b = player(two, "Bob");
+  a->send({{"t", "create"}, {"name", "match"}, {"max", 2}});
+  ASSERT_TRUE(a->waitFor("joined").is_object());
+  b->send({{"t", "join"}, {"name", "match"}});
+  ASSERT_TRUE(b->waitFor("joined").is_object());
+  ASSERT_TRUE(a->waitFor("entered").is_object());
+  b->send({{"t", "master"}, {"actor", 2}});
+  ASSERT_TRUE(a->waitFor("master").is_object());
+
+  auto killed = Clock::now();
+  node("two").stop(SIGKILL);
+  // The time-to-live is 3 s and live nodes look every half second.
+  Json gone = a->waitFor("gone", 6);
+  double seconds = std::chrono::duration<double>(Clock::now() - killed).count();
+  ASSERT_TRUE(gone.is_object());
+  EXPECT_EQ(gone["actor"], 2);
+  EXPECT_EQ(gone["master"], 1);
+  EXPECT_LE(seconds, 4.5);
+  // The survivor plays on as master: his stream is taken.
+  a->send({{"t", "stream"}, {"values", {7}}});
+  a->send({{"t", "leave"}});
+  EXPECT_TRUE(a->waitFor("left").is_object());
+  a->close();
+  node("one").stop(SIGTERM);
+  std::set<std::string> left = keys();
+  for (const std::string& key : left) {
+    EXPECT_EQ(key.rfind("{ludo}:", 0), 0u) << key;
+    EXPECT_TRUE(key == "{ludo}:nextroom" || key == "{ludo}:epoch") << "left behind: " << key;
+  }
+}
+
+TEST_F(SharedRooms, ARedisThatComesBackEmptyEndsTheMatchesAndNewOnesCanBeMade) {
+  unsigned short one = startNode("one"), two = startNode("two");
+  auto a = player(one, "Ann"), b = player(two, "Bob");
+  a->send({{"t", "create"}, {"name", "match"}, {"max", 2}});
+  ASSERT_TRUE(a->waitFor("joined").is_object());
+  b->send({{"t", "join"}, {"name", "match"}});
+  ASSERT_TRUE(b->waitFor("joined").is_object());
+  auto idle = player(one, "Ida");  // in no room: stays connected
+
+  redis_->stop(SIGKILL);
+  startRedis();
+  // Both players of the lost room are told to connect again, within a few seconds.
+  ASSERT_TRUE(a->waitEnded(6));
+  ASSERT_TRUE(b->waitEnded(6));
+  EXPECT_EQ(a->closeCode(), 1013);
+  EXPECT_EQ(b->closeCode(), 1013);
+  EXPECT_FALSE(idle->ended());
+
+  // New matches are made across the nodes again.
+  auto c = player(one, "Cid"), d = player(two, "Dee");
+  c->send({{"t", "create"}, {"name", "match"}, {"max", 2}});
+  ASSERT_TRUE(c->waitFor("joined", 5).is_object());
+  d->send({{"t", "join"}, {"name", "match"}});
+  ASSERT_TRUE(d->waitFor("joined", 5).is_object());
+  c->send({{"t", "stream"}, {"values", {3}}});
+  EXPECT_EQ(d->waitFor("stream")["values"][0], 3);
+}
+
+}  // namespace
