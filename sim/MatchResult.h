@@ -19,6 +19,8 @@ struct MatchResult {
   std::string broken;
   std::string narration;
   uint64_t movesCompared = 0;  // online: the moves at which both devices' boards were compared
+  bool resumed = false;        // online: a device's connection was cut mid-match and came back
+  bool departed = false;       // online: a device left mid-match for good and the other finished
 
   // True when the match ended by the rules with every rule kept.
   bool ok() const { return !stuck && broken.empty(); }

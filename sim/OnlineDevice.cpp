@@ -14,6 +14,7 @@
 #include "online/MultiPlayer.h"
 #include "platform/InProcessServices.h"
 #include "platform/Object.h"
+#include "platform/OnlineServices.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
@@ -37,24 +38,26 @@ constexpr double kMenuLimit = 120;
 const char* kNames[2] = {"Ann", "Bob"};
 
 // A data folder of the device's own for the run of one match, removed afterwards.
-class ScratchFolder {
+std::string scratchFolder(uint64_t seed, int device, const void* owner) {
+  std::error_code ec;
+  std::string path = (std::filesystem::temp_directory_path(ec) /
+                      ("ludo-sim-" + std::to_string(seed) + "-" + std::to_string(device) + "-" +
+                       std::to_string(reinterpret_cast<uintptr_t>(owner))))
+                         .string();
+  std::filesystem::remove_all(path, ec);  // nothing left over from an earlier run is read
+  return path;
+}
+
+// Brings a device's match-wide values in for as long as it lives, and puts them away after.
+class SwappedIn {
  public:
-  explicit ScratchFolder(uint64_t seed, int device) {
-    std::error_code ec;
-    path_ = (std::filesystem::temp_directory_path(ec) /
-             ("ludo-sim-" + std::to_string(seed) + "-" + std::to_string(device) + "-" +
-              std::to_string(reinterpret_cast<uintptr_t>(this))))
-                .string();
-    std::filesystem::remove_all(path_, ec);  // nothing left over from an earlier run is read
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
+  explicit SwappedIn(MatchStateStash& stash) : stash_(stash) { stash_.Swap(); }
+  ~SwappedIn() { stash_.Swap(); }
+  SwappedIn(const SwappedIn&) = delete;
+  SwappedIn& operator=(const SwappedIn&) = delete;
 
  private:
-  std::string path_;
+  MatchStateStash& stash_;
 };
 
 bool tap(eng::World& w, const std::string& name) {
@@ -87,116 +90,203 @@ std::vector<std::string> places(bool ludo) {
 }
 }  // namespace
 
+// What a device keeps while it plays the board.
+struct OnlineDevice::Board {
+  Board(eng::World& w, bool ludo, bool verbose, uint64_t index, const std::string& colour, uint64_t seed)
+      : observer(w, ludo, verbose, "match " + std::to_string(index)), tapper(w, ludo, colour, seed) {
+    if (ludo)
+      ludoRules.emplace();
+    else
+      snakeRules.emplace();
+  }
+  MatchObserver observer;
+  std::optional<MatchInvariants> ludoRules;
+  std::optional<SnakesInvariants> snakeRules;
+  AutoTapper tapper;
+  bool couldRoll = false;
+  bool over = false;
+  double start = 0;
+  uint64_t startFrame = 0;
+};
+
 OnlineDevice::OnlineDevice(const SimOptions& options, uint64_t index, uint64_t seed, int device,
-                           std::unique_ptr<eng::InProcessServices> services, MoveLedger& ledger,
+                           std::unique_ptr<eng::OnlineServices> services, MoveLedger& ledger,
                            std::array<std::atomic<bool>, 2>& over)
     : options_(options),
       index_(index),
       seed_(seed),
       device_(device),
       services_(std::move(services)),
+      online_(services_.get()),
       ledger_(ledger),
       over_(over) {}
 
-OnlineDevice::~OnlineDevice() = default;
+OnlineDevice::~OnlineDevice() {
+  if (world_) Finish();
+}
 
 OnlineDevice::Outcome OnlineDevice::Play() {
-  Outcome out;
+  Begin();
+  while (Step()) {
+  }
+  return Finish();
+}
+
+double OnlineDevice::time() const {
+  return world_ ? world_->time() : 0;
+}
+
+bool OnlineDevice::inRoom() const {
+  return online_ && online_->rooms().room() != nullptr;
+}
+
+void OnlineDevice::RunInside(const std::function<void()>& fn) {
+  if (!world_) return;
+  SwappedIn in(stash_);
+  world_->makeCurrent();
+  fn();
+}
+
+void OnlineDevice::Vanish() {
+  if (phase_ == Phase::Done) return;
+  phase_ = Phase::Done;
+  over_[static_cast<size_t>(device_)].store(true);
+}
+
+void OnlineDevice::Begin() {
+  SwappedIn in(stash_);
+  folder_ = scratchFolder(seed_, device_, this);
+  world_ = std::make_unique<eng::World>(
+      folder_, std::make_unique<eng::SeededRandom>(MatchRunner::MatchSeed(seed_, 2 * device_ + 1)));
+  world_->setServices(std::move(services_));
+  Scenes::RegisterAll(*world_);
+  world_->loadSceneNow(MatchColors::MenuScene);
+}
+
+bool OnlineDevice::Step() {
+  if (!world_ || phase_ == Phase::Done) return false;
+  SwappedIn in(stash_);
+  if (phase_ == Phase::Menu)
+    menuFrame();
+  else
+    boardFrame();
+  return phase_ != Phase::Done;
+}
+
+// The menu, tap by tap (each tap is tried again at the next frame until it takes, as the screens
+// slide): the game, online play, name and avatar once connected, then the search; the lobby starts
+// the match by itself.
+void OnlineDevice::menuFrame() {
+  eng::World& w = *world_;
   const bool ludo = options_.ludo();
   const std::string board = ludo ? MatchColors::LudoScene : MatchColors::SnakeScene;
-  MatchDefaults::Restore();
-  ScratchFolder folder(seed_, device_);
+  if ((w.activeScene() == board && !w.transition().busy()) || ledger_.abandoned()) {
+    enterBoard();
+    return;
+  }
+  if (w.time() > kMenuLimit) {
+    out_.stuck = true;
+    out_.where = "on the menu";
+    ledger_.Abandon();
+    phase_ = Phase::Done;
+    return;
+  }
+  w.step(options_.dt);
+  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  const std::vector<std::string> taps = {"ChangeGameButton", ludo ? MatchColors::Ludo : MatchColors::Snake,
+                                         "ChangeGameButton", "OnlineButton"};
+  if (nextTap_ < taps.size()) {
+    if (tap(w, taps[nextTap_])) ++nextTap_;
+  } else if (!named_) {
+    named_ = multi && multi->Connected && typeInto(w, "OnlineNameField", kNames[device_]) &&
+             tap(w, "OnlineAvatar" + std::to_string(device_ + 1)) && tap(w, "OnlineNameConfirm");
+    namedAt_ = w.time();
+  } else if (!searching_ && (device_ == 0 || (w.time() >= namedAt_ + secondSearchWait(options_.delay) &&
+                                              (!searchGate_ || searchGate_())))) {
+    searching_ = tap(w, "AutoSearchButton");
+  }
+}
+
+void OnlineDevice::enterBoard() {
+  eng::World& w = *world_;
+  const bool ludo = options_.ludo();
+  out_.colour = MultiPlayer::MineIs;
+  board_ = std::make_unique<Board>(w, ludo, options_.verbose, index_, out_.colour,
+                                   MatchRunner::MatchSeed(seed_, 2 * device_ + 2));
+  board_->start = w.time();
+  board_->startFrame = w.frameCount();
+  board_->couldRoll = allowDice(ludo);
+  if (options_.server.empty()) ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
+  phase_ = Phase::Board;
+}
+
+void OnlineDevice::boardFrame() {
+  eng::World& w = *world_;
+  Board& b = *board_;
+  const bool ludo = options_.ludo();
+  if ((over_[0].load() && over_[1].load()) || ledger_.abandoned()) {
+    phase_ = Phase::Done;
+    return;
+  }
+  if (!b.over && w.time() - b.start >= options_.maxGameSeconds) {
+    out_.stuck = true;
+    out_.where = "on the board";
+    ledger_.Abandon();
+    phase_ = Phase::Done;
+    return;
+  }
+  if (b.over && w.time() - b.start >= options_.maxGameSeconds + kMenuLimit) {
+    phase_ = Phase::Done;
+    return;
+  }
+  w.step(options_.dt);
+  if (b.over) return;
+  b.observer.Frame();
+  if (options_.checkRules && out_.broken.empty())
+    out_.broken = ludo ? b.ludoRules->Inspect(w) : b.snakeRules->Inspect(w);
+  bool canRoll = allowDice(ludo);
+  // Through the in-process hub both boards run in step and are compared at every wait for a roll.
+  // Over a real network they are not in step (the second board may come up after the opening roll,
+  // and a replayed move ends a few frames after the original), so there each board's rules are
+  // checked at every frame and the boards are compared at the end.
+  if (canRoll && !b.couldRoll && options_.server.empty()) ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
+  b.couldRoll = canRoll;
+  if (!out_.broken.empty()) ledger_.Abandon();
+  if (matchOver() || !out_.broken.empty()) {
+    b.over = true;
+    out_.over = true;
+    phase_ = Phase::Over;
+    over_[static_cast<size_t>(device_)].store(true);
+    out_.gameSeconds = w.time() - b.start;
+    out_.frames = w.frameCount() - b.startFrame;
+    out_.places = places(ludo);
+    ledger_.NoteEnd(device_, BoardSnapshot::Take(w, ludo));
+    return;
+  }
+  b.tapper.Frame();
+}
+
+OnlineDevice::Outcome OnlineDevice::Finish() {
+  if (!world_) return out_;
   {
-    eng::World w(folder.path(),
-                 std::make_unique<eng::SeededRandom>(MatchRunner::MatchSeed(seed_, 2 * device_ + 1)));
-    eng::InProcessServices& online = *services_;
-    w.setServices(std::move(services_));
-    Scenes::RegisterAll(w);
-    w.loadSceneNow(MatchColors::MenuScene);
-
-    // The menu, tap by tap (each tap is tried again at the next frame until it takes, as the
-    // screens slide): the game, online play, name and avatar once connected, then the search; the
-    // lobby starts the match by itself.
-    const std::vector<std::string> taps = {"ChangeGameButton", ludo ? MatchColors::Ludo : MatchColors::Snake,
-                                           "ChangeGameButton", "OnlineButton"};
-    size_t next = 0;
-    bool named = false, searching = false;
-    double namedAt = 0;
-    while ((w.activeScene() != board || w.transition().busy()) && !ledger_.abandoned()) {
-      if (w.time() > kMenuLimit) {
-        out.stuck = true;
-        out.where = "on the menu";
-        ledger_.Abandon();
-        break;
+    SwappedIn in(stash_);
+    if (board_) {
+      if (!board_->over) {
+        out_.gameSeconds = world_->time() - board_->start;
+        out_.frames = world_->frameCount() - board_->startFrame;
       }
-      w.step(options_.dt);
-      MultiPlayer* multi = MultiPlayer::multiPlayer.get();
-      if (next < taps.size()) {
-        if (tap(w, taps[next])) ++next;
-      } else if (!named) {
-        named = multi && multi->Connected && typeInto(w, "OnlineNameField", kNames[device_]) &&
-                tap(w, "OnlineAvatar" + std::to_string(device_ + 1)) && tap(w, "OnlineNameConfirm");
-        namedAt = w.time();
-      } else if (!searching && (device_ == 0 || w.time() >= namedAt + secondSearchWait(options_.delay))) {
-        searching = tap(w, "AutoSearchButton");
-      }
+      out_.rolls = board_->observer.rolls();
+      out_.narration = board_->observer.narration();
     }
-
-    // The board.
-    if (!out.stuck) {
-      out.colour = MultiPlayer::MineIs;
-      double start = w.time();
-      uint64_t startFrame = w.frameCount();
-      MatchObserver observer(w, ludo, options_.verbose, "match " + std::to_string(index_));
-      std::optional<MatchInvariants> ludoRules;
-      std::optional<SnakesInvariants> snakeRules;
-      if (ludo)
-        ludoRules.emplace();
-      else
-        snakeRules.emplace();
-      AutoTapper tapper(w, ludo, out.colour, MatchRunner::MatchSeed(seed_, 2 * device_ + 2));
-      bool couldRoll = allowDice(ludo);
-      ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
-      bool over = false;
-      while ((!over_[0].load() || !over_[1].load()) && !ledger_.abandoned()) {
-        if (!over && w.time() - start >= options_.maxGameSeconds) {
-          out.stuck = true;
-          out.where = "on the board";
-          ledger_.Abandon();
-          break;
-        }
-        if (over && w.time() - start >= options_.maxGameSeconds + kMenuLimit) break;
-        w.step(options_.dt);
-        if (over) continue;
-        observer.Frame();
-        if (options_.checkRules && out.broken.empty())
-          out.broken = ludo ? ludoRules->Inspect(w) : snakeRules->Inspect(w);
-        bool canRoll = allowDice(ludo);
-        if (canRoll && !couldRoll) ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
-        couldRoll = canRoll;
-        if (!out.broken.empty()) ledger_.Abandon();
-        if (matchOver() || !out.broken.empty()) {
-          over = true;
-          over_[static_cast<size_t>(device_)].store(true);
-          out.gameSeconds = w.time() - start;
-          out.frames = w.frameCount() - startFrame;
-          out.places = places(ludo);
-          ledger_.NoteEnd(device_, BoardSnapshot::Take(w, ludo));
-          continue;
-        }
-        tapper.Frame();
-      }
-      if (!over) {
-        out.gameSeconds = w.time() - start;
-        out.frames = w.frameCount() - startFrame;
-      }
-      out.rolls = observer.rolls();
-      out.narration = observer.narration();
-    }
+    phase_ = Phase::Done;
     over_[static_cast<size_t>(device_)].store(true);
     // Off the hub before the world goes, so the other device never waits for this one.
-    online.detach();
+    if (auto* hub = dynamic_cast<eng::InProcessServices*>(online_)) hub->detach();
+    board_.reset();
+    world_.reset();
+    online_ = nullptr;
   }
-  MatchDefaults::Restore();
-  return out;
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+  return out_;
 }

@@ -3,23 +3,28 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "match/MatchStateStash.h"
 #include "sim/SimOptions.h"
 
 namespace eng {
-class InProcessServices;
-}
+class OnlineServices;
+class World;
+}  // namespace eng
 class MoveLedger;
 
-// One device of a simulated online match, run on its own thread in a world of its own: it opens
-// online play on the menu, enters its name and avatar, searches for a room (the second device a
-// moment after the first, so that it finds the first one's room), lets the lobby start the match,
-// and then plays the board with an automatic tapper, checking the match's rules after every frame
-// and noting its board in the match's ledger whenever a roll may be made again. It plays on until
-// both devices have seen the match end, or until the game-time limit.
+// One device of a simulated online match, a world of its own: it opens online play on the menu,
+// enters its name and avatar, searches for a room (the second device a moment after the first, so
+// that it finds the first one's room), lets the lobby start the match, and then plays the board
+// with an automatic tapper, checking the match's rules after every frame and noting its board in
+// the match's ledger whenever a roll may be made again. It plays on until both devices have seen
+// the match end, or until the game-time limit. It is stepped a frame at a time, so that one thread
+// may run many devices in turn; its match-wide values are swapped in for each step.
 class OnlineDevice {
  public:
   // What one device saw of the match.
@@ -30,27 +35,66 @@ class OnlineDevice {
     double gameSeconds = 0;           // game time from the first frame to the end
     uint64_t frames = 0;
     bool stuck = false;
+    bool over = false;   // the match ended on this board
     std::string where;   // where it got stuck, or the rule it saw broken
     std::string broken;  // the first rule broken on this board
     std::string narration;
   };
 
   // Device number device (0 or 1) of match index with seed, online through services; over[d] is
-  // set once device d has seen the match end.
+  // set once device d has seen the match end (or has stopped for good).
   OnlineDevice(const SimOptions& options, uint64_t index, uint64_t seed, int device,
-               std::unique_ptr<eng::InProcessServices> services, MoveLedger& ledger,
+               std::unique_ptr<eng::OnlineServices> services, MoveLedger& ledger,
                std::array<std::atomic<bool>, 2>& over);
   ~OnlineDevice();
 
-  // Plays the device's side of the match on the calling thread.
+  // Plays the device's whole side of the match on the calling thread.
   Outcome Play();
 
+  // Boots the world on the menu.
+  void Begin();
+  // Runs one frame; false once the device is done with the match.
+  bool Step();
+  // Ends the device's part (where it is), tears its world down and tells what it saw.
+  Outcome Finish();
+
+  // The device's game clock.
+  double time() const;
+  // True while the board is being played (the match started and has not ended here).
+  bool onBoard() const { return phase_ == Phase::Board; }
+  // True once this device is in a room of the online service.
+  bool inRoom() const;
+  // Holds the second device's search until ready() holds as well as its wait.
+  void setSearchGate(std::function<bool()> ready) { searchGate_ = std::move(ready); }
+  // Runs fn as part of the device's world (its match-wide values swapped in), between frames.
+  void RunInside(const std::function<void()>& fn);
+  // Leaves the match for good without a word, as a phone that is gone: no further frame is run.
+  void Vanish();
+
  private:
+  enum class Phase { Menu, Board, Over, Done };
+  struct Board;
+
+  void menuFrame();
+  void boardFrame();
+  void enterBoard();
+
   const SimOptions& options_;
   uint64_t index_;
   uint64_t seed_;
   int device_;
-  std::unique_ptr<eng::InProcessServices> services_;
+  std::unique_ptr<eng::OnlineServices> services_;
+  eng::OnlineServices* online_ = nullptr;
   MoveLedger& ledger_;
   std::array<std::atomic<bool>, 2>& over_;
+  std::function<bool()> searchGate_;
+  MatchStateStash stash_;
+  std::string folder_;
+  std::unique_ptr<eng::World> world_;
+  std::unique_ptr<Board> board_;
+  Phase phase_ = Phase::Menu;
+  Outcome out_;
+  size_t nextTap_ = 0;
+  bool named_ = false, searching_ = false;
+  double namedAt_ = 0;
 };

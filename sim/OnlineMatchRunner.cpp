@@ -20,19 +20,15 @@ std::string joined(const std::vector<std::string>& colours) {
 }  // namespace
 
 MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index, int core) {
-  MatchResult result;
-  result.index = index;
-  result.seed = MatchRunner::MatchSeed(options.seed, index);
-
   eng::InProcessHub::Settings settings;
-  settings.seed = result.seed;
+  settings.seed = MatchRunner::MatchSeed(options.seed, index);
   settings.delay = options.delay;
   eng::InProcessHub hub(settings);
   MoveLedger ledger;
   std::array<std::atomic<bool>, 2> over{};
   // Both devices are on the hub before either steps, so both clocks start at zero.
-  OnlineDevice first(options, index, result.seed, 0, hub.connectDevice(), ledger, over);
-  OnlineDevice second(options, index, result.seed, 1, hub.connectDevice(), ledger, over);
+  OnlineDevice first(options, index, settings.seed, 0, hub.connectDevice(), ledger, over);
+  OnlineDevice second(options, index, settings.seed, 1, hub.connectDevice(), ledger, over);
   OnlineDevice::Outcome b;
   std::thread other([&] {
     if (core >= 0) CorePin::PinThisThread(core);
@@ -41,17 +37,35 @@ MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index, i
   OnlineDevice::Outcome a = first.Play();
   other.join();
 
-  result.places = a.places;
-  result.rolls = a.rolls;
-  result.gameSeconds = a.gameSeconds;
-  result.frames = a.frames;
+  MatchResult result = Judge(options, index, a, b, ledger);
+  if (result.ok() && hub.counters().timeouts > 0) {
+    result.broken = "a device waited past the hub's wait limit";
+    if (options.verbose)
+      result.narration += "online match " + std::to_string(index) + " fails: " + result.broken + "\n";
+  }
+  return result;
+}
+
+MatchResult OnlineMatchRunner::Judge(const SimOptions& options, uint64_t index,
+                                     const OnlineDevice::Outcome& a, const OnlineDevice::Outcome& b,
+                                     const MoveLedger& ledger, int departed) {
+  MatchResult result;
+  result.index = index;
+  result.seed = MatchRunner::MatchSeed(options.seed, index);
+  // After a departure the one who stayed tells the match.
+  const OnlineDevice::Outcome& told = departed == 0 ? b : a;
+  result.places = told.places;
+  result.rolls = told.rolls;
+  result.gameSeconds = told.gameSeconds;
+  result.frames = told.frames;
   result.movesCompared = ledger.agreed();
-  std::string where = !a.where.empty()   ? "device 0 " + a.where
-                      : !b.where.empty() ? "device 1 " + b.where
-                                         : "";
-  if (a.stuck && a.where == "on the board")
+  result.departed = departed >= 0;
+  std::string where = !a.where.empty() && departed != 0   ? "device 0 " + a.where
+                      : !b.where.empty() && departed != 1 ? "device 1 " + b.where
+                                                          : "";
+  if (a.stuck && a.where == "on the board" && departed != 0)
     result.stuck = true;
-  else if (b.stuck && b.where == "on the board")
+  else if (b.stuck && b.where == "on the board" && departed != 1)
     result.stuck = true;
   else if (!where.empty())
     result.broken = "no match: " + where;
@@ -61,20 +75,21 @@ MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index, i
     result.broken = "device 0: " + a.broken;
   else if (!b.broken.empty())
     result.broken = "device 1: " + b.broken;
-  else if (a.places != b.places)
+  else if (departed >= 0 && !told.over)
+    result.broken = "device " + std::to_string(1 - departed) + " did not finish after its opponent left";
+  else if (departed < 0 && a.places != b.places)
     result.broken = "finishing orders differ: " + joined(a.places) + " / " + joined(b.places);
-  else if (ledger.noted(0) != ledger.noted(1))
+  else if (departed < 0 && options.server.empty() && ledger.noted(0) != ledger.noted(1))
     result.broken = "the devices saw " + std::to_string(ledger.noted(0)) + " and " +
                     std::to_string(ledger.noted(1)) + " moves";
-  else if (hub.counters().timeouts > 0)
-    result.broken = "a device waited past the hub's wait limit";
 
   std::string end = result.stuck             ? "is stuck"
                     : !result.broken.empty() ? "fails: " + result.broken
                                              : "ends: " + joined(result.places);
-  result.narration = a.narration;
+  result.narration = told.narration;
   if (options.verbose)
-    result.narration += "online match " + std::to_string(index) + " " + end + " (" +
+    result.narration += "online match " + std::to_string(index) +
+                        (result.departed ? " (a player left) " : " ") + end + " (" +
                         std::to_string(ledger.agreed()) + " moves agreed)\n";
   return result;
 }

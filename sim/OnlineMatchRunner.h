@@ -3,7 +3,10 @@
 #include <cstdint>
 
 #include "sim/MatchResult.h"
+#include "sim/OnlineDevice.h"
 #include "sim/SimOptions.h"
+
+class MoveLedger;
 
 // Plays one online match of two devices through an in-process hub of its own: each device is a
 // world on a thread of its own that goes through the menu's online entry and automatic search into
@@ -15,4 +18,9 @@ class OnlineMatchRunner {
   // Plays match index of the run described by options (the calling thread is the first device);
   // with core >= 0 both devices' threads stay on that core.
   static MatchResult Play(const SimOptions& options, uint64_t index, int core = -1);
+  // The result of match index from what devices a and b saw and the ledger of their boards. With
+  // departed 0 or 1, that device left mid-match for good: the boards are compared up to its
+  // departure, and the other device must have played the match to its end without it.
+  static MatchResult Judge(const SimOptions& options, uint64_t index, const OnlineDevice::Outcome& a,
+                           const OnlineDevice::Outcome& b, const MoveLedger& ledger, int departed = -1);
 };

@@ -21,6 +21,17 @@ struct SimOptions {
   bool online = false;     // two devices play each match through the in-process online service
   double delay = 0;        // online: seconds before what one device sends reaches the other
 
+  // Online through a real ludo-server (ws://HOST:PORT) instead of the in-process service: a few
+  // threads step many devices in turn, each device's game clock kept to speed times the wall clock.
+  std::string server;
+  int clients = 16;        // devices connected at once (two per match)
+  int threads = 4;         // threads stepping the devices
+  double speed = 5;        // game seconds per wall second
+  double runTime = 0;      // wall seconds after which no match starts (0: no limit)
+  double drainTime = 120;  // wall seconds the matches under way may take after that
+  double cutShare = 0;     // share of matches in which one connection is cut mid-match ...
+  double goneShare = 0.5;  // ... of which this share never comes back (the others resume)
+
   // True for the Ludo board, false for snakes and ladders.
   bool ludo() const { return game == "ludo"; }
 };

@@ -25,6 +25,8 @@ void SimReport::Add(const MatchResult& result) {
   gameSeconds_ += result.gameSeconds;
   frames_ += result.frames;
   movesCompared_ += result.movesCompared;
+  if (result.resumed) ++resumed_;
+  if (result.departed) ++departed_;
   if (result.stuck)
     failures_.push_back("match " + std::to_string(result.index) + " (seed " + std::to_string(result.seed) +
                         ") did not end within " + fixed(options_.maxGameSeconds, 0) + " s of game time");
@@ -37,7 +39,11 @@ void SimReport::Print(std::ostream& out) const {
   double n = matches_ > 0 ? static_cast<double>(matches_) : 1;
   out << "ludo-sim: " << options_.game << ", " << options_.colors << " colours, " << matches_
       << " matches, seed " << options_.seed << ", dt " << fixed(options_.dt, 4) << " s";
-  if (options_.online) out << ", online on two devices, delay " << fixed(options_.delay, 3) << " s";
+  if (options_.online && !options_.server.empty())
+    out << ", online on two devices through " << options_.server << ", " << options_.clients
+        << " clients at once";
+  else if (options_.online)
+    out << ", online on two devices, delay " << fixed(options_.delay, 3) << " s";
   out << '\n';
   out << "finishing places:\n  colour ";
   for (int p = 0; p < options_.colors; ++p) out << "  " << kPlaceNames[p];
@@ -59,14 +65,19 @@ void SimReport::Print(std::ostream& out) const {
   out << ")\n";
   out << "game time per match: " << fixed(gameSeconds_ / n, 1) << " s ("
       << fixed(static_cast<double>(frames_) / n, 0) << " frames)\n";
-  if (options_.online)
+  if (options_.online && options_.server.empty())
     out << "moves compared per match: " << fixed(static_cast<double>(movesCompared_) / n, 1) << "\n";
+  if (resumed_ || departed_)
+    out << "matches with a connection cut: " << resumed_ << " resumed and played on, " << departed_
+        << " where a player left for good and the other finished\n";
   out << "failed matches: " << failures_.size() << '\n';
   for (const std::string& f : failures_) out << "  " << f << '\n';
 }
 
 void SimReport::PrintSpeed(std::ostream& out, double wallSeconds) const {
   double rate = wallSeconds > 0 ? static_cast<double>(matches_) / wallSeconds : 0;
-  out << "speed: " << fixed(rate, 1) << " matches/s with " << options_.jobs
-      << (options_.jobs == 1 ? " job" : " jobs") << " (" << fixed(wallSeconds, 2) << " s)\n";
+  int jobs = options_.server.empty() ? options_.jobs : options_.threads;
+  out << "speed: " << fixed(rate, 1) << " matches/s with " << jobs
+      << (options_.server.empty() ? (jobs == 1 ? " job" : " jobs") : (jobs == 1 ? " thread" : " threads"))
+      << " (" << fixed(wallSeconds, 2) << " s)\n";
 }

@@ -8,6 +8,7 @@
 #include "sim/MatchCollector.h"
 #include "sim/MatchRunner.h"
 #include "sim/OnlineMatchRunner.h"
+#include "sim/ServerMatchRun.h"
 
 namespace {
 // Matches each job may have out ahead of the oldest one not yet counted.
@@ -15,6 +16,7 @@ constexpr size_t kMatchesAheadPerJob = 4;
 }  // namespace
 
 SimReport SimRun::Run(const SimOptions& options, std::ostream& out) {
+  if (options.online && !options.server.empty()) return ServerMatchRun::Run(options, out);
   int jobs = std::max(1, std::min(options.jobs, options.matches));
   MatchCollector collector(options, out, kMatchesAheadPerJob * static_cast<size_t>(jobs));
   // Online, each job keeps its two device threads on a core of its own.

@@ -48,7 +48,44 @@ int main(int argc, char** argv) {
   app.add_option("--delay", options.delay, "online: seconds before what one device sends reaches the other")
       ->check(Finite)
       ->check(CLI::Range(0.0, 1.0));
+  auto* server =
+      app.add_option("--server", options.server,
+                     "online: play through the ludo-server at ws://HOST:PORT over the network client");
+  app.add_option("--clients", options.clients, "with --server: devices connected at once, two per match")
+      ->check(CLI::Range(2, 20000))
+      ->needs(server);
+  app.add_option("--threads", options.threads, "with --server: threads that step the devices in turn")
+      ->check(CLI::Range(1, 256))
+      ->needs(server);
+  app.add_option("--speed", options.speed, "with --server: game seconds per wall second")
+      ->check(Finite)
+      ->check(CLI::Range(0.1, 100.0))
+      ->needs(server);
+  app.add_option("--run-time", options.runTime,
+                 "with --server: wall seconds after which no match starts (0: play every match)")
+      ->check(Finite)
+      ->check(CLI::Range(0.0, 86400.0))
+      ->needs(server);
+  app.add_option("--drain-time", options.drainTime,
+                 "with --server: wall seconds the matches under way may take once the run time is up")
+      ->check(Finite)
+      ->check(CLI::Range(1.0, 86400.0))
+      ->needs(server);
+  app.add_option("--cut-share", options.cutShare,
+                 "with --server: share of matches in which one device's connection is cut on the board")
+      ->check(Finite)
+      ->check(CLI::Range(0.0, 1.0))
+      ->needs(server);
+  app.add_option("--gone-share", options.goneShare,
+                 "with --server: share of the cut devices that never come back (the others resume)")
+      ->check(Finite)
+      ->check(CLI::Range(0.0, 1.0))
+      ->needs(server);
   CLI11_PARSE(app, argc, argv);
+  if (!options.server.empty() && !options.online) {
+    std::cerr << "--server plays online: add --online\n";
+    return 2;
+  }
   if (options.online) {
     if (app.count("--colors") && options.colors != 2) {
       std::cerr << "--online plays two colours, one per device\n";

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Starts ludo-server on a free loopback port, plays ludo-sim's online matches through it, reads the
+# server's /metrics and memory while they run, and stops the server. Bounded: the simulator stops by
+# its own --run-time/--drain-time (or match count) and is killed if it runs past --limit seconds.
+#   tools/load-run.sh SERVER SIM [--limit SECONDS] [-- SIM OPTIONS...]
+set -u
+server_bin=$1 sim_bin=$2
+shift 2
+limit=600
+if [ "${1:-}" = "--limit" ]; then limit=$2; shift 2; fi
+[ "${1:-}" = "--" ] && shift
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${server_pid:-}" ] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$server_bin" --bind 127.0.0.1 --port 0 --log-level info >"$work/server.log" 2>&1 &
+server_pid=$!
+port=
+for _ in $(seq 100); do
+  port=$(grep -o 'port [0-9]*' "$work/server.log" | head -1 | cut -d' ' -f2)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "load-run: ludo-server did not start" >&2
+  cat "$work/server.log" >&2
+  exit 1
+fi
+echo "load-run: ludo-server $server_pid on 127.0.0.1:$port"
+
+# The server's resident memory (kB) and CPU ticks, from /proc.
+rss() { awk '/VmRSS/ {print $2}' "/proc/$server_pid/status" 2>/dev/null; }
+ticks() { awk '{print $14 + $15}' "/proc/$server_pid/stat" 2>/dev/null; }
+metric() { curl -s "http://127.0.0.1:$port/metrics" | awk -v m="$1" '$1 == m {print $2}'; }
+
+start_ticks=$(ticks)
+start_time=$(date +%s.%N)
+timeout --kill-after=10 "$limit" "$sim_bin" --online --server "ws://127.0.0.1:$port" "$@" >"$work/sim.out" 2>&1 &
+sim_pid=$!
+peak_rss=0 peak_conn=0
+while kill -0 "$sim_pid" 2>/dev/null; do
+  r=$(rss); c=$(metric ludo_connections)
+  [ -n "$r" ] && [ "$r" -gt "$peak_rss" ] && peak_rss=$r
+  [ -n "$c" ] && [ "${c%.*}" -gt "$peak_conn" ] && peak_conn=${c%.*}
+  sleep 1
+done
+wait "$sim_pid"
+sim_rc=$?
+end_time=$(date +%s.%N)
+end_ticks=$(ticks)
+cat "$work/sim.out"
+
+hz=$(getconf CLK_TCK)
+echo "load-run: server peak connections $peak_conn, peak RSS $((peak_rss / 1024)) MiB, RSS at the end $(($(rss) / 1024)) MiB"
+awk -v t0="$start_time" -v t1="$end_time" -v c0="$start_ticks" -v c1="$end_ticks" -v hz="$hz" \
+  'BEGIN { printf "load-run: server CPU %.1f s over %.1f s of wall time (%.0f%% of one core)\n", (c1-c0)/hz, t1-t0, 100*(c1-c0)/hz/(t1-t0) }'
+# Relay latency from the server's histogram: the bucket bound where half and 99 % are reached.
+curl -s "http://127.0.0.1:$port/metrics" >"$work/metrics"
+awk '/^ludo_relay_latency_seconds_bucket/ { split($1, a, "\""); le[n] = a[2]; v[n++] = $2 }
+     /^ludo_relay_latency_seconds_count/ { total = $2 }
+     END { if (total == 0) { print "load-run: no relayed stream values"; exit }
+           for (i = 0; i < n; ++i) { if (!p50 && v[i] >= total * 0.5) p50 = le[i]; if (!p99 && v[i] >= total * 0.99) p99 = le[i] }
+           printf "load-run: relay latency in the server p50 <= %s s, p99 <= %s s (%d relayed)\n", p50, p99, total }' "$work/metrics"
+grep -E '^ludo_(errors|closes)_total' "$work/metrics" | sed 's/^/load-run: /'
+exit "$sim_rc"
