@@ -1,5 +1,6 @@
 # make play: set up, build and run the game.  make test: set up, build and run every test.
-# make serve: build and start ludo-server (SERVE_ARGS="--bind 0.0.0.0 --port 7357" to change where).
+# make serve: build and start ludo-server (SERVE_ARGS="--bind 0.0.0.0 --port 7357" to change where);
+#             it serves the browser game too when make web has built it.
 # make web: build the browser game into build-web/site (installs Emscripten, Node and Chromium first).
 BUILD ?= build
 WEB_BUILD ?= build-web
@@ -41,16 +42,19 @@ test: build web
 	@$(MAKE) --no-print-directory test-web
 
 # The browser tests: a real Chromium driven by playwright-core (pinned in tests/web/package-lock.json).
-test-web:
+# They are served by a real ludo-server, which each test file starts on a free port.
+test-web: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target ludo-server
 	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
-	@cd tests/web && LUDO_SITE=$(abspath $(WEB_BUILD))/site node --test
+	@cd tests/web && LUDO_SITE=$(abspath $(WEB_BUILD))/site LUDO_SERVER=$(abspath $(BUILD))/server/ludo-server node --test
 
 play: build
 	@$(BUILD)/app/ludo
 
 serve: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target ludo-server
-	@$(BUILD)/server/ludo-server $(SERVE_ARGS)
+	@$(if $(wildcard $(WEB_BUILD)/site/index.html),,echo "No browser game to serve yet: make web builds it.")
+	@$(BUILD)/server/ludo-server $(if $(wildcard $(WEB_BUILD)/site/index.html),--site $(WEB_BUILD)/site) $(SERVE_ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -10,8 +10,8 @@ namespace server {
 namespace beast = boost::beast;
 namespace http = beast::http;
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, SharedState& state)
-    : stream_(std::move(socket)), state_(state) {
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, SharedState& state, const StaticSite* site)
+    : stream_(std::move(socket)), state_(state), site_(site) {
   state_.sessionStarted();
 }
 
@@ -61,9 +61,11 @@ HttpSession::Response HttpSession::answer(const Request& request) {
   response.set(http::field::server, "ludo-server");
   response.set(http::field::content_type, "text/plain");
   auto target = request.target();
-  if (request.method() != http::verb::get) {
+  const bool head = request.method() == http::verb::head;
+  if (request.method() != http::verb::get && !head) {
     response.result(http::status::method_not_allowed);
-    response.body() = "only GET\n";
+    response.set(http::field::allow, "GET, HEAD");
+    response.body() = "only GET and HEAD\n";
   } else if (target == "/health") {
     response.result(http::status::ok);
     response.body() = "ok\n";
@@ -71,9 +73,30 @@ HttpSession::Response HttpSession::answer(const Request& request) {
     response.result(http::status::ok);
     response.set(http::field::content_type, "text/plain; version=0.0.4");
     response.body() = state_.metricsPage();
+  } else if (site_) {
+    StaticSite::Reply reply = site_->get(target, request[http::field::if_none_match], head);
+    response.result(static_cast<http::status>(reply.status));
+    response.set(http::field::content_type, reply.type);
+    response.set("X-Content-Type-Options", "nosniff");
+    if (!reply.etag.empty()) {
+      response.set(http::field::etag, reply.etag);
+      response.set(http::field::cache_control, reply.cacheControl);
+    }
+    response.body() = std::move(reply.body);
+    if (reply.status == 304) return response;
+    if (head && reply.status == 200) {
+      // The length of what a GET would send, and nothing after the header.
+      response.content_length(reply.size);
+      return response;
+    }
   } else {
     response.result(http::status::not_found);
     response.body() = "not found\n";
+  }
+  if (head) {
+    response.content_length(response.body().size());
+    response.body().clear();
+    return response;
   }
   response.prepare_payload();
   return response;

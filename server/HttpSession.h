@@ -6,15 +6,17 @@
 #include <optional>
 
 #include "server/SharedState.h"
+#include "server/StaticSite.h"
 
 namespace server {
 
 // One TCP connection before (or instead of) a WebSocket: answers GET /health and GET /metrics,
-// and hands a WebSocket upgrade request to a new WebSocket session.
+// serves the browser game's files when the server has a site, and hands a WebSocket upgrade request
+// to a new WebSocket session.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  // A session on socket.
-  HttpSession(boost::asio::ip::tcp::socket socket, SharedState& state);
+  // A session on socket; site (may be null) is the folder served at /.
+  HttpSession(boost::asio::ip::tcp::socket socket, SharedState& state, const StaticSite* site = nullptr);
   ~HttpSession();
   // Starts reading requests.
   void run();
@@ -34,6 +36,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
   std::shared_ptr<Response> response_;
   SharedState& state_;
+  const StaticSite* site_;
 };
 
 }  // namespace server

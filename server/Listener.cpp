@@ -7,8 +7,9 @@ namespace server {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-Listener::Listener(asio::io_context& ioc, const tcp::endpoint& endpoint, SharedState& state)
-    : ioc_(ioc), acceptor_(ioc), pause_(ioc), state_(state) {
+Listener::Listener(asio::io_context& ioc, const tcp::endpoint& endpoint, SharedState& state,
+                   const StaticSite* site)
+    : ioc_(ioc), acceptor_(ioc), pause_(ioc), state_(state), site_(site) {
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
   acceptor_.bind(endpoint);
@@ -59,7 +60,7 @@ void Listener::onAccept(const boost::system::error_code& ec, tcp::socket socket)
   } else {
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<HttpSession>(std::move(socket), state_)->run();
+    std::make_shared<HttpSession>(std::move(socket), state_, site_)->run();
   }
   accept();
 }

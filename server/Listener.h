@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "server/SharedState.h"
+#include "server/StaticSite.h"
 
 namespace server {
 
@@ -13,8 +14,10 @@ namespace server {
 // when accepting fails (out of file descriptors), rather than spinning.
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
-  // A listener bound to endpoint (port 0: any free port); throws when it cannot bind.
-  Listener(boost::asio::io_context& ioc, const boost::asio::ip::tcp::endpoint& endpoint, SharedState& state);
+  // A listener bound to endpoint (port 0: any free port), its sessions serving site (may be null);
+  // throws when it cannot bind.
+  Listener(boost::asio::io_context& ioc, const boost::asio::ip::tcp::endpoint& endpoint, SharedState& state,
+           const StaticSite* site = nullptr);
   // Starts accepting.
   void run();
   // Stops accepting.
@@ -30,6 +33,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer pause_;
   SharedState& state_;
+  const StaticSite* site_;
 };
 
 }  // namespace server

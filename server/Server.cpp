@@ -10,6 +10,7 @@
 
 #include "server/Listener.h"
 #include "server/SharedState.h"
+#include "server/StaticSite.h"
 
 namespace server {
 
@@ -22,9 +23,11 @@ struct Server::Impl {
         node(config.node),
         state(config.limits, log, config.seed, config.redis, config.node,
               [this](std::function<void()> fn) { asio::post(ioc, std::move(fn)); }),
+        site(config.site.empty() ? nullptr : std::make_unique<StaticSite>(config.site)),
         ioc(1),
         listener(std::make_shared<Listener>(
-            ioc, asio::ip::tcp::endpoint(asio::ip::make_address(config.address), config.port), state)),
+            ioc, asio::ip::tcp::endpoint(asio::ip::make_address(config.address), config.port), state,
+            site.get())),
         ticker(ioc),
         deadline(ioc),
         signals(ioc) {}
@@ -70,7 +73,8 @@ struct Server::Impl {
   std::string address;
   std::string redis;
   std::string node;
-  SharedState state;  // outlives the io_context, whose last handlers may hold sessions
+  SharedState state;                 // outlives the io_context, whose last handlers may hold sessions
+  std::unique_ptr<StaticSite> site;  // likewise
   asio::io_context ioc;
   std::shared_ptr<Listener> listener;
   asio::steady_timer ticker;
@@ -103,6 +107,17 @@ void Server::run() {
     impl.state.log().write(Logger::Level::Info, impl.state.now(),
                            "node " + impl.node + " shares its rooms through " + impl.redis);
   impl.state.startShared();
+  if (impl.site) {
+    // Where a browser finds the game; a server on every interface is reached by this machine's
+    // address on the network.
+    bool everywhere = impl.address == "0.0.0.0" || impl.address == "::";
+    std::string host = everywhere                                    ? "<this machine's address>"
+                       : impl.address.find(':') != std::string::npos ? "[" + impl.address + "]"
+                                                                     : impl.address;
+    impl.state.log().write(Logger::Level::Info, impl.state.now(),
+                           "serving the browser game from " + impl.site->folder().string() +
+                               ": open http://" + host + ":" + std::to_string(port()) + "/");
+  }
   impl.listener->run();
   impl.tick();
   impl.ioc.run();

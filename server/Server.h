@@ -17,6 +17,7 @@ struct ServerConfig {
   uint64_t seed = 1;  // of the random joins and short room codes
   std::string redis;  // "redis://HOST:PORT": rooms shared with the other nodes of this Redis
   std::string node;   // this node's name among them
+  std::string site;   // folder of the browser game served at / (empty: none)
 };
 
 // ludo-server: one io_context on the thread that calls run(), a listener, HTTP and WebSocket
@@ -24,7 +25,8 @@ struct ServerConfig {
 // every client a close frame.
 class Server {
  public:
-  // A server bound to config's address and port, logging to log; throws when it cannot bind.
+  // A server bound to config's address and port, logging to log; throws when it cannot bind or
+  // the site folder cannot be read.
   Server(const ServerConfig& config, Logger& log);
   ~Server();
   Server(const Server&) = delete;

@@ -10,6 +10,7 @@ ServerOptions::ServerOptions(CLI::App& app) {
       ->capture_default_str();
   app.add_option("--port", config_.port, "TCP port for WebSocket and HTTP (0: any free port)")
       ->capture_default_str();
+  app.add_option("--site", config_.site, "Folder of the browser game to serve at / (default: none)");
   app.add_option("--log-level", levelText_, "Lowest level logged: debug, info, warn or error")
       ->capture_default_str()
       ->check(CLI::IsMember({"debug", "info", "warn", "error"}));

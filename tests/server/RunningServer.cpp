@@ -4,10 +4,11 @@
 
 #include "TestClient.h"
 
-RunningServer::RunningServer(const server::ServerLimits& limits) {
+RunningServer::RunningServer(const server::ServerLimits& limits, const std::string& site) {
   server::ServerConfig config;
   config.port = 0;
   config.limits = limits;
+  config.site = site;
   server_ = std::make_unique<server::Server>(config, logger_);
   port_ = server_->port();
   thread_ = std::thread([this] { server_->run(); });

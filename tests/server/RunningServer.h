@@ -13,8 +13,8 @@
 // a test, with its log kept for the test to read.
 class RunningServer {
  public:
-  // Starts a server with limits.
-  explicit RunningServer(const server::ServerLimits& limits = {});
+  // Starts a server with limits, serving the folder site at / when it is not empty.
+  explicit RunningServer(const server::ServerLimits& limits = {}, const std::string& site = "");
   // Stops it (close frames to every client) and waits for its thread.
   ~RunningServer();
   RunningServer(const RunningServer&) = delete;

@@ -9,7 +9,7 @@ before(async () => {
 });
 after(async () => {
   await browser?.close();
-  site?.close();
+  await site?.close();
 });
 
 test('the menu comes up after the splash and is drawn on the canvas', async () => {

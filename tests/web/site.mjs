@@ -1,30 +1,37 @@
-// What the browser tests share: a static server for the built site on a free loopback port, and a
+// What the browser tests share: a real ludo-server serving the built site on a free loopback port, and a
 // phone-sized page in the system's Chromium with helpers that tap the game's objects by name.
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { spawn } from 'node:child_process';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 export const siteFolder = process.env.LUDO_SITE && resolve(process.env.LUDO_SITE);
 if (!siteFolder) throw new Error('LUDO_SITE names the built site folder (make web builds it)');
+const serverProgram = resolve(process.env.LUDO_SERVER ||
+                              resolve(dirname(fileURLToPath(import.meta.url)), '../../build/server/ludo-server'));
 
-// Serves the site folder on 127.0.0.1; resolves to {url, close}.
+// Starts ludo-server on a free port of 127.0.0.1 serving the site folder; resolves to {url, close}
+// once it listens. close() stops it with SIGTERM and waits for it.
 export function serveSite() {
-  const server = createServer(async (req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    const file = join(siteFolder, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(siteFolder + sep)) return res.writeHead(404).end();
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
+  return new Promise((done, fail) => {
+    const server = spawn(serverProgram, ['--port', '0', '--site', siteFolder],
+                         { stdio: ['ignore', 'ignore', 'pipe'] });
+    let log = '';
+    const gone = new Promise((ended) => server.once('exit', ended));
+    const timer = setTimeout(() => { server.kill('SIGKILL'); fail(new Error('ludo-server did not start: ' + log)); },
+                             10000);
+    server.once('error', (e) => { clearTimeout(timer); fail(e); });
+    server.once('exit', (code) => { clearTimeout(timer); fail(new Error(`ludo-server ended (${code}): ${log}`)); });
+    server.stderr.setEncoding('utf8');
+    server.stderr.on('data', (text) => {
+      log += text;
+      const port = /open http:\/\/127\.0\.0\.1:(\d+)\//.exec(log);
+      if (!port) return;
+      clearTimeout(timer);
+      done({ url: `http://127.0.0.1:${port[1]}/`, log: () => log,
+             close: () => { server.kill('SIGTERM'); return gone; } });
+    });
   });
-  return new Promise((done) => server.listen(0, '127.0.0.1', () =>
-    done({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() })));
 }
 
 // The system's Chromium, headless.
