@@ -136,6 +136,12 @@ double OnlineDevice::time() const {
   return world_ ? world_->time() : 0;
 }
 
+long OnlineDevice::rollsSeen() const {
+  if (!board_) return 0;
+  const auto& r = board_->observer.rolls();
+  return r[0] + r[1] + r[2] + r[3];
+}
+
 bool OnlineDevice::inRoom() const {
   return online_ && online_->rooms().room() != nullptr;
 }

@@ -62,6 +62,8 @@ class OnlineDevice {
   double time() const;
   // True while the board is being played (the match started and has not ended here).
   bool onBoard() const { return phase_ == Phase::Board; }
+  // The rolls seen on this board so far.
+  long rollsSeen() const;
   // True once this device is in a room of the online service.
   bool inRoom() const;
   // Holds the second device's search until ready() holds as well as its wait.

@@ -38,7 +38,7 @@ struct Match {
   Clock::time_point started;
   Fault fault = Fault::None;
   int cutDevice = 0;
-  size_t cutAtMove = 0;
+  long cutAtRoll = 0;
   bool cutDone = false;
 };
 
@@ -108,7 +108,7 @@ std::unique_ptr<Match> startMatch(Run& run, uint64_t index) {
   if (o.cutShare > 0 && draw.range(0, 9999) < static_cast<int>(o.cutShare * 10000)) {
     m->fault = draw.range(0, 9999) < static_cast<int>(o.goneShare * 10000) ? Fault::Gone : Fault::Resumes;
     m->cutDevice = draw.range(0, 1);
-    m->cutAtMove = static_cast<size_t>(draw.range(4, 30));
+    m->cutAtRoll = draw.range(4, 30);
   }
   for (int d = 0; d < 2; ++d) {
     auto services = net::NetServices::create(run.client(index));
@@ -139,7 +139,7 @@ bool stepMatch(Run& run, Match& m) {
   if (m.fault != Fault::None && !m.cutDone) {
     const size_t d = static_cast<size_t>(m.cutDevice);
     OnlineDevice& dev = *m.devices[d];
-    if (!m.done[d] && dev.onBoard() && m.ledger.noted(m.cutDevice) >= m.cutAtMove) {
+    if (!m.done[d] && dev.onBoard() && dev.rollsSeen() >= m.cutAtRoll) {
       m.cutDone = true;
       net::NetServices* net = m.net[d];
       dev.RunInside([net] { net->cutConnection(); });
