@@ -30,36 +30,39 @@ void Replica::Start() {
 }
 
 void Replica::Update() {
-  // A shake stopped before its end leaves its choice to be taken here.
-  if (earlyChoice_ && !shake_.running()) TakeEarlyChoice();
-  if (!heldRoll_) return;
-  DiceAndTurn* turn = DiceAndTurn::turn.get();
-  if (!turn || !turn->allowDice || !DiceDone) return;
-  if (turn->IsTurnOf == MultiPlayer::MineIs) {
-    world().log().write("Held roll dropped: this device is on turn");
-    heldRoll_.reset();
-    heldChoice_.reset();
-    return;
-  }
-  int roll = *heldRoll_;
-  heldRoll_.reset();
-  DiceCheck(roll);
-  if (!heldChoice_) return;
-  auto [ghuti, length] = *heldChoice_;
-  heldChoice_.reset();
-  GhutiSelected(ghuti, length);
+  PlayWaiting();
 }
 
 void Replica::DiceCheck(int val) {
+  waiting_.push_back({true, "", val});
+  PlayWaiting();
+}
+
+void Replica::PlayWaiting() {
   DiceAndTurn* turn = DiceAndTurn::turn.get();
-  if (!turn) return;
-  if (!turn->allowDice || !DiceDone) {
-    // The stream brings each record once, so a roll that finds the board busy is the next one,
-    // come early: it waits for the board (the newest one, if more come).
-    heldRoll_ = val;
-    heldChoice_.reset();
-    return;
+  while (turn && !waiting_.empty()) {
+    Record next = waiting_.front();
+    if (next.roll) {
+      // A roll waits until the board has played the last move out.
+      if (!turn->allowDice || !DiceDone) return;
+      if (turn->IsTurnOf == MultiPlayer::MineIs) {
+        world().log().write("Waiting records dropped: this device is on turn");
+        waiting_.clear();
+        return;
+      }
+      waiting_.pop_front();
+      PlayRoll(next.val);
+    } else {
+      // A choice waits for its roll's face.
+      if (shake_.running()) return;
+      waiting_.pop_front();
+      TakeChoice(next.ghuti, next.val);
+    }
   }
+}
+
+void Replica::PlayRoll(int val) {
+  DiceAndTurn* turn = DiceAndTurn::turn.get();
   DiceDone = false;
   turn->allowDice = false;
   turn->AllowedSelection = false;
@@ -83,10 +86,11 @@ eng::Routine Replica::DiceShake(bool ChangeTurnnow) {
   DiceAndTurn* turn = ref.get();
   if (!turn) co_return;
   if (roll >= 1 && roll <= 6) DiceFace::Settle(turn->Dice.get(), turn->DiceFaces[roll - 1]);
+  shake_.reset();
   // The choice of this roll came in while the dice still shook: the device on turn found the roll
   // usable, and the move starts now that the face shows.
-  if (earlyChoice_) {
-    TakeEarlyChoice();
+  if (!waiting_.empty() && !waiting_.front().roll) {
+    PlayWaiting();
     co_return;
   }
   // The choice record that follows a usable roll names the ghuti; nothing is marked or chosen here.
@@ -107,32 +111,20 @@ void Replica::GhutiSelected(eng::Object& obj, int val) {
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is no ghuti");
   if (obj.tag() != turn->IsTurnOf)
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is not a ghuti of " + turn->IsTurnOf);
-  if (heldRoll_) {
-    heldChoice_ = Choice(obj.name(), val);
-    return;
-  }
-  if (shake_.running()) {
-    earlyChoice_ = Choice(obj.name(), val);
-    return;
-  }
-  TakeChoice(obj, val);
+  waiting_.push_back({false, obj.name(), val});
+  PlayWaiting();
 }
 
-void Replica::TakeEarlyChoice() {
-  auto [name, val] = *earlyChoice_;
-  earlyChoice_.reset();
-  if (eng::Object* ghuti = world().find(name)) TakeChoice(*ghuti, val);
-}
-
-void Replica::TakeChoice(eng::Object& obj, int val) {
+void Replica::TakeChoice(const std::string& name, int val) {
   DiceAndTurn* turn = DiceAndTurn::turn.get();
-  HoldingDatas* h = obj.getComponent<HoldingDatas>();
+  eng::Object* obj = world().find(name);
+  HoldingDatas* h = obj ? obj->getComponent<HoldingDatas>() : nullptr;
   if (!turn || !h || !GhutiDone) return;
   GhutiDone = false;
   turn->DestValue = val;
   turn->AllowMove = false;
   turn->AllowedSelection = false;
-  turn->_GlobalSelected = obj;
+  turn->_GlobalSelected = *obj;
   if (h->AboutToRipe && h->max - cellNumber(h->CurrentCell.get()) == val) turn->bonusRoll = true;
   turn->CoroutineHasStarted = false;
   turn->AllowMove = true;

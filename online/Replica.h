@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <deque>
 #include <string>
-#include <utility>
 
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
@@ -19,18 +18,18 @@ class Object;
 // comes from the other device, so a choice is taken only for a ghuti of the colour on turn.
 //
 // A record can come in before this board is ready for it: the device on turn goes on as soon as its
-// own move ends, and the replay of that move here may end a frame or two later. Such a roll (and a
-// choice that follows it) is held and replayed once the board is ready, while the other device is
-// still on turn; it is dropped if the turn comes to this device instead. A choice that comes while
-// its roll still shakes here waits for the face to show, so that the move (and the turn change it
-// may bring) follows the roll here as it did on the device on turn.
+// own move ends, and the replay of that move here may end a frame or two later; a connection that
+// stalls or resumes brings several moves at once. Records wait in their order and are played as the
+// board gets ready for each, while the other device is still on turn; what still waits is dropped if
+// the turn comes to this device instead. A choice waits for its roll's face to show, so that the
+// move (and the turn change it may bring) follows the roll here as it did on the device on turn.
 class Replica : public eng::ComponentOf<Replica> {
  public:
   void Start() override;
-  // Replays a held roll and choice once the board is ready for them.
+  // Plays the records that wait, as far as the board is ready for them.
   void Update() override;
 
-  // Replays a Ludo roll of val.
+  // Replays a Ludo roll of val (once the board is ready for it).
   void DiceCheck(int val);
   // The shake of a replayed roll; then the turn passes or the device waits for the choice.
   eng::Routine DiceShake(bool ChangeTurnnow);
@@ -47,15 +46,20 @@ class Replica : public eng::ComponentOf<Replica> {
   static thread_local eng::CompRef<Replica> replica;
 
  private:
-  using Choice = std::pair<std::string, int>;  // ghuti name and move length
+  // A roll or a choice come from the other device, waiting to be played.
+  struct Record {
+    bool roll = false;
+    std::string ghuti;  // a choice's ghuti
+    int val = 0;        // the roll, or the choice's move length
+  };
 
-  // Makes the replayed choice of ghuti with move length val.
-  void TakeChoice(eng::Object& ghuti, int val);
-  // The choice that waited for its roll's face, once that shake is over.
-  void TakeEarlyChoice();
+  // Plays waiting records in order while the board is ready for the next one.
+  void PlayWaiting();
+  // Replays the roll val now.
+  void PlayRoll(int val);
+  // Makes the replayed choice of the ghuti named name with move length val now.
+  void TakeChoice(const std::string& name, int val);
 
-  eng::RoutineHandle shake_;           // the shake of the last replayed roll
-  std::optional<Choice> earlyChoice_;  // came while its roll still shook
-  std::optional<int> heldRoll_;
-  std::optional<Choice> heldChoice_;  // came after the held roll
+  eng::RoutineHandle shake_;  // the shake of the last replayed roll
+  std::deque<Record> waiting_;
 };

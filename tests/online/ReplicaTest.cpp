@@ -182,6 +182,22 @@ TEST(Replica, ARollThatComesBeforeThePreviousMoveEndsHereIsReplayedOnceItHasEnde
   }
 }
 
+TEST(Replica, RecordsThatComeInABurstAreAllPlayedInTheirOrder) {
+  // A connection that stalls, or resumes after a drop, brings everything it missed at once: here
+  // three rolls of Red with their choices, all in one frame.
+  ReplicaBoard b;
+  DiceAndTurn& t = b.turn();
+  for (auto [roll, length] : {std::pair{6, 6}, {6, 6}, {2, 2}}) {
+    b.remoteRoll(roll);
+    b.remoteChoice("Red1", length);
+  }
+  ASSERT_TRUE(b.h.runUntil([&] { return t.IsTurnOf == "Blue" && t.allowDice; }, 8));
+  EXPECT_EQ(b.cellOf("Red1"), 9) << "entered with the first 6, then 6 and 2 cells on";
+  b.h.seconds(2);
+  EXPECT_EQ(t.IsTurnOf, "Blue") << "nothing is left to play";
+  EXPECT_EQ(b.cellOf("Red1"), 9);
+}
+
 TEST(Replica, ARollHeldForTheBoardIsDroppedWhenTheTurnComesToThisDevice) {
   ReplicaBoard b;
   DiceAndTurn& t = b.turn();
@@ -190,7 +206,7 @@ TEST(Replica, ARollHeldForTheBoardIsDroppedWhenTheTurnComesToThisDevice) {
   b.remoteRoll(5);
   b.h.seconds(1.0);
   EXPECT_EQ(t.IsTurnOf, "Blue");
-  EXPECT_TRUE(b.h.logged("Held roll dropped"));
+  EXPECT_TRUE(b.h.logged("Waiting records dropped"));
   b.h.frame();
   EXPECT_TRUE(t.allowDice) << "this device may roll; the record of Red's roll changed nothing";
   EXPECT_EQ(t.DestValue, 0);
