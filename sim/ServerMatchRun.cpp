@@ -11,6 +11,7 @@
 
 #include "net/NetServices.h"
 #include "platform/SeededRandom.h"
+#include "sim/HostileClient.h"
 #include "sim/MatchRunner.h"
 #include "sim/MoveLedger.h"
 #include "sim/OnlineDevice.h"
@@ -195,11 +196,14 @@ SimReport ServerMatchRun::Run(const SimOptions& options, std::ostream& out) {
   ::Run run(options, out);
   const size_t matchesAtOnce = static_cast<size_t>(std::max(1, options.clients / 2));
   const size_t threads = std::min(matchesAtOnce, static_cast<size_t>(std::max(1, options.threads)));
+  std::unique_ptr<HostileClient> hostile;
+  if (options.hostile) hostile = std::make_unique<HostileClient>(options.server);
   std::vector<std::thread> pool;
   for (size_t t = 0; t < threads; ++t) {
     size_t slots = matchesAtOnce / threads + (t < matchesAtOnce % threads ? 1 : 0);
     pool.emplace_back(worker, std::ref(run), slots);
   }
   for (std::thread& t : pool) t.join();
+  if (hostile) out << hostile->Stop() << '\n';
   return run.report();
 }

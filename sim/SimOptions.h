@@ -31,6 +31,7 @@ struct SimOptions {
   double drainTime = 120;  // wall seconds the matches under way may take after that
   double cutShare = 0;     // share of matches in which one connection is cut mid-match ...
   double goneShare = 0.5;  // ... of which this share never comes back (the others resume)
+  bool hostile = false;    // a hostile client sends malformed, oversized and flooding traffic meanwhile
 
   // True for the Ludo board, false for snakes and ladders.
   bool ludo() const { return game == "ludo"; }

@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
       ->check(Finite)
       ->check(CLI::Range(0.0, 1.0))
       ->needs(server);
+  app.add_flag("--hostile", options.hostile,
+               "with --server: a hostile client sends malformed, oversized and flooding traffic meanwhile")
+      ->needs(server);
   CLI11_PARSE(app, argc, argv);
   if (!options.server.empty() && !options.online) {
     std::cerr << "--server plays online: add --online\n";
