@@ -78,7 +78,7 @@ class Run {
   net::ClientSettings client(uint64_t index) const {
     net::ClientSettings s;
     s.server = options_.server;
-    std::string app = "ludo-sim-" + std::to_string(options_.seed) + "-" + std::to_string(index);
+    std::string app = "ludo-sim-" + options_.game + "-" + std::to_string(options_.seed) + "-" + std::to_string(index);
     s.service = {app, app, "1", ""};
     const double k = std::max(1.0, options_.speed);
     s.connectTimeout *= k;

@@ -2,12 +2,16 @@
 # Starts ludo-server on a free loopback port, plays ludo-sim's online matches through it, reads the
 # server's /metrics and memory while they run, and stops the server. Bounded: the simulator stops by
 # its own --run-time/--drain-time (or match count) and is killed if it runs past --limit seconds.
-#   tools/load-run.sh SERVER SIM [--limit SECONDS] [-- SIM OPTIONS...]
+# With --both, one simulator plays Ludo and another snakes and ladders side by side through the same
+# server, each with the options given (which then leave out --game).
+#   tools/load-run.sh SERVER SIM [--limit SECONDS] [--both] [-- SIM OPTIONS...]
 set -u
 server_bin=$1 sim_bin=$2
 shift 2
 limit=600
 if [ "${1:-}" = "--limit" ]; then limit=$2; shift 2; fi
+games=
+if [ "${1:-}" = "--both" ]; then games="ludo snake"; shift; fi
 [ "${1:-}" = "--" ] && shift
 
 work=$(mktemp -d)
@@ -39,20 +43,30 @@ metric() { curl -s "http://127.0.0.1:$port/metrics" | awk -v m="$1" '$1 == m {pr
 
 start_ticks=$(ticks)
 start_time=$(date +%s.%N)
-timeout --kill-after=10 "$limit" "$sim_bin" --online --server "ws://127.0.0.1:$port" "$@" >"$work/sim.out" 2>&1 &
-sim_pid=$!
+sims=()
+if [ -n "$games" ]; then
+  for g in $games; do
+    timeout --kill-after=10 "$limit" "$sim_bin" --online --server "ws://127.0.0.1:$port" --game "$g" "$@" \
+      >"$work/sim-$g.out" 2>&1 &
+    sims+=($!)
+  done
+else
+  timeout --kill-after=10 "$limit" "$sim_bin" --online --server "ws://127.0.0.1:$port" "$@" >"$work/sim-.out" 2>&1 &
+  sims+=($!)
+fi
 peak_rss=0 peak_conn=0
-while kill -0 "$sim_pid" 2>/dev/null; do
+running() { for p in "${sims[@]}"; do kill -0 "$p" 2>/dev/null && return 0; done; return 1; }
+while running; do
   r=$(rss); c=$(metric ludo_connections)
   [ -n "$r" ] && [ "$r" -gt "$peak_rss" ] && peak_rss=$r
   [ -n "$c" ] && [ "${c%.*}" -gt "$peak_conn" ] && peak_conn=${c%.*}
   sleep 1
 done
-wait "$sim_pid"
-sim_rc=$?
+sim_rc=0
+for p in "${sims[@]}"; do wait "$p" || sim_rc=1; done
 end_time=$(date +%s.%N)
 end_ticks=$(ticks)
-cat "$work/sim.out"
+cat "$work"/sim-*.out
 
 hz=$(getconf CLK_TCK)
 echo "load-run: server peak connections $peak_conn, peak RSS $((peak_rss / 1024)) MiB, RSS at the end $(($(rss) / 1024)) MiB"
