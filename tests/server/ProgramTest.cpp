@@ -1,93 +1,24 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestClient.h"
-
-extern char** environ;
 
 namespace {
 
-// The ludo-server program run with args, its standard error read through a pipe.
-class Program {
+// The ludo-server program run with args.
+class Program : public ChildProcess {
  public:
-  explicit Program(std::vector<std::string> args) {
-    args.insert(args.begin(), LUDO_SERVER_PROGRAM);
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-  }
-  ~Program() {
-    if (pid_ && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(out_);
-  }
-  // Reads the output until it matches pattern or timeout seconds pass; the first group, or empty.
-  std::string waitFor(const std::string& pattern, double timeout = 5) {
-    std::regex re(pattern);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-    while (true) {
-      std::smatch m;
-      if (std::regex_search(text_, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
-      if (std::chrono::steady_clock::now() >= deadline || !readSome()) return "";
-    }
-  }
-  // Reads the output until the program closes it or timeout seconds pass.
-  void readToEnd(double timeout = 10) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-    while (std::chrono::steady_clock::now() < deadline && readSome()) {
-    }
-  }
-  // Sends the program signal.
-  void signal(int signal) { kill(pid_, signal); }
-  // Waits for the program to end, reading what it writes; its exit status, or -1.
-  int exitStatus() {
-    readToEnd();
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  const std::string& text() const { return text_; }
+  explicit Program(std::vector<std::string> args) : ChildProcess(withProgram(std::move(args))) {}
 
  private:
-  // Waits up to 50 ms for output and keeps it; false once the output has ended.
-  bool readSome() {
-    pollfd p{out_, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) return true;
-    char buffer[4096];
-    ssize_t n = read(out_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    text_.append(buffer, static_cast<size_t>(n));
-    return true;
+  static std::vector<std::string> withProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), LUDO_SERVER_PROGRAM);
+    return args;
   }
-
-  pid_t pid_ = 0;
-  int out_ = -1;
-  bool exited_ = false;
-  std::string text_;
 };
 
 }  // namespace

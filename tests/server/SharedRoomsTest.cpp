@@ -1,93 +1,27 @@
 // Several ludo-server nodes sharing their rooms through one Redis, each a process of its own, with a
 // redis-server of the test's own on a free loopback port and persistence off.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestClient.h"
 #include "server/RedisConnection.h"
-
-extern char** environ;
 
 namespace {
 
 using Json = TestClient::Json;
 using Clock = std::chrono::steady_clock;
-
-// A child process whose output is read through a pipe.
-class Child {
- public:
-  explicit Child(std::vector<std::string> args) {
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-  }
-  ~Child() {
-    stop(SIGKILL);
-    close(out_);
-  }
-  // Reads until the output matches pattern or timeout seconds pass; the first group, or empty.
-  std::string waitFor(const std::string& pattern, double timeout = 10) {
-    std::regex re(pattern);
-    auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
-    while (true) {
-      std::smatch m;
-      if (std::regex_search(text_, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
-      if (Clock::now() >= deadline || !readSome()) return "";
-    }
-  }
-  // Ends the child with signal and waits for it.
-  void stop(int signal) {
-    if (!pid_) return;
-    kill(pid_, signal);
-    while (readSome()) {
-    }
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
-  const std::string& text() const { return text_; }
-
- private:
-  bool readSome() {
-    pollfd p{out_, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) return pid_ != 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
-    char buffer[4096];
-    ssize_t n = read(out_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    text_.append(buffer, static_cast<size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = 0;
-  int out_ = -1;
-  std::string text_;
-};
 
 // A loopback port nobody listens on just now.
 int freePort() {
@@ -110,23 +44,23 @@ class SharedRooms : public ::testing::Test {
   }
 
   void startRedis() {
-    redis_ = std::make_unique<Child>(
+    redis_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"redis-server", "--port", std::to_string(redisPort_), "--bind", "127.0.0.1",
                                  "--save", "", "--appendonly", "no"});
-    ASSERT_FALSE(redis_->waitFor("Ready to accept connections").empty()) << redis_->text();
+    ASSERT_FALSE(redis_->waitFor("Ready to accept connections", 10).empty()) << redis_->text();
   }
 
   // Starts node name on a free port; returns its port.
   unsigned short startNode(const std::string& name) {
-    auto node = std::make_unique<Child>(
+    auto node = std::make_unique<ChildProcess>(
         std::vector<std::string>{LUDO_SERVER_PROGRAM, "--port", "0", "--log-level", "info", "--redis",
                                  "redis://127.0.0.1:" + std::to_string(redisPort_), "--node", name});
-    std::string port = node->waitFor("listening on 127\\.0\\.0\\.1 port ([0-9]+)");
+    std::string port = node->waitFor("listening on 127\\.0\\.0\\.1 port ([0-9]+)", 10);
     EXPECT_FALSE(port.empty()) << node->text();
     nodes_[name] = std::move(node);
     return static_cast<unsigned short>(std::stoi(port));
   }
-  Child& node(const std::string& name) { return *nodes_.at(name); }
+  ChildProcess& node(const std::string& name) { return *nodes_.at(name); }
 
   // A player on port who has said hello and set his nickname.
   std::unique_ptr<TestClient> player(unsigned short port, const std::string& nick) {
@@ -147,10 +81,18 @@ class SharedRooms : public ::testing::Test {
   }
 
   int redisPort_ = 0;
-  std::unique_ptr<Child> redis_;
-  std::map<std::string, std::unique_ptr<Child>> nodes_;
+  std::unique_ptr<ChildProcess> redis_;
+  std::map<std::string, std::unique_ptr<ChildProcess>> nodes_;
 
+  // Every node still running shuts down cleanly: exit status 0 and, in a sanitizer build, no report.
   void TearDown() override {
+    for (auto& [name, node] : nodes_) {
+      if (!node->pid()) continue;
+      node->signal(SIGTERM);
+      EXPECT_EQ(node->exitStatus(), 0) << name << ":\n" << node->text();
+      EXPECT_EQ(node->text().find("Sanitizer"), std::string::npos) << name << ":\n" << node->text();
+      EXPECT_EQ(node->text().find("runtime error"), std::string::npos) << name << ":\n" << node->text();
+    }
     nodes_.clear();
     redis_.reset();
   }
