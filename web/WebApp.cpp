@@ -60,6 +60,10 @@ void WebApp::type(const std::string& text) {
   redraw_ = true;
 }
 
+void WebApp::setSpeed(float scale) {
+  world_->setTimeScale(scale > 0 ? scale : 1);
+}
+
 void WebApp::backspace() {
   world_->input().backspace();
   redraw_ = true;

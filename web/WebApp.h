@@ -33,6 +33,8 @@ class WebApp {
   void frame(double now);
   // The canvas is now width x height pixels.
   void resize(int width, int height);
+  // Game time runs scale times as fast as the page's clock (1: as fast).
+  void setSpeed(float scale);
   // A pointer or finger went down at canvas pixel (x, y).
   void pointerDown(float x, float y);
   // Text typed into the focused field.

@@ -22,7 +22,14 @@ Module.ludoPage = {
       canvas.height = Math.max(1, Math.round(h * ratio));
       Module._ludo_resize(canvas.width, canvas.height);
     };
-    Module._ludo_start(1, 1);
+    // "?seed=N" fixes the game's draws (the dice) and "?speed=N" runs its time N times as fast, for
+    // replaying a match.
+    const query = new URLSearchParams(window.location.search);
+    const number = (name, otherwise) => {
+      const v = Number(query.get(name));
+      return query.has(name) && Number.isFinite(v) && v >= 0 ? Math.floor(v * 1000) / 1000 : otherwise;
+    };
+    Module._ludo_start(1, 1, Math.floor(number('seed', -1)), number('speed', 1) || 1);
     fit();
     window.addEventListener('resize', fit);
 
