@@ -28,8 +28,9 @@ std::string Text(Harness& h, const std::string& name) {
   return h.find(name)->text->text;
 }
 
-// Devices on one hub, or on one ludo-server over the network client, each with the menu's online
-// play open, connected and its name confirmed.
+// Devices on one hub, on one ludo-server over the network client, or on two nodes sharing one Redis
+// (the players of a room on different nodes), each with the menu's online play open, connected and
+// its name confirmed.
 class Rooms : public ::testing::TestWithParam<OnlineDevices::Services> {
  protected:
   explicit Rooms(int count = 2) : count_(count), devices(count, {}, GetParam()) {}
@@ -335,7 +336,7 @@ TEST_P(Rooms, CancellingTheWaitLeavesTheRoomWhenTheJoinCompletes) {
 }
 
 TEST_P(Rooms, ALostConnectionInTheMenuIsAskedForAgainEverySecondAndANewRoomRunsOneLobby) {
-  if (GetParam() == OnlineDevices::Services::Network)
+  if (GetParam() != OnlineDevices::Services::InProcess)
     GTEST_SKIP() << "over the network a short drop is resumed unnoticed; net/ tests the drop past the grace";
   MeetInDen();
   const size_t routines = devices.on(D::A, [](Harness& h) { return h.world().routines().count(); });
@@ -373,7 +374,7 @@ TEST_P(Rooms, ALostConnectionInTheMenuIsAskedForAgainEverySecondAndANewRoomRunsO
 }
 
 TEST_P(Rooms, ALostConnectionOnTheBoardPutsUpOnePanelWhoseButtonReturnsToTheMenu) {
-  if (GetParam() == OnlineDevices::Services::Network)
+  if (GetParam() != OnlineDevices::Services::InProcess)
     GTEST_SKIP() << "over the network a short drop is resumed unnoticed; net/ tests the drop past the grace";
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
   Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });
@@ -401,16 +402,25 @@ TEST_P(Rooms, ALostConnectionOnTheBoardPutsUpOnePanelWhoseButtonReturnsToTheMenu
 }
 
 std::string ServicesName(const ::testing::TestParamInfo<OnlineDevices::Services>& info) {
-  return info.param == OnlineDevices::Services::Network ? "Network" : "InProcess";
+  switch (info.param) {
+    case OnlineDevices::Services::Network:
+      return "Network";
+    case OnlineDevices::Services::SharedNodes:
+      return "SharedNodes";
+    default:
+      return "InProcess";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, Rooms,
                          ::testing::Values(OnlineDevices::Services::InProcess,
-                                           OnlineDevices::Services::Network),
+                                           OnlineDevices::Services::Network,
+                                           OnlineDevices::Services::SharedNodes),
                          ServicesName);
 INSTANTIATE_TEST_SUITE_P(Services, ThreeRooms,
                          ::testing::Values(OnlineDevices::Services::InProcess,
-                                           OnlineDevices::Services::Network),
+                                           OnlineDevices::Services::Network,
+                                           OnlineDevices::Services::SharedNodes),
                          ServicesName);
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "TestClient.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

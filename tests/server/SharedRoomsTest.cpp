@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "TestClient.h"
 #include "server/RedisConnection.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

@@ -1,17 +1,58 @@
 #include "tests/support/OnlineDevices.h"
 
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <sstream>
+#include <string>
 
 #include "net/NetServices.h"
 #include "platform/InProcessServices.h"
 #include "server/Server.h"
+#include "tests/support/ChildProcess.h"
 
-// ludo-server on a thread of its own, listening on a free loopback port.
+namespace {
+
+// A loopback port nobody listens on just now.
+unsigned short FreePort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t length = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+// A redis-server of the test's own on a free loopback port, persistence off.
+struct OnlineDevices::Redis {
+  Redis()
+      : port(FreePort()),
+        process({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
+                 "--appendonly", "no"}) {
+    EXPECT_FALSE(process.waitFor("Ready to accept connections", 10).empty()) << process.text();
+  }
+  std::string url() const { return "redis://127.0.0.1:" + std::to_string(port); }
+
+  unsigned short port;
+  ChildProcess process;
+};
+
+// ludo-server on a thread of its own, listening on a free loopback port; a node named node of the
+// Redis at redis when that is given.
 struct OnlineDevices::Server {
-  Server() {
+  explicit Server(const std::string& redis = "", const std::string& node = "") {
     server::ServerConfig config;
     config.port = 0;
+    config.redis = redis;
+    config.node = node;
     server = std::make_unique<server::Server>(config, log);
     thread = std::thread([this] { server->run(); });
   }
@@ -39,7 +80,11 @@ struct OnlineDevices::Server {
 
 OnlineDevices::OnlineDevices(int count, eng::InProcessHub::Settings settings, Services services)
     : hub_(settings), services_(services) {
-  if (services_ == Services::Network) server_ = std::make_unique<Server>();
+  if (services_ == Services::Network) servers_.push_back(std::make_unique<Server>());
+  if (services_ == Services::SharedNodes) {
+    redis_ = std::make_unique<Redis>();
+    for (const char* node : {"one", "two"}) servers_.push_back(std::make_unique<Server>(redis_->url(), node));
+  }
   // The devices join the hub one after the other, so that device d is always the hub's device d.
   for (int d = 0; d < count; ++d) {
     workers_.push_back(std::make_unique<Worker>());
@@ -60,13 +105,15 @@ OnlineDevices::~OnlineDevices() {
     w->thread.join();
   }
   workers_.clear();
-  server_.reset();
+  servers_.clear();
+  redis_.reset();
 }
 
 void OnlineDevices::loop(Worker& w, uint64_t seed) {
   w.harness = std::make_unique<Harness>(seed);
-  if (server_)
-    w.harness->world().setServices(net::NetServices::create(server_->client()));
+  if (!servers_.empty())
+    w.harness->world().setServices(
+        net::NetServices::create(servers_[(seed - 1) % servers_.size()]->client()));
   else
     w.harness->world().setServices(hub_.connectDevice());
   std::unique_lock<std::mutex> lock(w.mutex);
@@ -114,7 +161,7 @@ void OnlineDevices::everyDevice(const std::function<void(Harness&)>& task) {
 
 void OnlineDevices::frames(int n) {
   const double dt = frameTime_;
-  if (!server_) return everyDevice([n, dt](Harness& h) { h.frames(n, dt); });
+  if (servers_.empty()) return everyDevice([n, dt](Harness& h) { h.frames(n, dt); });
   for (int i = 0; i < n; ++i) {
     everyDevice([dt](Harness& h) { h.frames(1, dt); });
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -123,7 +170,7 @@ void OnlineDevices::frames(int n) {
 
 void OnlineDevices::seconds(double seconds) {
   const double dt = frameTime_;
-  if (!server_) return everyDevice([seconds, dt](Harness& h) { h.seconds(seconds, dt); });
+  if (servers_.empty()) return everyDevice([seconds, dt](Harness& h) { h.seconds(seconds, dt); });
   frames(static_cast<int>(seconds / dt + 0.999));
 }
 

@@ -15,17 +15,19 @@
 // The devices of an online match in one test (two, or three when a third player is needed): each is
 // a headless game (a Harness) on a thread of its own, since the match state is per thread, and all
 // share one in-process hub, or all play through a real ludo-server on a free loopback port over the
-// game's network client. Frames run on every device side by side, so that the hub's lockstep keeps
-// them in step (over the network each frame also leaves the messages a moment to travel); any other
-// work is handed to the device's own thread and waited for.
+// game's network client, or through two ludo-server nodes sharing their rooms through a redis-server
+// of their own (device d on node d % 2, so that two players of a room sit on different nodes). Frames run on
+// every device side by side, so that the hub's lockstep keeps them in step (over the network each frame also
+// leaves the messages a moment to travel); any other work is handed to the device's own thread and waited
+// for.
 class OnlineDevices {
  public:
   enum Device { A = 0, B = 1, C = 2 };
   // What the devices play through.
-  enum class Services { InProcess, Network };
+  enum class Services { InProcess, Network, SharedNodes };
 
   // count booted devices (random seeds 1, 2, 3) on a hub made from settings (A is the hub's device
-  // 0), or on a server of their own when services is Network.
+  // 0), or on servers of their own when services is Network or SharedNodes.
   explicit OnlineDevices(int count = 2, eng::InProcessHub::Settings settings = {},
                          Services services = Services::InProcess);
   OnlineDevices(const OnlineDevices&) = delete;
@@ -83,9 +85,11 @@ class OnlineDevices {
   void run(Device d, std::function<void(Harness&)> task);
 
   struct Server;
+  struct Redis;
   eng::InProcessHub hub_;
   Services services_;
-  std::unique_ptr<Server> server_;
+  std::unique_ptr<Redis> redis_;
+  std::vector<std::unique_ptr<Server>> servers_;
   std::vector<std::unique_ptr<Worker>> workers_;
   double frameTime_ = Harness::kFrame;
 };
