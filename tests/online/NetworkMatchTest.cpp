@@ -1,5 +1,6 @@
-// A whole online match between two game worlds through a real ludo-server over the network client:
-// the devices meet by random play, the computer player plays each device's own colour, the other
+// A whole online match between two game worlds through a real ludo-server over the network client,
+// or through two nodes sharing one Redis with the two devices on different nodes: they meet by
+// random play, the computer player plays each device's own colour, the other
 // device replays it, and both boards end with the same ranking.
 #include <gtest/gtest.h>
 
@@ -37,8 +38,10 @@ bool Over(Harness&) {
   return WinnerList::GetWinner && WinnerList::GetWinner->GameOver;
 }
 
-TEST(NetworkMatch, TwoDevicesPlayAWholeSnakesMatchThroughTheServerAndAgreeOnTheResult) {
-  OnlineDevices devices(2, {}, OnlineDevices::Services::Network);
+class NetworkMatch : public ::testing::TestWithParam<OnlineDevices::Services> {};
+
+TEST_P(NetworkMatch, TwoDevicesPlayAWholeSnakesMatchThroughTheServerAndAgreeOnTheResult) {
+  OnlineDevices devices(2, {}, GetParam());
   const char* names[] = {"Ace", "Bo"};
   for (D d : {D::A, D::B}) {
     devices.on(d, [](Harness& h) {
@@ -78,5 +81,13 @@ TEST(NetworkMatch, TwoDevicesPlayAWholeSnakesMatchThroughTheServerAndAgreeOnTheR
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, b);
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, NetworkMatch,
+                         ::testing::Values(OnlineDevices::Services::Network,
+                                           OnlineDevices::Services::SharedNodes),
+                         [](const ::testing::TestParamInfo<OnlineDevices::Services>& info) {
+                           return info.param == OnlineDevices::Services::Network ? "OneServer"
+                                                                                 : "SharedNodes";
+                         });
 
 }  // namespace
