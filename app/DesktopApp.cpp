@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/MatchSetup.h"
-#include "app/OnlineClient.h"
+#include "frontend/OnlineClient.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"

@@ -1,12 +1,20 @@
 #include "net/NetServices.h"
 
 #include "net/NetChatClient.h"
+#ifdef __EMSCRIPTEN__
+#include "net/BrowserTransport.h"
+#else
 #include "net/WebSocketTransport.h"
+#endif
 
 namespace net {
 
 std::unique_ptr<NetServices> NetServices::create(const ClientSettings& settings) {
+#ifdef __EMSCRIPTEN__
+  return std::make_unique<NetServices>(std::make_unique<BrowserTransport>(), settings);
+#else
   return std::make_unique<NetServices>(std::make_unique<WebSocketTransport>(), settings);
+#endif
 }
 
 NetServices::NetServices(std::unique_ptr<Transport> transport, const ClientSettings& settings)

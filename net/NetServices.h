@@ -16,7 +16,7 @@ namespace net {
 // the server's address and the deployment's settings, and handed to the world.
 class NetServices : public eng::OnlineServices {
  public:
-  // Services reaching the server of settings over WebSocket.
+  // Services reaching the server of settings over WebSocket (the browser's own in the browser build).
   static std::unique_ptr<NetServices> create(const ClientSettings& settings);
   // Services reaching the server of settings through transport.
   NetServices(std::unique_ptr<Transport> transport, const ClientSettings& settings);

@@ -7,6 +7,7 @@ namespace net {
 namespace {
 
 constexpr const char* kScheme = "ws://";
+constexpr const char* kSecureScheme = "wss://";
 
 bool allDigits(const std::string& s) {
   if (s.empty()) return false;
@@ -37,11 +38,11 @@ std::optional<ServerAddress> ServerAddress::parse(const std::string& text, std::
     if (error) *error = why;
     return std::nullopt;
   };
-  if (text.rfind("wss://", 0) == 0)
-    return fail("wss:// is not spoken by this build; reach the server as ws://HOST:PORT");
-  if (text.rfind(kScheme, 0) != 0) return fail("the address must start with ws://");
-  std::string rest = text.substr(std::string(kScheme).size());
   ServerAddress address;
+  address.secure_ = text.rfind(kSecureScheme, 0) == 0;
+  if (!address.secure_ && text.rfind(kScheme, 0) != 0)
+    return fail("the address must start with ws:// or wss://");
+  std::string rest = text.substr(std::string(address.secure_ ? kSecureScheme : kScheme).size());
   size_t slash = rest.find('/');
   if (slash != std::string::npos) {
     address.path_ = rest.substr(slash);
@@ -77,7 +78,7 @@ std::string ServerAddress::hostHeader() const {
 }
 
 std::string ServerAddress::text() const {
-  return kScheme + hostHeader() + (path_ == "/" ? "" : path_);
+  return (secure_ ? kSecureScheme : kScheme) + hostHeader() + (path_ == "/" ? "" : path_);
 }
 
 }  // namespace net

@@ -7,7 +7,8 @@ namespace net {
 
 // Where ludo-server listens, read from a WebSocket address such as "ws://127.0.0.1:7357" or
 // "ws://[::1]:7357/play": the host (a name, an IPv4 address or a bracketed IPv6 one), the port and
-// the path of the upgrade request.
+// the path of the upgrade request. "wss://" marks a server reached over TLS (a page served over
+// https may only open those).
 class ServerAddress {
  public:
   // The local server's address, the game's default.
@@ -16,6 +17,8 @@ class ServerAddress {
   // Reads text; none when it is not a ws:// address (error says why).
   static std::optional<ServerAddress> parse(const std::string& text, std::string* error = nullptr);
 
+  // True for a wss:// address.
+  bool secure() const { return secure_; }
   // The host as given, without brackets.
   const std::string& host() const { return host_; }
   // The port as digits.
@@ -31,6 +34,7 @@ class ServerAddress {
   std::string host_;
   std::string port_;
   std::string path_ = "/";
+  bool secure_ = false;
 };
 
 }  // namespace net

@@ -131,6 +131,7 @@ void Session::advance(double dt) {
       break;
     }
     case State::Up: {
+      if (!transport_.hearsHeartbeats()) break;  // quiet is normal here; the socket's end says more
       double silence = now_ - lastHeard_;
       if (silence >= settings_.deadAfter) {
         dropLink();

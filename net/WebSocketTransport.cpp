@@ -7,6 +7,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
@@ -30,6 +31,13 @@ class Socket : public std::enable_shared_from_this<Socket> {
       : resolver_(io), ws_(io), address_(std::move(address)), listener_(&listener) {}
 
   void start() {
+    if (address_.secure()) {
+      // Said from the poll like every other end, never from inside open.
+      asio::post(resolver_.get_executor(), [self = shared_from_this()] {
+        self->end(0, "this client speaks no TLS: reach the server as ws://HOST:PORT");
+      });
+      return;
+    }
     resolver_.async_resolve(
         address_.host(), address_.port(),
         [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type found) {

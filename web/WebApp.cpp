@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/OnlineClient.h"
 #include "frontend/Palette.h"
 #include "match/MatchDefaults.h"
 #include "platform/Object.h"
@@ -18,9 +19,12 @@ namespace {
 constexpr double kLongestFrame = 0.1;
 }  // namespace
 
-WebApp::WebApp(const std::string& dataFolder, uint64_t seed)
+WebApp::WebApp(const std::string& dataFolder, uint64_t seed, const std::string& server)
     : world_(std::make_unique<eng::World>(dataFolder, std::make_unique<eng::SeededRandom>(seed))) {
   art_.setLog(&world_->log());
+  std::string error;
+  if (!app::OnlineClient::attach(*world_, server, error))
+    world_->log().write("online: no server at \"" + server + "\": " + error);
   world_->setSoundSink(&sound_);
   Scenes::RegisterAll(*world_);
   MatchDefaults::Restore();

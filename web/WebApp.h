@@ -23,8 +23,9 @@ namespace web {
 // when something shows a change.
 class WebApp {
  public:
-  // A game keeping its saved files in dataFolder, its draws seeded by seed.
-  WebApp(const std::string& dataFolder, uint64_t seed);
+  // A game keeping its saved files in dataFolder, its draws seeded by seed, playing online through
+  // the ludo-server at server ("ws://HOST:PORT/" or "wss://..."; offline only when it cannot be read).
+  WebApp(const std::string& dataFolder, uint64_t seed, const std::string& server);
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
   ~WebApp();

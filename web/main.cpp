@@ -29,14 +29,15 @@ EM_JS(void, web_mount_data, (const char* folder), {
 extern "C" {
 
 // Starts the game once the data folder is there: its draws seeded by seed (a fresh seed when it is
-// negative), its game time running speed times as fast as the page's clock.
-EMSCRIPTEN_KEEPALIVE void ludo_start(int width, int height, double seed, double speed) {
+// negative), its game time running speed times as fast as the page's clock, playing online through
+// the ludo-server at server.
+EMSCRIPTEN_KEEPALIVE void ludo_start(int width, int height, double seed, double speed, const char* server) {
   uint64_t draws = static_cast<uint64_t>(seed);
   if (!(seed >= 0)) {
     std::random_device entropy;
     draws = (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
   }
-  game = std::make_unique<web::WebApp>(kDataFolder, draws);
+  game = std::make_unique<web::WebApp>(kDataFolder, draws, server);
   game->setSpeed(static_cast<float>(speed));
   game->resize(width, height);
 }

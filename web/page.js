@@ -1,6 +1,6 @@
 // The page side of the browser build: the canvas that fills the page, the frame loop on animation
 // frames, taps from mouse, pen and touch, the text input that raises a phone's soft keyboard, and
-// keeping the saved files in the browser.
+// keeping the saved files in the browser, the online server's address, and the frames of a hidden tab.
 Module.ludoCanvas = {main: null, ctx: null, styles: new Map(), layer: null, layerCtx: null,
                      face: '"DejaVu Sans", "Noto Sans", Roboto, "Helvetica Neue", Arial, sans-serif'};
 
@@ -29,7 +29,8 @@ Module.ludoPage = {
       const v = Number(query.get(name));
       return query.has(name) && Number.isFinite(v) && v >= 0 ? Math.floor(v * 1000) / 1000 : otherwise;
     };
-    Module._ludo_start(1, 1, Math.floor(number('seed', -1)), number('speed', 1) || 1);
+    Module.ccall('ludo_start', null, ['number', 'number', 'number', 'number', 'string'],
+                 [1, 1, Math.floor(number('seed', -1)), number('speed', 1) || 1, Module.ludoPage.serverAddress()]);
     fit();
     window.addEventListener('resize', fit);
 
@@ -83,7 +84,28 @@ Module.ludoPage = {
       window.requestAnimationFrame(frame);
     };
     window.requestAnimationFrame(frame);
+
+    // A hidden tab gets no animation frames. The game still takes a frame now and then (as often as
+    // the browser lets a hidden page's timer run), so what the server sends meanwhile is taken in
+    // and the online session keeps up; and one frame comes at once when the tab is shown again,
+    // before the next animation frame, so that a resume or a reconnection starts without waiting.
+    const hiddenFrame = () => { if (document.hidden) Module._ludo_frame(performance.now()); };
+    setInterval(hiddenFrame, 1000);
+    document.addEventListener('visibilitychange', () => {
+      if (!document.hidden) Module._ludo_frame(performance.now());
+    });
     Module.ludoPage.started = true;
+  },
+
+  // The ludo-server of online play: the page's own host (over wss:// when the page came over https),
+  // or the address in the page's "server" query parameter (?server=ws://HOST:PORT).
+  serverAddress() {
+    const asked = new URLSearchParams(window.location.search).get('server');
+    if (asked) return asked;
+    const secure = window.location.protocol === 'https:';
+    if (!window.location.host) return 'ws://127.0.0.1:7357';
+    const port = window.location.port ? '' : (secure ? ':443' : ':80');
+    return (secure ? 'wss://' : 'ws://') + window.location.host + port + '/';
   },
 
   // Where the visible object at path is, in page coordinates ({x, y}), or null: for automation.

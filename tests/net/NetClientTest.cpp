@@ -12,18 +12,21 @@ class NetClientTest : public ::testing::Test {
  protected:
   // A device's own handle on the one shared memory server.
   struct Through : net::Transport {
-    explicit Through(MemoryServer& server) : server(server) {}
+    Through(MemoryServer& server, bool heartbeats) : server(server), heartbeats(heartbeats) {}
     std::unique_ptr<net::Link> open(const net::ServerAddress& a, net::LinkListener& l) override {
       return server.open(a, l);
     }
     void poll() override { server.poll(); }
+    bool hearsHeartbeats() const override { return heartbeats; }
     MemoryServer& server;
+    bool heartbeats;
   };
 
-  // A connected device whose player is called nick.
-  Device& device(const std::string& nick, bool connect = true) {
-    auto& d = devices.emplace_back(
-        std::make_unique<Device>(std::make_unique<Through>(server), testSettings("ws://127.0.0.1:9")));
+  // A connected device whose player is called nick; without heartbeats it is like a browser's,
+  // whose WebSocket shows neither pings nor pongs.
+  Device& device(const std::string& nick, bool connect = true, bool heartbeats = true) {
+    auto& d = devices.emplace_back(std::make_unique<Device>(std::make_unique<Through>(server, heartbeats),
+                                                            testSettings("ws://127.0.0.1:9")));
     d->rooms().setNickname(nick);
     if (connect) {
       d->connect();
@@ -282,6 +285,26 @@ TEST_F(NetClientTest, ASilentServerIsNoticedAndTheSessionResumed) {
   ASSERT_TRUE(until([&] { return ann.services.client().session().resumes() == 1; }, 4));
   ann.game.write = {std::string("after")};
   ASSERT_TRUE(until([&] { return bea.game.has("read after"); }));
+  EXPECT_FALSE(ann.game.has("disconnected"));
+  EXPECT_FALSE(bea.game.has("gone"));
+}
+
+TEST_F(NetClientTest, WithoutHeartbeatsAQuietRoomKeepsItsConnectionAndACutStillResumes) {
+  Device& ann = device("Ann", true, false);
+  Device& bea = device("Bea");
+  meet(ann, bea);
+  const int opened = server.opened;
+  run(5);  // far longer than the silence after which a connection with heartbeats counts as broken
+  EXPECT_EQ(server.opened, opened);
+  EXPECT_EQ(ann.services.client().session().resumes(), 0);
+  EXPECT_EQ(ann.services.client().session().state(), net::Session::State::Up);
+  ann.game.write = {std::string("quiet")};
+  ASSERT_TRUE(until([&] { return bea.game.has("read quiet"); }));
+
+  server.cutAll();
+  ASSERT_TRUE(until([&] { return ann.services.client().session().resumes() == 1; }, 3));
+  ann.game.write = {std::string("back")};
+  ASSERT_TRUE(until([&] { return bea.game.has("read back"); }));
   EXPECT_FALSE(ann.game.has("disconnected"));
   EXPECT_FALSE(bea.game.has("gone"));
 }

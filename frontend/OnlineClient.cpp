@@ -1,4 +1,4 @@
-#include "app/OnlineClient.h"
+#include "frontend/OnlineClient.h"
 
 #include "net/NetServices.h"
 #include "net/ServerAddress.h"

@@ -9,8 +9,8 @@ class World;
 
 namespace app {
 
-// The online play of the desktop game: the network client of the room and chat services, reaching
-// the ludo-server at the address the command line gave, with this build's application id and
+// The online play of the game on every front-end: the network client of the room and chat services, reaching
+// the ludo-server at the address given (the command line, or the page), with this build's application id and
 // version; its notes go to the world's debug log.
 class OnlineClient {
  public:
