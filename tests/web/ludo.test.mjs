@@ -69,6 +69,10 @@ test('a local Ludo match against the computer is played by taps to the result pa
   const first = await textOf(page, 'SpawnPanel/ListInfo/RowText');
   assert.ok(first.length > 0, 'the result panel has no rows');
   assert.ok(await where(page, 'MenuButton'));
+  if (process.env.LUDO_SCREENSHOTS) {
+    await page.waitForTimeout(1000);
+    await page.screenshot({ path: `${process.env.LUDO_SCREENSHOTS}/web-results.png` });
+  }
   console.log(`match over after ${rolls} rolls by Red and ${choiceTaps} taps on its ghutis; first: ${first}`);
   assert.deepEqual(page.errors, []);
   await context.close();
