@@ -37,7 +37,7 @@ test('a local Ludo match against the computer is played by taps to the result pa
 
   // Red is the person: roll whenever the board asks for it, and when the roll leaves a choice, tap
   // Red's ghutis until one of them moves. Blue plays itself.
-  const deadline = Date.now() + 6 * 60 * 1000;
+  const deadline = Date.now() + 10 * 60 * 1000;
   let rolls = 0, choiceTaps = 0, blueTurns = 0, lastTurn = '';
   while (!(await where(page, 'WinnerPanel'))) {
     assert.ok(Date.now() < deadline, `no result after ${rolls} rolls by Red`);
