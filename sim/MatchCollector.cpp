@@ -5,6 +5,7 @@
 MatchCollector::MatchCollector(const SimOptions& options, std::ostream& out, size_t window)
     : report_(options),
       out_(out),
+      first_(options.firstMatch),
       matches_(static_cast<uint64_t>(std::max(options.matches, 0))),
       done_(std::max<size_t>(window, 1)) {}
 
@@ -14,12 +15,12 @@ std::optional<uint64_t> MatchCollector::Next() {
   const uint64_t i = next_++;
   // The oldest match not counted is always being played (it is inside the window), so this wait ends.
   room_.wait(lock, [&] { return i < released_ + done_.size(); });
-  return i;
+  return first_ + i;
 }
 
 void MatchCollector::Finish(MatchResult result) {
   std::lock_guard<std::mutex> lock(mutex_);
-  done_[result.index % done_.size()] = std::move(result);
+  done_[(result.index - first_) % done_.size()] = std::move(result);
   bool released = false;
   while (released_ < matches_) {
     std::optional<MatchResult>& slot = done_[released_ % done_.size()];

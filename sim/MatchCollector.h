@@ -30,6 +30,7 @@ class MatchCollector {
  private:
   SimReport report_;
   std::ostream& out_;
+  const uint64_t first_;  // the index of the first match
   const uint64_t matches_;
   std::mutex mutex_;
   std::condition_variable room_;

@@ -55,7 +55,7 @@ class Run {
     if (options_.runTime > 0 && since(start_) >= options_.runTime) return std::nullopt;
     uint64_t i = next_.fetch_add(1);
     if (i >= static_cast<uint64_t>(options_.matches)) return std::nullopt;
-    return i;
+    return options_.firstMatch + i;
   }
   // True once the matches under way have had their time.
   bool pastDrain() const {
@@ -78,7 +78,8 @@ class Run {
   net::ClientSettings client(uint64_t index) const {
     net::ClientSettings s;
     s.server = options_.server;
-    std::string app = "ludo-sim-" + options_.game + "-" + std::to_string(options_.seed) + "-" + std::to_string(index);
+    std::string app =
+        "ludo-sim-" + options_.game + "-" + std::to_string(options_.seed) + "-" + std::to_string(index);
     s.service = {app, app, "1", ""};
     const double k = std::max(1.0, options_.speed);
     s.connectTimeout *= k;

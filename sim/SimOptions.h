@@ -12,6 +12,7 @@ struct SimOptions {
   std::string game = "ludo";  // "ludo" or "snake"
   int colors = 4;
   int matches = 100;
+  uint64_t firstMatch = 0;  // index of the first match played (the run's later ones follow on)
   uint64_t seed = 1;
   double dt = 1.0 / 60;
   int jobs = 1;

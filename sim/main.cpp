@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
                  "colours taking part, the first ones of Red, Blue, Yellow, Green")
       ->check(CLI::Range(2, 4));
   app.add_option("--matches", options.matches, "matches to play")->check(CLI::Range(1, 100000000));
+  app.add_option("--first-match", options.firstMatch,
+                 "index of the first match, to replay a run's match alone with the same seed");
   app.add_option("--seed", options.seed,
                  "seed of the run; each match draws from its own seed derived from it");
   app.add_option("--dt", options.dt, "frame time in seconds")->check(Finite)->check(CLI::Range(1e-4, 1.0));
