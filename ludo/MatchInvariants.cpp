@@ -163,7 +163,16 @@ MatchInvariants::Fault MatchInvariants::CheckColumn(Watched& g, const HoldingDat
 }
 
 MatchInvariants::Fault MatchInvariants::CheckStill(Watched& g, const HoldingDatas& h) {
-  if (g.resting) return CheckRest(g, h);
+  if (g.resting) {
+    // A colour is also blocked when its player leaves an online match, and its unfinished ghutis
+    // stay on the ring, where an opponent may still capture them: the glide home ends this rest and
+    // the ghuti rests again in its base.
+    if (!g.rest.finished && g.object == sentBack_) {
+      g.resting = false;
+      return Fault::None;
+    }
+    return CheckRest(g, h);
+  }
   bool mustStay = h.GotOver || blocked_[static_cast<size_t>(g.colour)];
   if (mustStay && !Moving(*g.object)) StartRest(g, h);
   return Fault::None;

@@ -21,7 +21,8 @@ class World;
 // The rules every Ludo match keeps at every frame, checked from outside the game: a ghuti at rest
 // is either in its base (off every cell) or listed exactly once, on its own cell; no ghuti stands
 // beyond its final cell or in another colour's home column; a finished ghuti stays on its final
-// cell and never moves again; once a colour is blocked none of its ghutis moves again. Tests and
+// cell and never moves again; once a colour is blocked none of its ghutis moves again, but for the
+// capture of one its departed player left on the ring, which then stays in its base. Tests and
 // the simulator call Inspect once per frame on the same checker for the whole match.
 //
 // The cells and the ghutis are found once per board and resolved again only after the world has

@@ -59,4 +59,35 @@ TEST(LudoMatchInvariants, AFinishedGhutiThatMovesAgainIsReported) {
   EXPECT_NE(invariants.Inspect(b.h.world()).find("Red1 moved"), std::string::npos);
 }
 
+TEST(LudoMatchInvariants, AGhutiOfADepartedColourMayBeCapturedButNotMovedOtherwise) {
+  LudoBoard b({"Red", "Blue"});
+  MatchInvariants invariants;
+  b.place("Red1", 5);
+  b.place("Blue1", 8);
+  b.h.frame();
+  // Blue's player has left: the colour is blocked while Blue1 still stands on the ring.
+  DiceAndTurn::blockedColors.push_back("Blue");
+  b.h.frame();
+  ASSERT_EQ(invariants.Inspect(b.h.world()), "");
+  b.roll(3);
+  ASSERT_TRUE(b.h.runUntil(
+      [&] {
+        EXPECT_EQ(invariants.Inspect(b.h.world()), "") << "the capture and the glide home keep the rules";
+        return CutOff::cut->allow;
+      },
+      2));
+  ASSERT_TRUE(b.h.runUntil(
+      [&] {
+        EXPECT_EQ(invariants.Inspect(b.h.world()), "");
+        return !CutOff::cut->allow;
+      },
+      3));
+  EXPECT_FALSE(b.data("Blue1").InBoard);
+  EXPECT_EQ(invariants.Inspect(b.h.world()), "");
+  eng::Object* g = b.h.find("Blue1");
+  g->setWorldPosition(g->worldPosition() + eng::Vec3{5, 0, 0});
+  EXPECT_NE(invariants.Inspect(b.h.world()).find("Blue1 moved"), std::string::npos)
+      << "back in its base it has to stay there";
+}
+
 }  // namespace
