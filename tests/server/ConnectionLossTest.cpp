@@ -146,7 +146,8 @@ TEST_F(ConnectionLossTest, SlowReaderIsCutOffAndMayResumeWhileTheServerServesOth
   EXPECT_EQ(server().metric("ludo_players_waiting_resume"), 1) << "a cut-off player may resume";
   a->send({{"t", "nick"}, {"name", "A2"}});
   a->send({{"t", "leave"}});
-  EXPECT_TRUE(a->waitFor("left").is_object()) << "the others are still served";
+  // The leave waits behind the ticks a busy server has still to read (seconds in a sanitizer build).
+  EXPECT_TRUE(a->waitFor("left", 15).is_object()) << "the others are still served";
 }
 
 TEST_F(ConnectionLossTest, ResumeReplacesAConnectionTheServerStillThinksAlive) {
