@@ -35,6 +35,9 @@ double secondSearchWait(double delay) {
 }
 // The game time a device may spend on the menu before the match counts as stuck there.
 constexpr double kMenuLimit = 120;
+// Through a real server the menu waits on the wall clock (connecting, the server's answers), so there
+// the bound is also at least this many wall seconds, however fast the game clock is paced.
+constexpr double kMenuWallLimit = 60;
 const char* kNames[2] = {"Ann", "Bob"};
 
 // A data folder of the device's own for the run of one match, removed afterwards.
@@ -190,7 +193,9 @@ void OnlineDevice::menuFrame() {
     enterBoard();
     return;
   }
-  if (w.time() > kMenuLimit) {
+  const double menuLimit =
+      options_.server.empty() ? kMenuLimit : std::max(kMenuLimit, kMenuWallLimit * options_.speed);
+  if (w.time() > menuLimit) {
     out_.stuck = true;
     out_.where = "on the menu";
     ledger_.Abandon();
