@@ -53,7 +53,11 @@ async function fillAndConfirm(page, panel, text) {
   await tap(page, `${panel}Confirm`);
 }
 
-test('two browser pages meet in a named room through a real ludo-server and both boards come up', async () => {
+// True when the page shows the panel of a lost connection or of a player gone.
+const lost = (page) => page.evaluate(() => !!(Module.ludoPage.locate('DisconnectedText') ||
+                                              Module.ludoPage.locate('DisconnectedPanel')));
+
+test('two browser pages meet in a named room through a real ludo-server, both boards come up and a tab frozen in the background carries on', async () => {
   // Ann reaches the server that served her page; Bea names it, on another path of the same port.
   const ann = await onlinePage();
   const bea = await onlinePage(`?server=ws://127.0.0.1:${new URL(site.url).port}/play`);
@@ -75,6 +79,18 @@ test('two browser pages meet in a named room through a real ludo-server and both
   await tap(ann, 'StartMatchButton');
   await shown(ann, 'Dice', 20000);
   await shown(bea, 'Dice', 20000);
+
+  // Bea's tab is frozen as a browser freezes one in the background (no frames, no timers) for longer
+  // than the client would wait for a silent server, and then comes back: both play on.
+  const cdp = await bea.context().newCDPSession(bea);
+  await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await ann.waitForTimeout(12000);
+  await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+  await bea.waitForTimeout(3000);
+  for (const page of [ann, bea]) {
+    await shown(page, 'Dice', 1000);
+    assert.equal(await lost(page), false);
+  }
   assert.deepEqual(ann.errors, []);
   assert.deepEqual(bea.errors, []);
 });
