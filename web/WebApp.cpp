@@ -10,6 +10,7 @@
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
+#include "web/PageState.h"
 
 namespace web {
 
@@ -113,6 +114,10 @@ std::string WebApp::textOf(const std::string& path) {
   if (!o) return "";
   if (o->input) return o->input->text;
   return o->text ? o->text->text : "";
+}
+
+std::string WebApp::state() const {
+  return PageState::Describe(*world_);
 }
 
 }  // namespace web

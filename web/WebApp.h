@@ -53,6 +53,8 @@ class WebApp {
   bool locate(const std::string& path, float& x, float& y);
   // The text the object at path shows (its text, or its field's typed text); empty when none.
   std::string textOf(const std::string& path);
+  // The game's state for the page's automation, read without changing anything (see PageState).
+  std::string state() const;
 
  private:
   // The object at path, or null.

@@ -92,6 +92,13 @@ EMSCRIPTEN_KEEPALIVE const char* ludo_text_of(const char* path) {
   text = game ? game->textOf(path) : "";
   return text.c_str();
 }
+
+// What the game shows of its state, as JSON (see PageState); "null" before the game starts.
+EMSCRIPTEN_KEEPALIVE const char* ludo_state() {
+  static std::string state;
+  state = game ? game->state() : "null";
+  return state.c_str();
+}
 }
 
 int main() {

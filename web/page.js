@@ -94,6 +94,8 @@ Module.ludoPage = {
     document.addEventListener('visibilitychange', () => {
       if (!document.hidden) Module._ludo_frame(performance.now());
     });
+    // For tests: the game's state as the page sees it (see ludoPage.state).
+    window.ludoState = () => Module.ludoPage.state();
     Module.ludoPage.started = true;
   },
 
@@ -121,5 +123,11 @@ Module.ludoPage = {
   // The text the object at path shows.
   textOf(path) {
     return Module.ccall('ludo_text_of', 'string', ['string'], [path]);
+  },
+
+  // The game's state, read without changing it: {scene, online, mine, turn, face, winners, over, rows,
+  // board, digest}; for automation, which compares two devices' matches by it.
+  state() {
+    return JSON.parse(Module.ccall('ludo_state', 'string', [], []));
   },
 };

@@ -78,3 +78,109 @@ export async function menuReady(page) {
   await shown(page, 'StartButton');
   await page.waitForTimeout(1500);
 }
+
+// Online play: the steps two phones take to meet in a room through the test's ludo-server.
+
+// Taps the object at path with a finger once it is shown and has stopped moving (panels slide in).
+export async function tapStill(page, path, timeout = 15000) {
+  let at = await shown(page, path, timeout);
+  for (;;) {
+    await page.waitForTimeout(250);
+    const now = await shown(page, path, timeout);
+    if (Math.abs(now.x - at.x) < 0.5 && Math.abs(now.y - at.y) < 0.5) break;
+    at = now;
+  }
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// A phone page of the game in a context of its own, from url, once its menu is ready.
+export async function onlinePage(browser, url) {
+  const context = await phoneContext(browser);
+  const page = await phonePage(context);
+  await page.goto(url);
+  await menuReady(page);
+  return page;
+}
+
+// Opens online play and, once connected, takes the name and avatar.
+export async function goOnline(page, name, avatar) {
+  await tapStill(page, 'OnlineButton');
+  await tapStill(page, 'OnlineNameField');
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+  await tapStill(page, `OnlineAvatar${avatar}`);
+  await tapStill(page, 'OnlineNameConfirm');
+  await shown(page, 'CreateRoomButton');
+}
+
+// Types text into the field of a popup and confirms it.
+export async function fillAndConfirm(page, panel, text) {
+  await tapStill(page, `${panel}Field`);
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+  await tapStill(page, `${panel}Confirm`);
+}
+
+// The maker creates the room named room and waits in its lobby.
+export async function makeRoom(page, room) {
+  await tapStill(page, 'CreateRoomButton');
+  await fillAndConfirm(page, 'RoomCreatePanel', room);
+  await shown(page, 'Lobby');
+}
+
+// Joins the room named room and waits in its lobby.
+export async function joinRoom(page, room) {
+  await tapStill(page, 'JoinRoomButton');
+  await fillAndConfirm(page, 'RoomJoinPanel', room);
+  await shown(page, 'Lobby');
+}
+
+// The game's state as the page reads it (window.ludoState()).
+export function stateOf(page) {
+  return page.evaluate(() => window.ludoState());
+}
+
+// What a player looks at before tapping: the game's state, where the result panel, the roll prompt
+// and the dice are (null when not shown), and where this device's own ghutis are on the Ludo board.
+function look(page) {
+  return page.evaluate(() => {
+    const s = window.ludoState();
+    const at = (path) => Module.ludoPage.locate(path);
+    s.panel = at('WinnerPanel');
+    s.prompt = at('cahcha');
+    s.dice = at('Dice');
+    s.ghutis = s.scene === 'GamePlay' && s.mine ? [1, 2, 3, 4].map((k) => at(s.mine + k)) : [];
+    return s;
+  });
+}
+
+// A person playing an online match on page by taps: rolls whenever the board asks this device to,
+// and when its roll leaves a choice, taps its own ghutis in turn until one of them is taken.
+export class TapPlayer {
+  constructor(page) {
+    this.page = page;
+    this.rolls = 0;
+    this.choiceTaps = 0;
+    this.next = 0;  // the ghuti to try next
+  }
+
+  // Looks at the board once and taps what the player would tap now; the state seen.
+  async step() {
+    const s = await look(this.page);
+    if (s.panel) return s;
+    if (s.prompt && s.dice) {
+      await this.page.touchscreen.tap(s.dice.x, s.dice.y);
+      ++this.rolls;
+    } else if (s.turn === s.mine && s.ghutis.some((g) => g)) {
+      for (let k = 0; k < 4; ++k, this.next = (this.next + 1) % 4) {
+        const g = s.ghutis[this.next];
+        if (!g) continue;
+        await this.page.touchscreen.tap(g.x, g.y);
+        ++this.choiceTaps;
+        this.next = (this.next + 1) % 4;
+        break;
+      }
+    }
+    return s;
+  }
+}

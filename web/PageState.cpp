@@ -1,0 +1,98 @@
+#include "web/PageState.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "ludo/DiceAndTurn.h"
+#include "ludo/HoldingDatas.h"
+#include "ludo/WinnerList.h"
+#include "match/MatchColors.h"
+#include "online/MultiPlayer.h"
+#include "platform/Object.h"
+#include "platform/World.h"
+#include "snakes/DiceAndTurnSnake.h"
+
+namespace web {
+
+namespace {
+// The picture the dice shows on the board whose dice is dice.
+std::string faceOf(const eng::Object* dice) {
+  const eng::Object* face = dice ? dice->child(0) : nullptr;
+  return face && face->image ? face->image->sprite.name : std::string();
+}
+
+// The texts of the result panel's rows, in the panel's order.
+nlohmann::json resultRows(const WinnerList& results) {
+  nlohmann::json rows = nlohmann::json::array();
+  const eng::Object* spawn = results.SpawnPanel.get();
+  if (!spawn) return rows;
+  for (const eng::Object* row : spawn->children()) {
+    const eng::Object* label = row->child(1);
+    if (!row->destroyRequested() && label && label->text) rows.push_back(label->text->text);
+  }
+  return rows;
+}
+}  // namespace
+
+std::string PageState::Describe(const eng::World& w) {
+  nlohmann::json s;
+  s["scene"] = w.activeScene();
+  s["online"] = MultiPlayer::IsMultiplayer;
+  s["mine"] = MultiPlayer::MineIs;
+  const eng::Object* dice = nullptr;
+  std::string turn;
+  if (const DiceAndTurn* t = DiceAndTurn::turn.get(); t && w.activeScene() == "GamePlay") {
+    turn = t->IsTurnOf;
+    dice = t->Dice.get();
+  } else if (const DiceAndTurnSnake* t = DiceAndTurnSnake::turn.get();
+             t && w.activeScene() == "GamePlaySnake") {
+    turn = t->IsTurnOf;
+    dice = t->Dice.get();
+  }
+  s["turn"] = turn;
+  s["face"] = faceOf(dice);
+  nlohmann::json winners = nlohmann::json::array(), rows = nlohmann::json::array();
+  bool over = false;
+  if (const WinnerList* results = WinnerList::GetWinner.get(); results && dice) {
+    for (const std::string& area : results->winners) winners.push_back(area.substr(0, area.find('A')));
+    over = results->GameOver;
+    rows = resultRows(*results);
+  }
+  s["winners"] = winners;
+  s["over"] = over;
+  s["rows"] = rows;
+  const std::string board = dice ? Board(w) : std::string();
+  s["board"] = board;
+  s["digest"] = Digest(board);
+  return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string PageState::Board(const eng::World& w) {
+  std::string line;
+  for (const std::string& colour : MatchColors::All())
+    for (const eng::Object* g : w.tagged(colour)) {
+      const HoldingDatas* h = g->getComponent<HoldingDatas>();
+      if (!h) continue;
+      const eng::Object* cell = h->CurrentCell.get();
+      if (!line.empty()) line += ' ';
+      line += g->name() + '@' + (cell ? cell->name() : std::string("base"));
+      if (h->InBoard) line += "+board";
+      if (h->AboutToRipe) line += "+home";
+      if (h->GotOver) line += "+over";
+    }
+  return line;
+}
+
+std::string PageState::Digest(const std::string& text) {
+  uint64_t h = 14695981039346656037ull;
+  for (const unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return hex;
+}
+
+}  // namespace web

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace eng {
+class World;
+}
+
+namespace web {
+
+// What a page's automation may read of the running game without touching it: the active scene, the
+// local colour of an online match, the colour on turn and the dice's face, the finishing order and the
+// result panel's rows once the match is over, and every ghuti's cell and state with a short digest of
+// them, so that two devices of one match can be told to have ended on the same board.
+class PageState {
+ public:
+  // The state of w as one JSON object.
+  static std::string Describe(const eng::World& w);
+  // The board's ghutis as one line ("Red1@base Red2@14+board ..."), colour by colour in scene order.
+  static std::string Board(const eng::World& w);
+  // A 64-bit FNV-1a digest of text, as 16 hex digits.
+  static std::string Digest(const std::string& text);
+};
+
+}  // namespace web
