@@ -74,7 +74,7 @@ class BrowserLink : public Link {
     if (socket_->owner) socket_->owner->forget(socket_->id);
   }
   void send(std::string text) override { socket_->send(std::move(text)); }
-  void ping() override {}  // the browser keeps the connection alive by itself
+  void ping() override {}  // a browser cannot send pings: the session sends beats
   void close(int code) override { socket_->close(code); }
 
   // Reports what the browser said of a socket to its transport.

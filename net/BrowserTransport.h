@@ -13,7 +13,8 @@ namespace net {
 // transport). The browser calls back from its event loop between frames; those calls only queue
 // what happened, and poll, in the frame's service step, hands it to the listeners, so every event
 // comes on the frame as with the desktop's transport and nothing needs a lock. The browser answers
-// the server's pings itself and shows them to no one, so this transport hears no heartbeats.
+// the server's pings itself and shows them to no one, and it cannot send a ping, so this transport
+// hears no heartbeats: the session watches a quiet server with beat messages instead.
 class BrowserTransport : public Transport {
  public:
   BrowserTransport() = default;

@@ -26,6 +26,8 @@ struct Protocol {
   static constexpr const char* kChatSub = "chatSub";
   static constexpr const char* kChatPub = "chatPub";
   static constexpr const char* kBye = "bye";
+  // Both ways: a client's "are you there?" and the server's immediate answer.
+  static constexpr const char* kBeat = "beat";
 
   // Server to client (room events reuse kRoomProps, kMaster and kStream).
   static constexpr const char* kWelcome = "welcome";

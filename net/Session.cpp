@@ -94,6 +94,9 @@ void Session::poll() {
 
 void Session::advance(double dt) {
   now_ += dt;
+  // A long step is time nobody listened (a page asleep in the background, a stalled frame), not
+  // the server's silence: it counts as just enough silence to ask the server at once.
+  if (dt > settings_.pingAfter) lastHeard_ = std::max(lastHeard_, now_ - settings_.pingAfter);
   transport_.poll();
   if (parting_ && now_ - partingSince_ >= settings_.partingTime) {
     parting_.reset();
@@ -131,14 +134,18 @@ void Session::advance(double dt) {
       break;
     }
     case State::Up: {
-      if (!transport_.hearsHeartbeats()) break;  // quiet is normal here; the socket's end says more
       double silence = now_ - lastHeard_;
       if (silence >= settings_.deadAfter) {
         dropLink();
         broke(0, "the server has not been heard for " + std::to_string(static_cast<int>(silence)) + " s");
       } else if (silence >= settings_.pingAfter && now_ - lastPing_ >= settings_.pingAfter) {
         lastPing_ = now_;
-        link_->ping();
+        // A WebSocket ping where the transport shows pongs; else the protocol's own beat, which
+        // the server answers at once.
+        if (transport_.hearsHeartbeats())
+          link_->ping();
+        else
+          link_->send(Codec::text({{"t", Protocol::kBeat}}));
       }
       break;
     }
@@ -220,7 +227,7 @@ void Session::received(Port& port, const std::string& text) {
     if (replaying_ == 0) finishResume();
     return;
   }
-  if (type == Protocol::kWelcome) return;
+  if (type == Protocol::kWelcome || type == Protocol::kBeat) return;
   bool repeated = seenBefore(*message);
   if (!repeated) listener_.onMessage(*message);
   countReplayed();

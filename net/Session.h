@@ -18,7 +18,8 @@ namespace net {
 
 // The player's session on ludo-server, over as many connections as it takes. It says hello (or
 // resume), keeps the places of what it has received (the room's number and sequence number, and
-// the count of messages outside rooms), watches the connection with pings, and when a connection
+// the count of messages outside rooms), watches a quiet connection with pings (or, where the
+// transport shows none, with the protocol's beat messages), and when a connection
 // breaks it opens a new one and resumes within the server's grace, so that the client above sees
 // every message once and in order and never notices a short drop. Only when the grace has passed,
 // or the server refuses, is the session lost.
@@ -51,7 +52,8 @@ class Session {
   // dropped when there is no session).
   bool send(const Json& message);
   // Lets dt seconds pass: does the ready input and output, pings a silent server, treats a
-  // connection silent too long as broken, retries, and gives up once the grace is over.
+  // connection silent too long as broken, retries, and gives up once the grace is over. A step
+  // longer than the ping interval counts as no more silence than that interval.
   void advance(double dt);
   // Does the ready input and output without letting time pass.
   void poll();

@@ -17,9 +17,9 @@ class Transport {
   virtual std::unique_ptr<Link> open(const ServerAddress& address, LinkListener& listener) = 0;
   // Does the input and output that is ready, without waiting.
   virtual void poll() = 0;
-  // True when its links report the server's pings and pongs (onHeartbeat) and can send pings, so
-  // that silence means a broken connection. A browser's WebSocket answers the server's pings by
-  // itself and shows none of them: there only an end of the connection tells it is gone.
+  // True when its links report the server's pings and pongs (onHeartbeat) and can send pings. A
+  // browser's WebSocket answers the server's pings by itself and shows none of them: over such a
+  // transport the session asks with the protocol's beat message instead.
   virtual bool hearsHeartbeats() const { return true; }
 };
 

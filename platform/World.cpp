@@ -380,14 +380,14 @@ void World::performLoad(const std::string& name) {
     }
 }
 
-void World::step(double realDt) {
+void World::step(double realDt, double wallDt) {
   makeCurrent();
   ++frame_;
   unscaledDeltaTime_ = static_cast<float>(realDt);
   deltaTime_ = static_cast<float>(realDt * timeScale_);
   time_ += realDt * timeScale_;
 
-  if (services_) services_->pump(realDt);
+  if (services_) services_->pump(wallDt);
   std::vector<std::function<void()>> events;
   {
     std::lock_guard<std::mutex> lock(eventsMutex_);
@@ -493,7 +493,9 @@ void World::setSoundSink(SoundSink* sink) {
   effects_.setSink(sink);
 }
 
-void World::setServices(std::unique_ptr<OnlineServices> services) { services_ = std::move(services); }
+void World::setServices(std::unique_ptr<OnlineServices> services) {
+  services_ = std::move(services);
+}
 
 void World::post(std::function<void()> event) {
   std::lock_guard<std::mutex> lock(eventsMutex_);

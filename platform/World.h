@@ -12,8 +12,8 @@
 #include "platform/DebugLog.h"
 #include "platform/InputRouter.h"
 #include "platform/NameIndex.h"
-#include "platform/OnlineServices.h"
 #include "platform/Object.h"
+#include "platform/OnlineServices.h"
 #include "platform/RandomSource.h"
 #include "platform/RoutineQueue.h"
 #include "platform/SceneTransition.h"
@@ -103,7 +103,11 @@ class World {
 
   // Time.
   // Runs one frame that lasted realDt seconds of real time.
-  void step(double realDt);
+  void step(double realDt) { step(realDt, realDt); }
+  // Runs one frame of realDt seconds for the game, while wallDt seconds have really passed since the
+  // last one: a front-end that cuts a long frame short for the game still lets the online services'
+  // clocks (heartbeats, resume grace) see all of it.
+  void step(double realDt, double wallDt);
   // Game time in seconds (the sum of scaled frame times).
   double time() const { return time_; }
   // The scaled time of the current frame.

@@ -113,6 +113,14 @@ void RoomManager::receive(uint64_t connection, std::string_view text, double now
     return;
   }
   const std::string type = (*msg)["t"].get<std::string>();
+  if (type == Protocol::kBeat) {
+    // Answered at once, at any stage: a client that cannot see WebSocket pings (a browser's)
+    // tells a quiet server from a dead one by it. The answer has no place and is never replayed.
+    static const auto beat = std::make_shared<const std::string>(Codec::text({{"t", Protocol::kBeat}}));
+    metrics_.messageOut(beat->size());
+    c.peer->deliver(beat, false);
+    return;
+  }
   if (type == Protocol::kStream && c.player != 0) {
     if (PlayerSession* p = player(c.player)) stream(c, *p, *msg, text, now);
     return;

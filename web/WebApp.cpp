@@ -37,10 +37,10 @@ WebApp::~WebApp() {
 }
 
 void WebApp::frame(double now) {
-  const double dt = last_ < 0 ? 0 : std::clamp((now - last_) / 1000, 0.0, kLongestFrame);
+  const double wall = last_ < 0 ? 0 : std::max((now - last_) / 1000, 0.0);
   last_ = now;
   sound_.update();
-  world_->step(dt);
+  world_->step(std::min(wall, kLongestFrame), wall);
   if (activity_.idleTime(*world_) > 0 && !redraw_) return;
   redraw_ = false;
   painter_.clear(app::Palette::kNight);

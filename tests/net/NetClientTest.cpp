@@ -294,8 +294,10 @@ TEST_F(NetClientTest, WithoutHeartbeatsAQuietRoomKeepsItsConnectionAndACutStillR
   Device& bea = device("Bea");
   meet(ann, bea);
   const int opened = server.opened;
-  run(5);  // far longer than the silence after which a connection with heartbeats counts as broken
+  const int beats = server.receivedOfType("beat");
+  run(5);  // far longer than the silence after which a connection counts as broken
   EXPECT_EQ(server.opened, opened);
+  EXPECT_GE(server.receivedOfType("beat") - beats, 2) << "the quiet is asked about with beats";
   EXPECT_EQ(ann.services.client().session().resumes(), 0);
   EXPECT_EQ(ann.services.client().session().state(), net::Session::State::Up);
   ann.game.write = {std::string("quiet")};
@@ -307,6 +309,33 @@ TEST_F(NetClientTest, WithoutHeartbeatsAQuietRoomKeepsItsConnectionAndACutStillR
   ASSERT_TRUE(until([&] { return bea.game.has("read back"); }));
   EXPECT_FALSE(ann.game.has("disconnected"));
   EXPECT_FALSE(bea.game.has("gone"));
+}
+
+TEST_F(NetClientTest, WithoutHeartbeatsASilentServerIsNoticedByBeatsAndTheSessionResumed) {
+  Device& ann = device("Ann", true, false);
+  Device& bea = device("Bea");
+  meet(ann, bea);
+  server.silenceAll();
+  ASSERT_TRUE(until([&] { return ann.services.client().session().resumes() == 1; }, 4));
+  ann.game.write = {std::string("after")};
+  ASSERT_TRUE(until([&] { return bea.game.has("read after"); }));
+  EXPECT_FALSE(ann.game.has("disconnected"));
+  EXPECT_FALSE(bea.game.has("gone"));
+}
+
+TEST_F(NetClientTest, ALongFrameIsNotTakenForASilentServer) {
+  // A page coming back from the background: one frame spans far more than the dead-after time.
+  for (bool heartbeats : {true, false}) {
+    SCOPED_TRACE(heartbeats ? "pings" : "beats");
+    Device& ann = device("Ann", true, heartbeats);
+    const int opened = server.opened;
+    server.advance(30);
+    ann.services.pump(30);
+    run(1);
+    EXPECT_EQ(server.opened, opened) << "the connection was kept";
+    EXPECT_EQ(ann.services.client().session().resumes(), 0);
+    EXPECT_EQ(ann.services.client().session().state(), net::Session::State::Up);
+  }
 }
 
 TEST_F(NetClientTest, OnlyAfterTheGraceDoTheyNoticeTheDrop) {

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -85,6 +86,26 @@ TEST_F(ConnectionLossTest, ResumeWithinTheGraceGetsExactlyWhatWasMissedOnceInOrd
   EXPECT_EQ(back->waitFor("stream")["values"][0], "four") << "the match goes on";
   back->drain(limits.resumeGrace + 0.3);
   for (const Json& msg : a->drain(0.1)) EXPECT_NE(msg["t"], "gone") << "the other player never saw a drop";
+}
+
+TEST_F(ConnectionLossTest, ABeatIsAnsweredAtOnceAtAnyStageAndNeverReplayedByAResume) {
+  auto fresh = connect();
+  fresh->send({{"t", "beat"}});
+  std::optional<Json> early = fresh->next();
+  ASSERT_TRUE(early);
+  EXPECT_EQ(*early, Json({{"t", "beat"}})) << "answered before hello, with no place";
+
+  startMatch();
+  b->send({{"t", "beat"}});
+  EXPECT_EQ(b->next(), Json({{"t", "beat"}}));
+  b->vanish();
+  a->send({{"t", "stream"}, {"values", {"two"}}});
+  a->drain(0.1);
+  auto back = resumeB();
+  EXPECT_EQ(back->waitFor("resumed")["missed"], 1);
+  std::vector<Json> missed = back->drain();
+  ASSERT_EQ(missed.size(), 1u);
+  EXPECT_EQ(missed[0]["values"][0], "two");
 }
 
 TEST_F(ConnectionLossTest, SilentPhoneIsNoticedByTheHeartbeatWithinSeconds) {
