@@ -189,6 +189,11 @@ void OnlineDevice::menuFrame() {
   eng::World& w = *world_;
   const bool ludo = options_.ludo();
   const std::string board = ludo ? MatchColors::LudoScene : MatchColors::SnakeScene;
+  if (ledger_.abandoned() && !out_.stuck) {
+    // The other device gave up on the match while this one was still on the menu: say where this
+    // one was, so that a match that never started shows which side held it up.
+    out_.where = "still on the menu (" + menuState() + ")";
+  }
   if ((w.activeScene() == board && !w.transition().busy()) || ledger_.abandoned()) {
     enterBoard();
     return;
@@ -197,7 +202,7 @@ void OnlineDevice::menuFrame() {
       options_.server.empty() ? kMenuLimit : std::max(kMenuLimit, kMenuWallLimit * options_.speed);
   if (w.time() > menuLimit) {
     out_.stuck = true;
-    out_.where = "on the menu";
+    out_.where = "on the menu (" + menuState() + ")";
     ledger_.Abandon();
     phase_ = Phase::Done;
     return;
@@ -216,6 +221,22 @@ void OnlineDevice::menuFrame() {
                                               (!searchGate_ || searchGate_())))) {
     searching_ = tap(w, "AutoSearchButton");
   }
+}
+
+std::string OnlineDevice::menuState() const {
+  eng::World& w = *world_;
+  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  std::string s = "scene " + w.activeScene() + ", " + std::to_string(nextTap_) + " taps";
+  s += multi && multi->Connected ? ", connected" : ", not connected";
+  if (named_) s += ", named";
+  if (searching_) s += ", searching";
+  if (const eng::RoomState* room = online_ ? online_->rooms().room() : nullptr)
+    s += ", in room \"" + room->name + "\" with " + std::to_string(room->players.size()) + " players";
+  else
+    s += ", in no room";
+  const auto& lines = w.log().lines();
+  if (!lines.empty()) s += ", last log: " + lines.back();
+  return s;
 }
 
 void OnlineDevice::enterBoard() {

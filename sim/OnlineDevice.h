@@ -80,6 +80,8 @@ class OnlineDevice {
   void menuFrame();
   void boardFrame();
   void enterBoard();
+  // What a device on the menu has done so far: the taps, the connection, the search and its room.
+  std::string menuState() const;
 
   const SimOptions& options_;
   uint64_t index_;

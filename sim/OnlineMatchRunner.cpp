@@ -60,9 +60,9 @@ MatchResult OnlineMatchRunner::Judge(const SimOptions& options, uint64_t index,
   result.frames = told.frames;
   result.movesCompared = ledger.agreed();
   result.departed = departed >= 0;
-  std::string where = !a.where.empty() && departed != 0   ? "device 0 " + a.where
-                      : !b.where.empty() && departed != 1 ? "device 1 " + b.where
-                                                          : "";
+  std::string where;
+  if (!a.where.empty() && departed != 0) where = "device 0 " + a.where;
+  if (!b.where.empty() && departed != 1) where += (where.empty() ? "" : "; ") + ("device 1 " + b.where);
   if (a.stuck && a.where == "on the board" && departed != 0)
     result.stuck = true;
   else if (b.stuck && b.where == "on the board" && departed != 1)

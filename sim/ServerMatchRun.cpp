@@ -187,7 +187,8 @@ void worker(Run& run, size_t slots) {
         m.reset();
       }
     }
-    if (!busy && !starting) break;
+    // Once the run's time is up no match starts any more, however many were asked for.
+    if (!busy && (!starting || cutShort)) break;
     if (!stepped) std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
 }
