@@ -68,7 +68,7 @@ bool DesktopApp::start() {
   // The sink keeps what the game plays until the device opens after the first frame.
   audio_ = std::make_unique<AudioOutput>();
   world_->setSoundSink(&audio_->sink());
-  if (!OnlineClient::attach(*world_, options_.server, error))
+  if (!frontend::OnlineClient::attach(*world_, options_.server, error))
     std::cerr << "ludo: --server " << options_.server << ": " << error << "; online play is off\n";
   Scenes::RegisterAll(*world_);
   MatchSetup::load(*world_, options_.scene, options_.people);
@@ -117,7 +117,7 @@ void DesktopApp::loop() {
     // routines come due on time however long the loop slept.
     double longest = kLongestFrame;
     if (idle > 0) {
-      if (OnlineClient::live(*world_)) idle = std::min(idle, kOnlineWake);
+      if (frontend::OnlineClient::live(*world_)) idle = std::min(idle, kOnlineWake);
       const bool forever = std::isinf(idle);
       idle = std::min(idle, kLongestWait);
       const bool got =
@@ -187,8 +187,9 @@ bool DesktopApp::handle(const SDL_Event& e) {
   return true;
 }
 
-void DesktopApp::tapAt(PaintPoint p) {
-  if (std::fabs(p.x) > Letterbox::kWidth / 2 || std::fabs(p.y) > Letterbox::kHeight / 2) return;
+void DesktopApp::tapAt(frontend::PaintPoint p) {
+  if (std::fabs(p.x) > frontend::Letterbox::kWidth / 2 || std::fabs(p.y) > frontend::Letterbox::kHeight / 2)
+    return;
   world_->input().tapAt({p.x, p.y, 0});
 }
 

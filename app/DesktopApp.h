@@ -40,7 +40,7 @@ class DesktopApp {
   void openAudio();
   // Handles one event; false when the app should quit.
   bool handle(const SDL_Event& e);
-  void tapAt(PaintPoint p);
+  void tapAt(frontend::PaintPoint p);
   void followFocus();
   // Writes the window's size and its drawable's to the trace.
   void noteSize();
@@ -52,7 +52,7 @@ class DesktopApp {
   std::unique_ptr<AudioOutput> audio_;
   std::unique_ptr<eng::World> world_;
   TraceWriter trace_;
-  FrameActivity activity_;
+  frontend::FrameActivity activity_;
   bool typing_ = false;
   bool redraw_ = true;
   bool presented_ = false;  // the first frame has been shown

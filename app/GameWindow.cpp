@@ -106,7 +106,7 @@ void GameWindow::refit() {
 void GameWindow::render(eng::World& w, double time) {
   if (offscreen_) SDL_SetRenderTarget(renderer_, offscreen_);
   texts_->nextFrame();
-  painter_->clear(Palette::kNight);
+  painter_->clear(frontend::Palette::kNight);
   drawer_.draw(w, *painter_, time);
   if (waitsForFrame_) {
     waitsForFrame_ = false;
@@ -120,14 +120,14 @@ std::string GameWindow::rendererName() const {
   return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
 }
 
-PaintPoint GameWindow::pointToReference(int x, int y) const {
+frontend::PaintPoint GameWindow::pointToReference(int x, int y) const {
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   return box_.toReference(x * static_cast<float>(box_.pixelWidth()) / std::max(ww, 1),
                           y * static_cast<float>(box_.pixelHeight()) / std::max(wh, 1));
 }
 
-PaintPoint GameWindow::touchToReference(float nx, float ny) const {
+frontend::PaintPoint GameWindow::touchToReference(float nx, float ny) const {
   return box_.toReference(nx * box_.pixelWidth(), ny * box_.pixelHeight());
 }
 

@@ -46,15 +46,15 @@ class GameWindow {
   // Draws w at time seconds and shows it (the window appears with it when it waited for its first frame).
   void render(eng::World& w, double time);
   // The reference-frame point under window point (x, y), as mouse events give it.
-  PaintPoint pointToReference(int x, int y) const;
+  frontend::PaintPoint pointToReference(int x, int y) const;
   // The reference-frame point under a touch at (nx, ny), each from 0 to 1 across the window.
-  PaintPoint touchToReference(float nx, float ny) const;
+  frontend::PaintPoint touchToReference(float nx, float ny) const;
   // Refits the frame after the window changed size.
   void refit();
   // Reads the last drawn picture as rows of RGBA bytes, top row first.
   std::optional<std::vector<uint8_t>> readPixels(int& width, int& height);
   // The art, for its log of unknown keys.
-  ArtBook& art() { return art_; }
+  frontend::ArtBook& art() { return art_; }
   // The window's size in screen points.
   void windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
   // The drawable's size in pixels.
@@ -70,11 +70,11 @@ class GameWindow {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* offscreen_ = nullptr;
   bool waitsForFrame_ = false;  // hidden until the first frame is drawn
-  Letterbox box_;
+  frontend::Letterbox box_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<SdlPainter> painter_;
-  ArtBook art_;
-  SceneDrawer drawer_{art_};
+  frontend::ArtBook art_;
+  frontend::SceneDrawer drawer_{art_};
 };
 
 }  // namespace app

@@ -20,7 +20,7 @@ SDL_FPoint normalised(float x, float y) {
 }
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, const Letterbox& box, TextCache& texts)
+SdlPainter::SdlPainter(SDL_Renderer* renderer, const frontend::Letterbox& box, TextCache& texts)
     : renderer_(renderer), box_(box), texts_(texts) {}
 
 SdlPainter::~SdlPainter() {
@@ -60,7 +60,7 @@ bool SdlPainter::drawLayer() {
   return SDL_RenderCopy(renderer_, layer_, nullptr, nullptr) == 0;
 }
 
-SDL_FPoint SdlPainter::toPixel(PaintPoint p) const {
+SDL_FPoint SdlPainter::toPixel(frontend::PaintPoint p) const {
   return {box_.pixelX(p.x), box_.pixelY(p.y)};
 }
 
@@ -107,7 +107,7 @@ void SdlPainter::convexPixels(const std::vector<SDL_FPoint>& p, eng::Color c) {
                      indices_.data(), static_cast<int>(indices_.size()));
 }
 
-void SdlPainter::fillRect(const PaintRect& r, eng::Color c) {
+void SdlPainter::fillRect(const frontend::PaintRect& r, eng::Color c) {
   // Whole pixels, the ones whose centres the rectangle covers: the software renderer would otherwise
   // cut the position and the size down apart, leaving a seam between rectangles that meet.
   const float left = std::round(box_.pixelX(r.cx - r.w / 2)), right = std::round(box_.pixelX(r.cx + r.w / 2));
@@ -117,7 +117,7 @@ void SdlPainter::fillRect(const PaintRect& r, eng::Color c) {
   SDL_RenderFillRectF(renderer_, &rect);
 }
 
-void SdlPainter::fillRoundedRect(const PaintRect& r, float radius, eng::Color c) {
+void SdlPainter::fillRoundedRect(const frontend::PaintRect& r, float radius, eng::Color c) {
   const float s = box_.scale();
   SDL_FPoint centre = toPixel({r.cx, r.cy});
   const float hw = r.w * s / 2, hh = r.h * s / 2;
@@ -136,7 +136,7 @@ void SdlPainter::fillRoundedRect(const PaintRect& r, float radius, eng::Color c)
   convexPixels(outline, c);
 }
 
-void SdlPainter::fillCircle(PaintPoint centre, float radius, eng::Color c) {
+void SdlPainter::fillCircle(frontend::PaintPoint centre, float radius, eng::Color c) {
   const float r = radius * box_.scale();
   if (r <= 0) return;
   SDL_FPoint p = toPixel(centre);
@@ -149,7 +149,7 @@ void SdlPainter::fillCircle(PaintPoint centre, float radius, eng::Color c) {
   convexPixels(outline, c);
 }
 
-void SdlPainter::strokeCircle(PaintPoint centre, float radius, float width, eng::Color c) {
+void SdlPainter::strokeCircle(frontend::PaintPoint centre, float radius, float width, eng::Color c) {
   const float s = box_.scale();
   SDL_FPoint p = toPixel(centre);
   const float radii[4] = {std::max(0.0f, (radius - width / 2) * s - kFeather),
@@ -174,14 +174,14 @@ void SdlPainter::strokeCircle(PaintPoint centre, float radius, float width, eng:
                      indices_.data(), static_cast<int>(indices_.size()));
 }
 
-void SdlPainter::fillPolygon(const std::vector<PaintPoint>& points, eng::Color c) {
+void SdlPainter::fillPolygon(const std::vector<frontend::PaintPoint>& points, eng::Color c) {
   std::vector<SDL_FPoint> pixels;
   pixels.reserve(points.size());
-  for (const PaintPoint& p : points) pixels.push_back(toPixel(p));
+  for (const frontend::PaintPoint& p : points) pixels.push_back(toPixel(p));
   convexPixels(pixels, c);
 }
 
-void SdlPainter::line(PaintPoint a, PaintPoint b, float width, eng::Color c) {
+void SdlPainter::line(frontend::PaintPoint a, frontend::PaintPoint b, float width, eng::Color c) {
   SDL_FPoint pa = toPixel(a), pb = toPixel(b);
   float w = width * box_.scale();
   if (w < 1) {
@@ -197,7 +197,7 @@ void SdlPainter::line(PaintPoint a, PaintPoint b, float width, eng::Color c) {
                c);
 }
 
-void SdlPainter::text(const std::string& s, const PaintRect& box, float size, eng::Color c,
+void SdlPainter::text(const std::string& s, const frontend::PaintRect& box, float size, eng::Color c,
                       eng::TextAlign align, bool bold) {
   int px = static_cast<int>(std::lround(size * box_.scale()));
   const float boxWidth = box.w * box_.scale();

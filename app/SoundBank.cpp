@@ -33,8 +33,8 @@ std::vector<uint8_t> wavOf(const std::vector<int16_t>& samples) {
   put32(out, 16);
   put16(out, 1);
   put16(out, 2);
-  put32(out, Synth::kRate);
-  put32(out, Synth::kRate * 4);
+  put32(out, frontend::Synth::kRate);
+  put32(out, frontend::Synth::kRate * 4);
   put16(out, 4);
   put16(out, 16);
   for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
@@ -54,9 +54,9 @@ void SoundBank::make(const std::function<void()>& made) {
   // the sounds are ready.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kMakingNice);
 #endif
-  for (const std::string& name : Synth::clipNames()) {
+  for (const std::string& name : frontend::Synth::clipNames()) {
     if (stop_.load(std::memory_order_relaxed)) return;
-    std::vector<uint8_t> wav = wavOf(Synth::render(name));
+    std::vector<uint8_t> wav = wavOf(frontend::Synth::render(name));
     // Loading only converts the samples to the device's format; it does not touch what plays.
     if (Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1))
       chunks_[name] = chunk;

@@ -13,7 +13,7 @@
 #include "frontend/UiArt.h"
 #include "platform/DebugLog.h"
 
-namespace app {
+namespace frontend {
 
 bool ArtBook::paint(const std::string& category, const std::string& variant, const Pen& pen,
                     const ArtContext& ctx) {
@@ -36,4 +36,4 @@ bool ArtBook::draw(const std::string& key, const Pen& pen, const ArtContext& ctx
   return false;
 }
 
-}  // namespace app
+}  // namespace frontend

@@ -10,7 +10,7 @@ namespace eng {
 class DebugLog;
 }
 
-namespace app {
+namespace frontend {
 
 // The procedural art behind every art key ("category/variant"): it hands each key to the painter
 // of its category. A key nobody paints is drawn as a rounded rectangle in its tint, so nothing is ever
@@ -32,4 +32,4 @@ class ArtBook {
   std::set<std::string> unknown_;
 };
 
-}  // namespace app
+}  // namespace frontend

@@ -2,7 +2,7 @@
 
 #include "platform/Visuals.h"
 
-namespace app {
+namespace frontend {
 
 // What a piece of art is drawn into: its rectangle's size in units (around the pen's origin), the
 // image's tint (white: the art's own colours) and the time in seconds for art that moves.
@@ -13,4 +13,4 @@ struct ArtContext {
   double time = 0;
 };
 
-}  // namespace app
+}  // namespace frontend

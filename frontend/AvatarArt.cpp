@@ -7,7 +7,7 @@
 
 #include "frontend/Palette.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr float kDegree = std::numbers::pi_v<float> / 180;
@@ -154,4 +154,4 @@ void AvatarArt::marker(const Pen& pen, float r) {
   pen.line(x - r * 0.03f, y - r * 0.08f, x + r * 0.12f, y + r * 0.1f, r * 0.06f, Palette::kWhite);
 }
 
-}  // namespace app
+}  // namespace frontend

@@ -5,7 +5,7 @@
 #include "frontend/ArtContext.h"
 #include "frontend/Pen.h"
 
-namespace app {
+namespace frontend {
 
 // The six avatars, each a round badge with its own face (sun, cat, robot, bear, frog, owl) so that
 // players tell them apart at a glance, and the selection marker drawn over a chosen avatar.
@@ -28,4 +28,4 @@ class AvatarArt {
   static void marker(const Pen& pen, float r);
 };
 
-}  // namespace app
+}  // namespace frontend

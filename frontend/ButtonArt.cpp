@@ -8,7 +8,7 @@
 #include "frontend/PieceArt.h"
 #include "frontend/Shapes.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr eng::Color kGreen{52, 168, 86, 255};
@@ -200,4 +200,4 @@ void ButtonArt::highlight(const Pen& pen, float w, float h, double time) {
   pen.line(x - 3, y - 8, x + 11, y + 8, 5, Palette::kWhite);
 }
 
-}  // namespace app
+}  // namespace frontend

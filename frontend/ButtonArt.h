@@ -5,7 +5,7 @@
 #include "frontend/ArtContext.h"
 #include "frontend/Pen.h"
 
-namespace app {
+namespace frontend {
 
 // The controls: captioned buttons in their colours, the round icon buttons of the top bars (leave,
 // sound, console, chat), the sound-off mark, the pulsing roll prompts, the menu's colour swatches
@@ -31,4 +31,4 @@ class ButtonArt {
   static void highlight(const Pen& pen, float w, float h, double time);
 };
 
-}  // namespace app
+}  // namespace frontend

@@ -6,7 +6,7 @@
 #include "frontend/Palette.h"
 #include "frontend/Shapes.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr eng::Color kBorder{196, 192, 204, 255};
@@ -37,4 +37,4 @@ bool ChatArt::draw(const std::string& category, const std::string& variant, cons
   return true;
 }
 
-}  // namespace app
+}  // namespace frontend

@@ -5,7 +5,7 @@
 #include "frontend/ArtContext.h"
 #include "frontend/Pen.h"
 
-namespace app {
+namespace frontend {
 
 // The chat's speech bubbles on the boards: a white rounded bubble whose tail points at its player
 // panel, above or below it ("speech/down-left", "speech/down-right", "speech/up-left",
@@ -17,4 +17,4 @@ class ChatArt {
                    const ArtContext& ctx);
 };
 
-}  // namespace app
+}  // namespace frontend

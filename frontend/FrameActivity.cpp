@@ -8,7 +8,7 @@
 #include "frontend/SceneDrawer.h"
 #include "platform/World.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr uint64_t kPrime = 1099511628211ull;
@@ -79,4 +79,4 @@ double FrameActivity::idleTime(eng::World& w) {
   return std::max(0.0, (due - w.time()) / w.timeScale());
 }
 
-}  // namespace app
+}  // namespace frontend

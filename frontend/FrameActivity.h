@@ -6,7 +6,7 @@ namespace eng {
 class World;
 }
 
-namespace app {
+namespace frontend {
 
 // Decides how long the loop may sleep waiting for input before it runs the next frame. It may not
 // sleep while a routine waits for the next frame, while a fade runs or something animates, or for a
@@ -31,4 +31,4 @@ class FrameActivity {
   int quietFrames_ = 0;
 };
 
-}  // namespace app
+}  // namespace frontend

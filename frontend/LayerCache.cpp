@@ -2,7 +2,7 @@
 
 #include "platform/Object.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr uint64_t kPrime = 1099511628211ull;
@@ -91,4 +91,4 @@ size_t LayerCache::plan(const std::vector<const eng::Object*>& items) {
   return settled;
 }
 
-}  // namespace app
+}  // namespace frontend

@@ -9,7 +9,7 @@ namespace eng {
 class Object;
 }
 
-namespace app {
+namespace frontend {
 
 // Keeps track of which objects have stayed the same, so the scene drawer can draw the unchanging
 // start of its draw order (the backdrop, the board and its cells, the snakes and ladders) once into
@@ -43,4 +43,4 @@ class LayerCache {
   bool reusable_ = false;
 };
 
-}  // namespace app
+}  // namespace frontend

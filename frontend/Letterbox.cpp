@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace app {
+namespace frontend {
 
 void Letterbox::fit(int pixelWidth, int pixelHeight) {
   pixelWidth_ = std::max(pixelWidth, 1);
@@ -16,4 +16,4 @@ PaintPoint Letterbox::toReference(float px, float py) const {
   return {(px - offsetX_) / scale_ - kWidth / 2, kHeight / 2 - (py - offsetY_) / scale_};
 }
 
-}  // namespace app
+}  // namespace frontend

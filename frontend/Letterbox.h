@@ -2,7 +2,7 @@
 
 #include "frontend/Painter.h"
 
-namespace app {
+namespace frontend {
 
 // Fits the portrait reference frame (720 x 1280 units) into a drawable of some pixel size, as large
 // as it goes without distortion, centred with bars on the two spare sides; maps points both ways.
@@ -42,4 +42,4 @@ class Letterbox {
   float offsetY_ = 0;
 };
 
-}  // namespace app
+}  // namespace frontend

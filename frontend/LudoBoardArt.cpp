@@ -6,7 +6,7 @@
 #include "frontend/Palette.h"
 #include "frontend/Shapes.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr eng::Color kGridLine{170, 170, 178, 255};
@@ -113,4 +113,4 @@ void LudoBoardArt::backdrop(const Pen& pen, const ArtContext& ctx) {
   }
 }
 
-}  // namespace app
+}  // namespace frontend

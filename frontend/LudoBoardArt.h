@@ -5,7 +5,7 @@
 #include "frontend/ArtContext.h"
 #include "frontend/Pen.h"
 
-namespace app {
+namespace frontend {
 
 // The Ludo board: its frame, the four coloured bases with their yards and ghuti spots, the track
 // cells (plain, star, each colour's start cell and home column) and the centre with the four
@@ -26,4 +26,4 @@ class LudoBoardArt {
   static void backdrop(const Pen& pen, const ArtContext& ctx);
 };
 
-}  // namespace app
+}  // namespace frontend

@@ -7,7 +7,7 @@
 #include "frontend/Palette.h"
 #include "frontend/Shapes.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr eng::Color kRowEdge{196, 192, 204, 255};
@@ -72,4 +72,4 @@ void OnlineArt::spinner(const Pen& pen, float r, double time) {
   }
 }
 
-}  // namespace app
+}  // namespace frontend

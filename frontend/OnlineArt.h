@@ -5,7 +5,7 @@
 #include "frontend/ArtContext.h"
 #include "frontend/Pen.h"
 
-namespace app {
+namespace frontend {
 
 // The art of online play on the menu: the lobby row with its empty avatar and colour places and the
 // colour-change button, and the turning ring of the waiting and connecting panels.
@@ -23,4 +23,4 @@ class OnlineArt {
   static void spinner(const Pen& pen, float r, double time);
 };
 
-}  // namespace app
+}  // namespace frontend

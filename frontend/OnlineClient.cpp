@@ -4,7 +4,7 @@
 #include "net/ServerAddress.h"
 #include "platform/World.h"
 
-namespace app {
+namespace frontend {
 
 bool OnlineClient::attach(eng::World& w, const std::string& address, std::string& error) {
   if (!net::ServerAddress::parse(address, &error)) return false;
@@ -27,4 +27,4 @@ bool OnlineClient::live(eng::World& w) {
   return !net || net->client().session().state() != net::Session::State::Offline;
 }
 
-}  // namespace app
+}  // namespace frontend

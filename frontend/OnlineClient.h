@@ -7,7 +7,7 @@ namespace eng {
 class World;
 }
 
-namespace app {
+namespace frontend {
 
 // The online play of the game on every front-end: the network client of the room and chat services, reaching
 // the ludo-server at the address given (the command line, or the page), with this build's application id and
@@ -27,4 +27,4 @@ class OnlineClient {
   static bool live(eng::World& w);
 };
 
-}  // namespace app
+}  // namespace frontend

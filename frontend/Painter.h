@@ -5,7 +5,7 @@
 
 #include "platform/Visuals.h"
 
-namespace app {
+namespace frontend {
 
 // A point in the reference frame (720 x 1280 units, origin at the centre, y up).
 struct PaintPoint {
@@ -50,4 +50,4 @@ class Painter {
   virtual bool drawLayer() { return false; }
 };
 
-}  // namespace app
+}  // namespace frontend

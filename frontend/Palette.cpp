@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr std::array<eng::Color, 4> kBase{
@@ -49,4 +49,4 @@ eng::Color Palette::alpha(eng::Color c, uint8_t a) {
   return c;
 }
 
-}  // namespace app
+}  // namespace frontend

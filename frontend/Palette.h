@@ -4,7 +4,7 @@
 
 #include "platform/Visuals.h"
 
-namespace app {
+namespace frontend {
 
 // The colours the art is painted in: the four game colours in three shades each, and the shared
 // neutrals of the boards and panels.
@@ -33,4 +33,4 @@ class Palette {
   static constexpr eng::Color kNight{28, 34, 64, 255};
 };
 
-}  // namespace app
+}  // namespace frontend

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr int kCornerSegments = 6;
@@ -103,4 +103,4 @@ Pen Pen::faded(float opacity) const {
   return Pen(painter_, origin_, rotation_, scale_, opacity_ * opacity);
 }
 
-}  // namespace app
+}  // namespace frontend

@@ -5,7 +5,7 @@
 
 #include "frontend/Painter.h"
 
-namespace app {
+namespace frontend {
 
 // A local drawing frame for the procedural art on top of a Painter: art draws in units around its
 // object's centre (y up), and the pen moves, turns and scales that into the reference frame and fades
@@ -52,4 +52,4 @@ class Pen {
   float sin_;
 };
 
-}  // namespace app
+}  // namespace frontend

@@ -6,7 +6,7 @@
 #include "frontend/Palette.h"
 #include "frontend/Shapes.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr eng::Color kPip{40, 36, 52, 255};
@@ -140,4 +140,4 @@ void PieceArt::cellMark(const Pen& pen, int colour, float d) {
   colourMark(pen, colour, d * 0.9f);
 }
 
-}  // namespace app
+}  // namespace frontend

@@ -5,7 +5,7 @@
 #include "frontend/ArtContext.h"
 #include "frontend/Pen.h"
 
-namespace app {
+namespace frontend {
 
 // The playing pieces and the small round marks of the boards: ghutis in the four colours, each with
 // its own white mark (Red a dot, Blue a ring, Yellow a cross, Green a square) so the colours can be
@@ -30,4 +30,4 @@ class PieceArt {
   static void cellMark(const Pen& pen, int colour, float d);
 };
 
-}  // namespace app
+}  // namespace frontend

@@ -9,7 +9,7 @@
 #include "match/SceneManagementGame.h"
 #include "platform/World.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr float kFieldPadding = 14;
@@ -222,4 +222,4 @@ bool SceneDrawer::animating(const eng::World& w) {
   return false;
 }
 
-}  // namespace app
+}  // namespace frontend

@@ -12,7 +12,7 @@ class Object;
 class World;
 }  // namespace eng
 
-namespace app {
+namespace frontend {
 
 // Draws a world's scene: every visible object in order (children after parents, later on top), each
 // as its image's art, then its text or text field, then its children; the animator flags as motion
@@ -64,4 +64,4 @@ class SceneDrawer {
   std::string layerOnTurn_;
 };
 
-}  // namespace app
+}  // namespace frontend

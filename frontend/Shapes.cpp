@@ -6,7 +6,7 @@
 
 #include "frontend/Palette.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr float kDegree = std::numbers::pi_v<float> / 180;
@@ -94,4 +94,4 @@ PaintPoint Shapes::inside(float x, float y, float reach, float w, float h) {
   return {std::clamp(x, -rx, rx), std::clamp(y, -ry, ry)};
 }
 
-}  // namespace app
+}  // namespace frontend

@@ -2,7 +2,7 @@
 
 #include "frontend/Pen.h"
 
-namespace app {
+namespace frontend {
 
 // Drawing pieces several kinds of art share: gradients, stars, arrows, icons and soft shadows, each
 // drawn with a pen in its local units.
@@ -30,4 +30,4 @@ class Shapes {
   static PaintPoint inside(float x, float y, float reach, float w, float h);
 };
 
-}  // namespace app
+}  // namespace frontend

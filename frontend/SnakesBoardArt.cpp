@@ -8,7 +8,7 @@
 #include "frontend/Palette.h"
 #include "frontend/Shapes.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -162,4 +162,4 @@ void SnakesBoardArt::backdrop(const Pen& pen, float w, float h) {
   }
 }
 
-}  // namespace app
+}  // namespace frontend

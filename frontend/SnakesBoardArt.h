@@ -5,7 +5,7 @@
 #include "frontend/ArtContext.h"
 #include "frontend/Pen.h"
 
-namespace app {
+namespace frontend {
 
 // The snakes-and-ladders board: the checkered cells with the marked feet, mouths and last cell, and
 // the snakes and ladders themselves. A jump's drawing lies along its object's width: a ladder's foot
@@ -28,4 +28,4 @@ class SnakesBoardArt {
   static void backdrop(const Pen& pen, float w, float h);
 };
 
-}  // namespace app
+}  // namespace frontend

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr double kTau = 2 * std::numbers::pi;
@@ -178,4 +178,4 @@ std::vector<int16_t> Synth::render(const std::string& name) {
   return {};
 }
 
-}  // namespace app
+}  // namespace frontend

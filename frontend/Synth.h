@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace frontend {
 
 // Makes the game's sounds from nothing at start-up: short tone and noise envelopes for the effects
 // ("click", "dice", "bite", "end", "fanfare", "six") and a gentle background tune ("music") that loops
@@ -34,4 +34,4 @@ class Synth {
   static std::vector<int16_t> toStereo(const Mono& mono, float peak);
 };
 
-}  // namespace app
+}  // namespace frontend

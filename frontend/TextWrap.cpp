@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-namespace app {
+namespace frontend {
 
 namespace {
 std::vector<std::string> wordsOf(const std::string& text) {
@@ -53,4 +53,4 @@ TextWrap::Fitted TextWrap::Fit(const std::string& text, float width, float heigh
   return {lines, s};
 }
 
-}  // namespace app
+}  // namespace frontend

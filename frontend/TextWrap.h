@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace frontend {
 
 // Breaks a text onto several lines at its spaces so that it fits a box, shrinking the letters only
 // as far as needed: a chat bubble shows a sentence on up to three lines rather than as one line too
@@ -36,4 +36,4 @@ class TextWrap {
                                         const Measure& measure);
 };
 
-}  // namespace app
+}  // namespace frontend

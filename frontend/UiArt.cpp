@@ -7,7 +7,7 @@
 #include "frontend/PieceArt.h"
 #include "frontend/Shapes.h"
 
-namespace app {
+namespace frontend {
 
 namespace {
 constexpr eng::Color kCream{250, 246, 236, 255};
@@ -155,4 +155,4 @@ void UiArt::menuBackdrop(const Pen& pen, float w, float h) {
   }
 }
 
-}  // namespace app
+}  // namespace frontend

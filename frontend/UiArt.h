@@ -5,7 +5,7 @@
 #include "frontend/ArtContext.h"
 #include "frontend/Pen.h"
 
-namespace app {
+namespace frontend {
 
 // The screens and panels around the boards: the splash and menu backdrops, cards and popups, the
 // dimming layer behind a popup, the player panels and chat bubbles, text fields, the menu's seats,
@@ -28,4 +28,4 @@ class UiArt {
   static void menuBackdrop(const Pen& pen, float w, float h);
 };
 
-}  // namespace app
+}  // namespace frontend

@@ -129,13 +129,13 @@ void CanvasPainter::paintBackground() {
   canvas_fill_rect(box_.left(), box_.top(), box_.width(), box_.height());
 }
 
-void CanvasPainter::fillRect(const app::PaintRect& r, eng::Color c) {
+void CanvasPainter::fillRect(const frontend::PaintRect& r, eng::Color c) {
   const float s = box_.scale();
   canvas_style(packed(c));
   canvas_fill_rect(box_.pixelX(r.cx) - r.w * s / 2, box_.pixelY(r.cy) - r.h * s / 2, r.w * s, r.h * s);
 }
 
-void CanvasPainter::fillRoundedRect(const app::PaintRect& r, float radius, eng::Color c) {
+void CanvasPainter::fillRoundedRect(const frontend::PaintRect& r, float radius, eng::Color c) {
   const float s = box_.scale();
   const float w = r.w * s, h = r.h * s;
   const float rad = std::clamp(radius * s, 0.0f, std::min(w, h) / 2);
@@ -143,23 +143,23 @@ void CanvasPainter::fillRoundedRect(const app::PaintRect& r, float radius, eng::
   canvas_fill_rounded(box_.pixelX(r.cx) - w / 2, box_.pixelY(r.cy) - h / 2, w, h, rad);
 }
 
-void CanvasPainter::fillCircle(app::PaintPoint centre, float radius, eng::Color c) {
+void CanvasPainter::fillCircle(frontend::PaintPoint centre, float radius, eng::Color c) {
   if (radius <= 0) return;
   canvas_style(packed(c));
   canvas_fill_circle(box_.pixelX(centre.x), box_.pixelY(centre.y), radius * box_.scale());
 }
 
-void CanvasPainter::strokeCircle(app::PaintPoint centre, float radius, float width, eng::Color c) {
+void CanvasPainter::strokeCircle(frontend::PaintPoint centre, float radius, float width, eng::Color c) {
   if (radius <= 0 || width <= 0) return;
   canvas_style(packed(c));
   canvas_stroke_circle(box_.pixelX(centre.x), box_.pixelY(centre.y), radius * box_.scale(),
                        width * box_.scale());
 }
 
-void CanvasPainter::fillPolygon(const std::vector<app::PaintPoint>& points, eng::Color c) {
+void CanvasPainter::fillPolygon(const std::vector<frontend::PaintPoint>& points, eng::Color c) {
   if (points.size() < 3) return;
   pixels_.clear();
-  for (const app::PaintPoint& p : points) {
+  for (const frontend::PaintPoint& p : points) {
     pixels_.push_back(box_.pixelX(p.x));
     pixels_.push_back(box_.pixelY(p.y));
   }
@@ -167,7 +167,7 @@ void CanvasPainter::fillPolygon(const std::vector<app::PaintPoint>& points, eng:
   canvas_fill_polygon(pixels_.data(), static_cast<int>(points.size()));
 }
 
-void CanvasPainter::line(app::PaintPoint a, app::PaintPoint b, float width, eng::Color c) {
+void CanvasPainter::line(frontend::PaintPoint a, frontend::PaintPoint b, float width, eng::Color c) {
   float w = width * box_.scale();
   // A line thinner than a pixel is drawn one pixel wide and as much fainter.
   if (w < 1) {
@@ -178,7 +178,7 @@ void CanvasPainter::line(app::PaintPoint a, app::PaintPoint b, float width, eng:
   canvas_line(box_.pixelX(a.x), box_.pixelY(a.y), box_.pixelX(b.x), box_.pixelY(b.y), w);
 }
 
-void CanvasPainter::text(const std::string& s, const app::PaintRect& box, float size, eng::Color c,
+void CanvasPainter::text(const std::string& s, const frontend::PaintRect& box, float size, eng::Color c,
                          eng::TextAlign align, bool bold) {
   if (s.empty()) return;
   int px = static_cast<int>(std::lround(size * box_.scale()));

@@ -11,19 +11,19 @@ namespace web {
 // The browser backend of Painter: the page's canvas 2D context, mapping the reference frame through
 // the letterbox onto the canvas's pixels. Shapes become canvas paths, text the canvas's own text in the
 // page's sans-serif faces, and the retained layer a second canvas of the same size.
-class CanvasPainter : public app::Painter {
+class CanvasPainter : public frontend::Painter {
  public:
   // A painter drawing on the page's canvas through box.
-  explicit CanvasPainter(const app::Letterbox& box) : box_(box) {}
+  explicit CanvasPainter(const frontend::Letterbox& box) : box_(box) {}
 
-  void fillRect(const app::PaintRect& r, eng::Color c) override;
-  void fillRoundedRect(const app::PaintRect& r, float radius, eng::Color c) override;
-  void fillCircle(app::PaintPoint centre, float radius, eng::Color c) override;
-  void strokeCircle(app::PaintPoint centre, float radius, float width, eng::Color c) override;
-  void fillPolygon(const std::vector<app::PaintPoint>& points, eng::Color c) override;
-  void line(app::PaintPoint a, app::PaintPoint b, float width, eng::Color c) override;
-  void text(const std::string& s, const app::PaintRect& box, float size, eng::Color c, eng::TextAlign align,
-            bool bold) override;
+  void fillRect(const frontend::PaintRect& r, eng::Color c) override;
+  void fillRoundedRect(const frontend::PaintRect& r, float radius, eng::Color c) override;
+  void fillCircle(frontend::PaintPoint centre, float radius, eng::Color c) override;
+  void strokeCircle(frontend::PaintPoint centre, float radius, float width, eng::Color c) override;
+  void fillPolygon(const std::vector<frontend::PaintPoint>& points, eng::Color c) override;
+  void line(frontend::PaintPoint a, frontend::PaintPoint b, float width, eng::Color c) override;
+  void text(const std::string& s, const frontend::PaintRect& box, float size, eng::Color c,
+            eng::TextAlign align, bool bold) override;
   float textWidth(const std::string& s, float size, bool bold) override;
   bool beginLayer() override;
   void endLayer() override;
@@ -40,7 +40,7 @@ class CanvasPainter : public app::Painter {
   // Paints the bars and the frame's background on the surface being drawn.
   void paintBackground();
 
-  const app::Letterbox& box_;
+  const frontend::Letterbox& box_;
   std::vector<float> pixels_;
   bool layerDrawn_ = false;
   eng::Color background_{0, 0, 0, 255};  // the colour of the last clear, which the layer starts from

@@ -24,7 +24,7 @@ WebApp::WebApp(const std::string& dataFolder, uint64_t seed, const std::string& 
     : world_(std::make_unique<eng::World>(dataFolder, std::make_unique<eng::SeededRandom>(seed))) {
   art_.setLog(&world_->log());
   std::string error;
-  if (!app::OnlineClient::attach(*world_, server, error))
+  if (!frontend::OnlineClient::attach(*world_, server, error))
     world_->log().write("online: no server at \"" + server + "\": " + error);
   world_->setSoundSink(&sound_);
   Scenes::RegisterAll(*world_);
@@ -43,7 +43,7 @@ void WebApp::frame(double now) {
   world_->step(std::min(wall, kLongestFrame), wall);
   if (activity_.idleTime(*world_) > 0 && !redraw_) return;
   redraw_ = false;
-  painter_.clear(app::Palette::kNight);
+  painter_.clear(frontend::Palette::kNight);
   drawer_.draw(*world_, painter_, world_->time());
 }
 
@@ -54,9 +54,10 @@ void WebApp::resize(int width, int height) {
 }
 
 void WebApp::pointerDown(float x, float y) {
-  const app::PaintPoint p = box_.toReference(x, y);
+  const frontend::PaintPoint p = box_.toReference(x, y);
   redraw_ = true;
-  if (std::fabs(p.x) > app::Letterbox::kWidth / 2 || std::fabs(p.y) > app::Letterbox::kHeight / 2) return;
+  if (std::fabs(p.x) > frontend::Letterbox::kWidth / 2 || std::fabs(p.y) > frontend::Letterbox::kHeight / 2)
+    return;
   world_->input().tapAt({p.x, p.y, 0});
 }
 

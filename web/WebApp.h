@@ -61,11 +61,11 @@ class WebApp {
   eng::Object* at(const std::string& path) const;
 
   std::unique_ptr<eng::World> world_;
-  app::Letterbox box_;
-  app::ArtBook art_;
-  app::SceneDrawer drawer_{art_};
+  frontend::Letterbox box_;
+  frontend::ArtBook art_;
+  frontend::SceneDrawer drawer_{art_};
   CanvasPainter painter_{box_};
-  app::FrameActivity activity_;
+  frontend::FrameActivity activity_;
   WebSound sound_;
   double last_ = -1;
   bool redraw_ = true;

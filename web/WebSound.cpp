@@ -104,11 +104,11 @@ void WebSound::unlock() {
 }
 
 void WebSound::update() {
-  const auto& names = app::Synth::clipNames();
+  const auto& names = frontend::Synth::clipNames();
   if (!unlocked_ || made_ >= names.size()) return;
   const std::string& name = names[made_++];
-  const std::vector<int16_t> samples = app::Synth::render(name);
-  sound_clip(name.c_str(), samples.data(), static_cast<int>(samples.size() / 2), app::Synth::kRate);
+  const std::vector<int16_t> samples = frontend::Synth::render(name);
+  sound_clip(name.c_str(), samples.data(), static_cast<int>(samples.size() / 2), frontend::Synth::kRate);
 }
 
 }  // namespace web

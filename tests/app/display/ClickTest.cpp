@@ -57,7 +57,7 @@ class WindowRun : public ::testing::Test {
  private:
   std::string folder_;
   pid_t pid_ = -1;
-  app::Letterbox box_;
+  frontend::Letterbox box_;
   std::map<std::string, eng::Vec3> positions_;
 };
 

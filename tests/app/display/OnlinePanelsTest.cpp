@@ -76,11 +76,11 @@ Rgb RgbOf(eng::Color c) {
 
 // The tile colour of a colour's swatch that is not picked.
 Rgb Swatch(int colour) {
-  return RgbOf(app::Palette::mix(app::Palette::base(colour), {90, 90, 100, 255}, 0.6f));
+  return RgbOf(frontend::Palette::mix(frontend::Palette::base(colour), {90, 90, 100, 255}, 0.6f));
 }
 
-const Rgb kPaper = RgbOf(app::Palette::kPaper);
-const Rgb kGold = RgbOf(app::Palette::kGold);
+const Rgb kPaper = RgbOf(frontend::Palette::kPaper);
+const Rgb kGold = RgbOf(frontend::Palette::kGold);
 const Rgb kStartGreen{52, 168, 86};
 
 TEST_F(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
@@ -104,7 +104,8 @@ TEST_F(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
   auto rooms = Shoot(D::A, "rooms");
   const eng::Vec3 blue = Where(D::A, "BlueColor");
   EXPECT_COLOUR(At(rooms, blue + eng::Vec3{0, 57, 0}), kGold, "the picked colour's border");
-  EXPECT_COLOUR(At(rooms, blue + eng::Vec3{-55, 0, 0}), RgbOf(app::Palette::base(1)), "the picked colour");
+  EXPECT_COLOUR(At(rooms, blue + eng::Vec3{-55, 0, 0}), RgbOf(frontend::Palette::base(1)),
+                "the picked colour");
   EXPECT_COLOUR(At(rooms, Where(D::A, "RedColor") + eng::Vec3{-55, 0, 0}), Swatch(0), "a colour not picked");
 
   devices.on(D::A, [](Harness& h) {

@@ -113,9 +113,9 @@ TEST(Screenshot, LudoBoardShowsStartCellsGhutisDiceAndNames) {
     const std::string& name = MatchColors::All()[static_cast<size_t>(colour)];
     SCOPED_TRACE(name);
     const eng::Vec3 start = shot.where(std::to_string(BoardGeometry::StartCell(colour)));
-    EXPECT_COLOUR(shot.at(start.x + 15, start.y + 15), rgbOf(app::Palette::base(colour)), "start cell");
+    EXPECT_COLOUR(shot.at(start.x + 15, start.y + 15), rgbOf(frontend::Palette::base(colour)), "start cell");
     const eng::Vec3 ghuti = shot.where(name + "2");
-    EXPECT_COLOUR(shot.at(ghuti.x + 9, ghuti.y - 6), rgbOf(app::Palette::base(colour)), "ghuti");
+    EXPECT_COLOUR(shot.at(ghuti.x + 9, ghuti.y - 6), rgbOf(frontend::Palette::base(colour)), "ghuti");
     EXPECT_GT(shot.countNear(name + "Name", {255, 255, 255}, 25), 150) << "the player's name";
   }
   const eng::Vec3 dice = shot.where("DiceFace");

@@ -34,8 +34,8 @@ class DrawingTest : public ::testing::Test {
   }
 
   eng::World world;
-  app::ArtBook book;
-  app::SceneDrawer drawer{book};
+  frontend::ArtBook book;
+  frontend::SceneDrawer drawer{book};
 };
 
 bool drewNear(const RecordingPainter& p, float x, float y) {
@@ -113,12 +113,12 @@ TEST_F(DrawingTest, ShakesADiceFaceAndPulsesAHaloOnABlinkingPiece) {
   };
   EXPECT_EQ(turned(draw(0.1)), 0);
   const long plainRings = rings(draw(0.1));
-  EXPECT_FALSE(app::SceneDrawer::animating(world));
+  EXPECT_FALSE(frontend::SceneDrawer::animating(world));
 
   face.animator->enabled = true;
   face.animator->setBool("Shake", true);
   ghuti.animator->setBool("Blink", true);
-  EXPECT_TRUE(app::SceneDrawer::animating(world));
+  EXPECT_TRUE(frontend::SceneDrawer::animating(world));
   EXPECT_GT(turned(draw(0.1)), 0);
   EXPECT_GT(rings(draw(0.1)), plainRings);
 }
@@ -156,15 +156,15 @@ TEST_F(DrawingTest, DrawsTheSettledStartOfTheSceneOnceAndThenCopiesIt) {
     painter.calls.clear();
     drawer.draw(world, painter, 0);
   };
-  for (uint64_t i = 1; i <= app::LayerCache::kSettleFrames; ++i) frame();
+  for (uint64_t i = 1; i <= frontend::LayerCache::kSettleFrames; ++i) frame();
   EXPECT_EQ(painter.built, 0);
   frame();
   ASSERT_EQ(painter.built, 1);
   RecordingPainter direct;
-  app::ArtBook otherBook;
+  frontend::ArtBook otherBook;
   for (int i = 0; i < 12; ++i) {
-    app::Pen pen(direct, {-300.0f + 50 * i, 0});
-    otherBook.draw("cell/plain", pen, app::ArtContext{50, 50, {255, 255, 255, 255}, 0});
+    frontend::Pen pen(direct, {-300.0f + 50 * i, 0});
+    otherBook.draw("cell/plain", pen, frontend::ArtContext{50, 50, {255, 255, 255, 255}, 0});
   }
   ASSERT_EQ(painter.layer.size(), direct.calls.size());
   for (size_t i = 0; i < direct.calls.size(); ++i) EXPECT_EQ(painter.layer[i].kind, direct.calls[i].kind);
@@ -178,7 +178,7 @@ TEST_F(DrawingTest, DrawsTheSettledStartOfTheSceneOnceAndThenCopiesIt) {
   world.find("Cell0")->transform.position.y = 5;
   frame();
   EXPECT_TRUE(drewNear(painter, -250, 0)) << "a change at the start draws the scene directly again";
-  for (uint64_t i = 0; i < app::LayerCache::kSettleFrames; ++i) frame();
+  for (uint64_t i = 0; i < frontend::LayerCache::kSettleFrames; ++i) frame();
   EXPECT_EQ(painter.built, 2);
 }
 
@@ -186,7 +186,7 @@ TEST(FrameActivity, SleepsOnlyWhenNothingCanChangeAndWakesForTheNextTimer) {
   eng::World world("", std::make_unique<eng::SeededRandom>(1));
   eng::Object& thing = world.create("Thing");
   thing.size = {10, 10, 0};
-  app::FrameActivity activity;
+  frontend::FrameActivity activity;
   // Frames until the loop may sleep, and for how long.
   auto settle = [&](double& idle) {
     for (int i = 0; i < 30; ++i) {
@@ -232,7 +232,7 @@ TEST(FrameActivity, SleepsUntilARoutineIsDueAndStaysAwakeAfterWhatWaitedRan) {
     }
   };
   Waiter& waiter = thing.addComponent<Waiter>();
-  app::FrameActivity activity;
+  frontend::FrameActivity activity;
   auto quietAfter = [&](double& idle) {
     for (int i = 0; i < 30; ++i) {
       world.step(1.0 / 60);

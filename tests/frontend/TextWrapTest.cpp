@@ -4,7 +4,7 @@
 
 namespace {
 
-using app::TextWrap;
+using frontend::TextWrap;
 using Lines = std::vector<std::string>;
 
 // Every character half as wide as the letter size.

@@ -65,8 +65,8 @@ std::set<std::string> artKeysOf(const std::string& scene) {
 // What a key draws, colours left out: the kinds and sizes of its shapes.
 std::vector<std::string> shapeOf(const std::string& key) {
   RecordingPainter painter;
-  app::ArtBook book;
-  book.draw(key, app::Pen(painter, {0, 0}), app::ArtContext{60, 60, {255, 255, 255, 255}, 0});
+  frontend::ArtBook book;
+  book.draw(key, frontend::Pen(painter, {0, 0}), frontend::ArtContext{60, 60, {255, 255, 255, 255}, 0});
   std::vector<std::string> shape;
   for (const auto& c : painter.calls) shape.push_back(c.kind + std::to_string(static_cast<int>(c.w * 10)));
   return shape;
@@ -85,8 +85,9 @@ TEST(Art, PaintsEveryKeyTheScenesUse) {
     EXPECT_TRUE(all.count(expected)) << expected;
   for (const std::string& key : all) {
     RecordingPainter painter;
-    app::ArtBook book;
-    EXPECT_TRUE(book.draw(key, app::Pen(painter, {0, 0}), app::ArtContext{60, 60, {255, 255, 255, 255}, 0}))
+    frontend::ArtBook book;
+    EXPECT_TRUE(
+        book.draw(key, frontend::Pen(painter, {0, 0}), frontend::ArtContext{60, 60, {255, 255, 255, 255}, 0}))
         << key;
     EXPECT_FALSE(painter.calls.empty()) << key;
   }
@@ -94,12 +95,13 @@ TEST(Art, PaintsEveryKeyTheScenesUse) {
 
 TEST(Art, DrawsAnUnknownKeyAsAShapeInItsTintAndLogsItOnce) {
   RecordingPainter painter;
-  app::ArtBook book;
+  frontend::ArtBook book;
   eng::DebugLog log;
   book.setLog(&log);
   const eng::Color tint{10, 200, 30, 255};
   for (int i = 0; i < 3; ++i)
-    EXPECT_FALSE(book.draw("nothing/known", app::Pen(painter, {5, 6}), app::ArtContext{40, 20, tint, 0}));
+    EXPECT_FALSE(
+        book.draw("nothing/known", frontend::Pen(painter, {5, 6}), frontend::ArtContext{40, 20, tint, 0}));
   ASSERT_EQ(painter.calls.size(), 3u);
   EXPECT_EQ(painter.calls[0].color, tint);
   EXPECT_FLOAT_EQ(painter.calls[0].centre.x, 5);
@@ -120,8 +122,9 @@ TEST(Art, GivesEachColourAndEachAvatarAShapeOfItsOwn) {
 TEST(Art, ShowsAsManyPipsAsTheDiceValue) {
   for (int value = 1; value <= 6; ++value) {
     RecordingPainter painter;
-    app::ArtBook book;
-    book.draw("dice/" + std::to_string(value), app::Pen(painter, {0, 0}), app::ArtContext{60, 60, {}, 0});
+    frontend::ArtBook book;
+    book.draw("dice/" + std::to_string(value), frontend::Pen(painter, {0, 0}),
+              frontend::ArtContext{60, 60, {}, 0});
     int pips = 0;
     for (const auto& c : painter.calls) pips += c.kind == "circle" && c.color.r < 80 && c.color.a == 255;
     EXPECT_EQ(pips, value);

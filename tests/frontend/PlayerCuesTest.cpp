@@ -47,8 +47,8 @@ class CuesTest : public ::testing::Test {
   }
 
   eng::World world;
-  app::ArtBook book;
-  app::SceneDrawer drawer{book};
+  frontend::ArtBook book;
+  frontend::SceneDrawer drawer{book};
 };
 
 // True when p drew a gold rounded rectangle wider than w around (x, y): the glow of the panel on turn.
@@ -66,7 +66,7 @@ TEST_F(CuesTest, ThePanelOfTheColourOnTurnGlowsAndTheKeptLayerFollowsTheTurn) {
   for (int i = 0; i < 10; ++i)
     picture("Cell" + std::to_string(i), "cell/plain", {-300.0f + 60 * i, 0, 0}, {46, 46, 0});
   controller.IsTurnOf = "Blue";
-  EXPECT_EQ(app::SceneDrawer::panelOnTurn(world), "BluePanel");
+  EXPECT_EQ(frontend::SceneDrawer::panelOnTurn(world), "BluePanel");
 
   KeepingPainter painter;
   for (int i = 0; i < 40; ++i) {
@@ -146,7 +146,7 @@ TEST_F(CuesTest, ACountOnACrowdedCellsDotCoversTheColoursMarkSoTheDigitReads) {
   eng::Object& count = world.create("MarkerGreenCount", &dot);
   count.size = {18, 18, 0};
   count.text = eng::Text{"", 12, {255, 255, 255, 255}};
-  const eng::Color green = app::Palette::base(app::Palette::indexOf("Green"));
+  const eng::Color green = frontend::Palette::base(frontend::Palette::indexOf("Green"));
   // The white parts drawn on the dot that no later disc in the dot's colour covers.
   auto uncoveredWhite = [&]() {
     RecordingPainter p;
@@ -187,11 +187,11 @@ TEST_F(CuesTest, ACaptionOnItsOwnButtonKeepsClearOfTheRoundedEnds) {
 }
 
 TEST(Backdrops, TheirDecorationsStayInsideTheFrameSoNothingPaintsIntoTheBars) {
-  app::ArtBook book;
+  frontend::ArtBook book;
   for (const std::string key :
        {"board/background", "snakes/background", "menu/background", "splash/background"}) {
     RecordingPainter p;
-    book.draw(key, app::Pen(p, {0, 0}), app::ArtContext{720, 1280, {255, 255, 255, 255}, 0});
+    book.draw(key, frontend::Pen(p, {0, 0}), frontend::ArtContext{720, 1280, {255, 255, 255, 255}, 0});
     for (const auto& c : p.calls) {
       if (c.kind == "polygon" || c.kind == "line") continue;
       EXPECT_LE(std::abs(c.centre.x) + c.w / 2, 360.5f) << key << " " << c.kind;

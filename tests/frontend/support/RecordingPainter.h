@@ -7,38 +7,38 @@
 
 // A painter that draws nothing and remembers every call, with the colour used and the centre of
 // what was drawn, so tests can see what the art and the scene drawer asked for.
-class RecordingPainter : public app::Painter {
+class RecordingPainter : public frontend::Painter {
  public:
   // One call.
   struct Call {
     std::string kind;  // "rect", "roundRect", "circle", "ring", "polygon", "line" or "text"
     eng::Color color;
-    app::PaintPoint centre;
+    frontend::PaintPoint centre;
     std::string text;
     float w = 0, h = 0;
   };
 
-  void fillRect(const app::PaintRect& r, eng::Color c) override {
+  void fillRect(const frontend::PaintRect& r, eng::Color c) override {
     calls.push_back({"rect", c, {r.cx, r.cy}, "", r.w, r.h});
   }
-  void fillRoundedRect(const app::PaintRect& r, float, eng::Color c) override {
+  void fillRoundedRect(const frontend::PaintRect& r, float, eng::Color c) override {
     calls.push_back({"roundRect", c, {r.cx, r.cy}, "", r.w, r.h});
   }
-  void fillCircle(app::PaintPoint p, float r, eng::Color c) override {
+  void fillCircle(frontend::PaintPoint p, float r, eng::Color c) override {
     calls.push_back({"circle", c, p, "", 2 * r, 2 * r});
   }
-  void strokeCircle(app::PaintPoint p, float r, float, eng::Color c) override {
+  void strokeCircle(frontend::PaintPoint p, float r, float, eng::Color c) override {
     calls.push_back({"ring", c, p, "", 2 * r, 2 * r});
   }
-  void fillPolygon(const std::vector<app::PaintPoint>& points, eng::Color c) override {
-    app::PaintPoint mid;
+  void fillPolygon(const std::vector<frontend::PaintPoint>& points, eng::Color c) override {
+    frontend::PaintPoint mid;
     for (const auto& p : points) mid = {mid.x + p.x / points.size(), mid.y + p.y / points.size()};
     calls.push_back({"polygon", c, mid, "", 0, 0});
   }
-  void line(app::PaintPoint a, app::PaintPoint b, float, eng::Color c) override {
+  void line(frontend::PaintPoint a, frontend::PaintPoint b, float, eng::Color c) override {
     calls.push_back({"line", c, {(a.x + b.x) / 2, (a.y + b.y) / 2}, "", 0, 0});
   }
-  void text(const std::string& s, const app::PaintRect& box, float, eng::Color c, eng::TextAlign,
+  void text(const std::string& s, const frontend::PaintRect& box, float, eng::Color c, eng::TextAlign,
             bool) override {
     calls.push_back({"text", c, {box.cx, box.cy}, s, box.w, box.h});
   }
