@@ -9,10 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
+
+#include "TempFolders.h"
 
 extern char** environ;
 
@@ -43,9 +44,7 @@ std::string DisplayRun::binary() {
 }
 
 std::string DisplayRun::tempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ludo-display-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  return made ? std::string(made) : std::string();
+  return TempFolders::make();
 }
 
 int DisplayRun::run(const std::vector<std::string>& args, std::string* output, double seconds) {

@@ -15,7 +15,7 @@ class DisplayRun {
  public:
   // The game's binary.
   static std::string binary();
-  // A new empty folder for one test.
+  // A new empty folder for the running test, removed when the test passes (kept when it fails).
   static std::string tempFolder();
   // Runs args to completion, at most seconds (then it is killed and -1 returned); its exit code,
   // with its standard output in output.

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "DisplayRun.h"
+#include "TempFolders.h"
 
 namespace {
 
@@ -17,6 +24,30 @@ TEST(DisplayRun, ACommandThatOutlivesItsTimeIsStoppedAndAWindowThatNeverShowsIsG
   ASSERT_GT(windowless, 0);
   EXPECT_EQ(DisplayRun::findWindow(windowless, 0.5), "");
   DisplayRun::stop(windowless);
+}
+
+// A test's folders, with what the game wrote in them, are gone once it has passed; a failed test's
+// folders stay and the run says where.
+TEST(DisplayRun, RemovesAPassedTestsFoldersAndKeepsAFailedOnesSayingWhere) {
+  const std::string kept = DisplayRun::tempFolder(), other = DisplayRun::tempFolder();
+  ASSERT_FALSE(kept.empty());
+  ASSERT_NE(kept, other);
+  std::filesystem::create_directories(kept + "/data");
+  std::ofstream(kept + "/data/trace.txt") << "roll 6\n";
+  std::ostringstream said;
+  EXPECT_EQ(TempFolders::settle(true, said), (std::vector<std::string>{kept, other}));
+  EXPECT_TRUE(std::filesystem::exists(kept + "/data/trace.txt"));
+  EXPECT_NE(said.str().find(kept), std::string::npos) << said.str();
+
+  const std::string passed = DisplayRun::tempFolder();
+  std::ofstream(passed + "/shot.png") << "picture";
+  std::ostringstream quiet;
+  EXPECT_TRUE(TempFolders::settle(false, quiet).empty());
+  EXPECT_FALSE(std::filesystem::exists(passed));
+  EXPECT_TRUE(std::filesystem::exists(kept)) << "a kept folder is settled once";
+  EXPECT_EQ(quiet.str(), "");
+  std::filesystem::remove_all(kept);
+  std::filesystem::remove_all(other);
 }
 
 }  // namespace
