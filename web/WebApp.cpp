@@ -40,7 +40,7 @@ void WebApp::frame(double now) {
   const double wall = last_ < 0 ? 0 : std::max((now - last_) / 1000, 0.0);
   last_ = now;
   sound_.update();
-  world_->step(std::min(wall, kLongestFrame), wall);
+  world_->step(std::min(wall, kLongestFrame) * speed_, wall);
   if (activity_.idleTime(*world_) > 0 && !redraw_) return;
   redraw_ = false;
   painter_.clear(frontend::Palette::kNight);
@@ -67,7 +67,7 @@ void WebApp::type(const std::string& text) {
 }
 
 void WebApp::setSpeed(float scale) {
-  world_->setTimeScale(scale > 0 ? scale : 1);
+  speed_ = scale > 0 ? scale : 1;
 }
 
 void WebApp::backspace() {

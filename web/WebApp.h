@@ -34,7 +34,9 @@ class WebApp {
   void frame(double now);
   // The canvas is now width x height pixels.
   void resize(int width, int height);
-  // Game time runs scale times as fast as the page's clock (1: as fast).
+  // Game time runs scale times as fast as the page's clock (1: as fast). The page's frame times are
+  // stretched, so the game's own time scale (its pause) is left to the game, which sets it back to 1
+  // on every return to the menu.
   void setSpeed(float scale);
   // A pointer or finger went down at canvas pixel (x, y).
   void pointerDown(float x, float y);
@@ -68,6 +70,7 @@ class WebApp {
   frontend::FrameActivity activity_;
   WebSound sound_;
   double last_ = -1;
+  double speed_ = 1;
   bool redraw_ = true;
 };
 
