@@ -68,8 +68,17 @@ bool tap(eng::World& w, const std::string& name) {
   return o && w.input().tap(*o);
 }
 
+// Taps the field, clears what it holds (an earlier try may have typed into it already) and types.
 bool typeInto(eng::World& w, const std::string& name, const std::string& text) {
-  return tap(w, name) && w.input().type(text);
+  if (!tap(w, name)) return false;
+  while (w.input().backspace()) {
+  }
+  return w.input().type(text);
+}
+
+bool panelShown(eng::World& w, const std::string& name) {
+  eng::Object* o = w.find(name);
+  return o && o->activeInHierarchy();
 }
 
 bool matchOver() {
@@ -175,6 +184,7 @@ void OnlineDevice::Begin() {
 bool OnlineDevice::Step() {
   if (!world_ || phase_ == Phase::Done) return false;
   SwappedIn in(stash_);
+  world_->makeCurrent();
   if (phase_ == Phase::Menu)
     menuFrame();
   else
@@ -214,8 +224,11 @@ void OnlineDevice::menuFrame() {
   if (nextTap_ < taps.size()) {
     if (tap(w, taps[nextTap_])) ++nextTap_;
   } else if (!named_) {
+    // The confirmation counts once the name panel has gone: a confirmation the menu turned down
+    // (the connection not quite up yet) is tried again at the next frame.
     named_ = multi && multi->Connected && typeInto(w, "OnlineNameField", kNames[device_]) &&
-             tap(w, "OnlineAvatar" + std::to_string(device_ + 1)) && tap(w, "OnlineNameConfirm");
+             tap(w, "OnlineAvatar" + std::to_string(device_ + 1)) && tap(w, "OnlineNameConfirm") &&
+             !panelShown(w, "AvatarSelectionPanel");
     namedAt_ = w.time();
   } else if (!searching_ && (device_ == 0 || (w.time() >= namedAt_ + secondSearchWait(options_.delay) &&
                                               (!searchGate_ || searchGate_())))) {
