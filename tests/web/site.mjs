@@ -10,11 +10,12 @@ if (!siteFolder) throw new Error('LUDO_SITE names the built site folder (make we
 const serverProgram = resolve(process.env.LUDO_SERVER ||
                               resolve(dirname(fileURLToPath(import.meta.url)), '../../build/server/ludo-server'));
 
-// Starts ludo-server on a free port of 127.0.0.1 serving the site folder; resolves to {url, close}
-// once it listens. close() stops it with SIGTERM and waits for it.
-export function serveSite() {
+// Starts ludo-server on a free port of 127.0.0.1 serving the site folder, with options added to its
+// command line; resolves to {url, port, log, close} once it listens. close() stops it with SIGTERM
+// and waits for it.
+export function serveSite(options = []) {
   return new Promise((done, fail) => {
-    const server = spawn(serverProgram, ['--port', '0', '--site', siteFolder],
+    const server = spawn(serverProgram, ['--port', '0', '--site', siteFolder, ...options],
                          { stdio: ['ignore', 'ignore', 'pipe'] });
     let log = '';
     const gone = new Promise((ended) => server.once('exit', ended));
@@ -28,7 +29,7 @@ export function serveSite() {
       const port = /open http:\/\/127\.0\.0\.1:(\d+)\//.exec(log);
       if (!port) return;
       clearTimeout(timer);
-      done({ url: `http://127.0.0.1:${port[1]}/`, log: () => log,
+      done({ url: `http://127.0.0.1:${port[1]}/`, port: Number(port[1]), log: () => log,
              close: () => { server.kill('SIGTERM'); return gone; } });
     });
   });
