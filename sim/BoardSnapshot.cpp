@@ -1,5 +1,8 @@
 #include "sim/BoardSnapshot.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "ludo/DiceAndTurn.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
@@ -56,7 +59,22 @@ std::string BoardSnapshot::Difference(const BoardSnapshot& a, const BoardSnapsho
 }
 
 std::string BoardSnapshot::Describe() const {
-  std::string s = "turn " + turn + ", dice " + face + ":";
-  for (const Ghuti& g : ghutis) s += " " + describe(g);
+  return "turn " + turn + ", dice " + face + ": " + GhutisText();
+}
+
+std::string BoardSnapshot::GhutisText() const {
+  std::string s;
+  for (const Ghuti& g : ghutis) s += (s.empty() ? "" : " ") + describe(g);
   return s;
+}
+
+std::string BoardSnapshot::Digest() const {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : GhutisText()) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
 }

@@ -33,4 +33,11 @@ struct BoardSnapshot {
   static std::string Difference(const BoardSnapshot& a, const BoardSnapshot& b);
   // The snapshot as one line.
   std::string Describe() const;
+  // Every ghuti as "name@cell" (cell "base" in its base) followed by "+board" when it is on the
+  // board, "+home" in its home column and "+over" once finished, one after the other with a space
+  // between: what two devices must agree on at the end of a match, where the turn and the dice no
+  // longer matter.
+  std::string GhutisText() const;
+  // The FNV-1a hash (64 bits) of GhutisText() as 16 lower-case hex digits: the end board in a word.
+  std::string Digest() const;
 };

@@ -11,6 +11,7 @@
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "match/MatchDefaults.h"
+#include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "platform/InProcessServices.h"
 #include "platform/Object.h"
@@ -100,6 +101,20 @@ std::vector<std::string> places(bool ludo) {
     if (std::find(out.begin(), out.end(), color) == out.end()) out.push_back(color);
   return out;
 }
+
+// The colours of colours that are out of the match (blocked) without having finished: their players
+// left.
+std::vector<std::string> departed(bool ludo, const std::vector<std::string>& colours) {
+  std::vector<std::string> out;
+  const WinnerList* winner = WinnerList::GetWinner.get();
+  for (const std::string& c : ludo ? DiceAndTurn::blockedColors : DiceAndTurnSnake::blockedColors) {
+    const bool playing = std::find(colours.begin(), colours.end(), c) != colours.end();
+    const bool finished = winner && std::find(winner->winners.begin(), winner->winners.end(), c + "Area") !=
+                                        winner->winners.end();
+    if (playing && !finished) out.push_back(c);
+  }
+  return out;
+}
 }  // namespace
 
 // What a device keeps while it plays the board.
@@ -115,6 +130,7 @@ struct OnlineDevice::Board {
   std::optional<MatchInvariants> ludoRules;
   std::optional<SnakesInvariants> snakeRules;
   AutoTapper tapper;
+  std::vector<std::string> colours;  // the turn order when the board came up
   bool couldRoll = false;
   bool over = false;
   double start = 0;
@@ -211,10 +227,7 @@ void OnlineDevice::menuFrame() {
   const double menuLimit =
       options_.server.empty() ? kMenuLimit : std::max(kMenuLimit, kMenuWallLimit * options_.speed);
   if (w.time() > menuLimit) {
-    out_.stuck = true;
-    out_.where = "on the menu (" + menuState() + ")";
-    ledger_.Abandon();
-    phase_ = Phase::Done;
+    giveUp("on the menu (" + menuState() + ")");
     return;
   }
   w.step(options_.dt);
@@ -230,6 +243,8 @@ void OnlineDevice::menuFrame() {
              tap(w, "OnlineAvatar" + std::to_string(device_ + 1)) && tap(w, "OnlineNameConfirm") &&
              !panelShown(w, "AvatarSelectionPanel");
     namedAt_ = w.time();
+  } else if (options_.namedRoom()) {
+    namedRoomFrame();
   } else if (!searching_ && (device_ == 0 || (w.time() >= namedAt_ + secondSearchWait(options_.delay) &&
                                               (!searchGate_ || searchGate_())))) {
     searching_ = tap(w, "AutoSearchButton");
@@ -252,6 +267,76 @@ std::string OnlineDevice::menuState() const {
   return s;
 }
 
+void OnlineDevice::namedRoomFrame() {
+  eng::World& w = *world_;
+  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  if (!multi) return;
+  const eng::RoomState* room = online_->rooms().room();
+  // A request waits for its answer at least a wall second (as far as the game clock is paced), so a
+  // room not there yet is asked for about once a second, well inside the server's message rate.
+  const double retry = std::max(1.0, options_.speed);
+  if (!room) {
+    if (asked_ && panelShown(w, "Loading")) return;
+    if (asked_ && device_ == 0) {
+      giveUp("on the menu: the room \"" + options_.room + "\" could not be made");
+      return;
+    }
+    if (w.time() < nextTry_) return;
+    const std::string panel = device_ == 0 ? "RoomCreatePanel" : "RoomJoinPanel";
+    asked_ = tap(w, device_ == 0 ? "CreateRoomButton" : "JoinRoomButton") &&
+             typeInto(w, panel + "Field", options_.room) && tap(w, panel + "Confirm");
+    nextTry_ = w.time() + retry;
+    return;
+  }
+  const std::string game = options_.ludo() ? MatchColors::Ludo : MatchColors::Snake;
+  if (SceneManagementGame::GameType != game) {
+    giveUp("on the menu: the room \"" + options_.room + "\" plays " + SceneManagementGame::GameType +
+           ", not " + game);
+    return;
+  }
+  if (device_ == 1) {
+    if (tookBlue_) return;
+    // The own row is the one whose colour control is shown.
+    for (const eng::ObjRef& ref : multi->PlayersActive) {
+      eng::Object* row = ref.get();
+      eng::Object* change = row ? row->child(3) : nullptr;
+      if (!change || !change->activeSelf()) continue;
+      eng::Object* card = multi->ColorPanel.get();
+      eng::Object* blue = card ? card->findChild("Blue") : nullptr;
+      tookBlue_ = w.input().tap(*change) && blue && w.input().tap(*blue);
+      return;
+    }
+    return;
+  }
+  // The maker starts once both colours are in the turn order; a start refused is tried again.
+  const auto& colours = options_.ludo() ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
+  if (colours == std::vector<std::string>{"Red", "Blue"} && w.time() >= nextTry_ &&
+      tap(w, "StartMatchButton"))
+    nextTry_ = w.time() + retry;
+}
+
+void OnlineDevice::giveUp(const std::string& where) {
+  out_.stuck = true;
+  out_.where = where;
+  ledger_.Abandon();
+  phase_ = Phase::Done;
+}
+
+std::string OnlineDevice::RoomNameRefusal() const {
+  if (!world_) return "the device has not begun";
+  for (const char* name : {"RoomCreatePanelField", "RoomJoinPanelField"}) {
+    const eng::Object* field = world_->find(name);
+    if (!field || !field->input) return std::string("the menu has no field ") + name;
+    eng::InputField probe = *field->input;
+    probe.text.clear();
+    probe.insert(options_.room);
+    if (probe.text != options_.room)
+      return "\"" + options_.room + "\" does not go into the room-name field as it is (at most " +
+             std::to_string(probe.maxLength) + " characters, no control characters)";
+  }
+  return {};
+}
+
 void OnlineDevice::enterBoard() {
   eng::World& w = *world_;
   const bool ludo = options_.ludo();
@@ -261,6 +346,7 @@ void OnlineDevice::enterBoard() {
   board_->start = w.time();
   board_->startFrame = w.frameCount();
   board_->couldRoll = allowDice(ludo);
+  board_->colours = ludo ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
   if (options_.server.empty()) ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
   phase_ = Phase::Board;
 }
@@ -305,7 +391,9 @@ void OnlineDevice::boardFrame() {
     out_.gameSeconds = w.time() - b.start;
     out_.frames = w.frameCount() - b.startFrame;
     out_.places = places(ludo);
-    ledger_.NoteEnd(device_, BoardSnapshot::Take(w, ludo));
+    out_.board = BoardSnapshot::Take(w, ludo);
+    out_.left = departed(ludo, b.colours);
+    ledger_.NoteEnd(device_, out_.board);
     return;
   }
   b.tapper.Frame();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "match/MatchStateStash.h"
+#include "sim/BoardSnapshot.h"
 #include "sim/SimOptions.h"
 
 namespace eng {
@@ -24,7 +25,11 @@ class MoveLedger;
 // with an automatic tapper, checking the match's rules after every frame and noting its board in
 // the match's ledger whenever a roll may be made again. It plays on until both devices have seen
 // the match end, or until the game-time limit. It is stepped a frame at a time, so that one thread
-// may run many devices in turn; its match-wide values are swapped in for each step.
+// may run many devices in turn; its match-wide values are swapped in for each step. With a room
+// name in the options it meets its opponent there instead of searching: device 0 makes the room on
+// the menu's room screen and starts the match from the lobby once the opponent has taken Blue;
+// device 1 joins the room by name (again a moment later while the room is not there yet) and takes
+// Blue in the lobby.
 class OnlineDevice {
  public:
   // What one device saw of the match.
@@ -39,6 +44,8 @@ class OnlineDevice {
     std::string where;   // where it got stuck, or the rule it saw broken
     std::string broken;  // the first rule broken on this board
     std::string narration;
+    BoardSnapshot board;            // the board when the match ended here
+    std::vector<std::string> left;  // the colours whose players had left the match by its end
   };
 
   // Device number device (0 or 1) of match index with seed, online through services; over[d] is
@@ -72,12 +79,18 @@ class OnlineDevice {
   void RunInside(const std::function<void()>& fn);
   // Leaves the match for good without a word, as a phone that is gone: no further frame is run.
   void Vanish();
+  // After Begin: empty when the options' room name goes into the menu's room-name field as it is,
+  // else why it does not.
+  std::string RoomNameRefusal() const;
 
  private:
   enum class Phase { Menu, Board, Over, Done };
   struct Board;
 
   void menuFrame();
+  void namedRoomFrame();
+  // Stops the device on the menu for the reason where.
+  void giveUp(const std::string& where);
   void boardFrame();
   void enterBoard();
   // What a device on the menu has done so far: the taps, the connection, the search and its room.
@@ -101,4 +114,7 @@ class OnlineDevice {
   size_t nextTap_ = 0;
   bool named_ = false, searching_ = false;
   double namedAt_ = 0;
+  bool asked_ = false;     // named room: the room was asked for (made or joined)
+  bool tookBlue_ = false;  // named room, device 1: Blue was picked in the lobby
+  double nextTry_ = 0;     // named room: game time of the next request or start attempt
 };

@@ -72,22 +72,11 @@ class Run {
     return report_;
   }
 
-  // The network client's settings for a device of match index. The client counts time by the game's
-  // clock, which runs speed times the wall clock, so its patience is scaled to stay the same in
-  // wall seconds.
+  // The network client's settings for a device of match index.
   net::ClientSettings client(uint64_t index) const {
-    net::ClientSettings s;
-    s.server = options_.server;
     std::string app =
         "ludo-sim-" + options_.game + "-" + std::to_string(options_.seed) + "-" + std::to_string(index);
-    s.service = {app, app, "1", ""};
-    const double k = std::max(1.0, options_.speed);
-    s.connectTimeout *= k;
-    s.retryInterval *= k;
-    s.pingAfter *= k;
-    s.deadAfter *= k;
-    s.partingTime *= k;
-    return s;
+    return ServerMatchRun::Client(options_, app, "1");
   }
 
   const SimOptions& options_;
@@ -208,4 +197,18 @@ SimReport ServerMatchRun::Run(const SimOptions& options, std::ostream& out) {
   for (std::thread& t : pool) t.join();
   if (hostile) out << hostile->Stop() << '\n';
   return run.report();
+}
+
+net::ClientSettings ServerMatchRun::Client(const SimOptions& options, const std::string& app,
+                                           const std::string& version) {
+  net::ClientSettings s;
+  s.server = options.server;
+  s.service = {app, app, version, ""};
+  const double k = std::max(1.0, options.speed);
+  s.connectTimeout *= k;
+  s.retryInterval *= k;
+  s.pingAfter *= k;
+  s.deadAfter *= k;
+  s.partingTime *= k;
+  return s;
 }

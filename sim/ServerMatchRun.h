@@ -1,7 +1,9 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
+#include "net/ClientSettings.h"
 #include "sim/SimOptions.h"
 #include "sim/SimReport.h"
 
@@ -18,4 +20,9 @@ class ServerMatchRun {
  public:
   // Plays the run and reports it; narration goes to out.
   static SimReport Run(const SimOptions& options, std::ostream& out);
+  // The network client's settings for a device of the run under application id app and version.
+  // The client counts time by the game's clock, which runs options.speed times the wall clock, so
+  // its patience is scaled to stay the same in wall seconds.
+  static net::ClientSettings Client(const SimOptions& options, const std::string& app,
+                                    const std::string& version);
 };

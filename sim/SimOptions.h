@@ -34,6 +34,15 @@ struct SimOptions {
   double goneShare = 0.5;  // ... of which this share never comes back (the others resume)
   bool hostile = false;    // a hostile client sends malformed, oversized and flooding traffic meanwhile
 
+  // One device of one match in this process, meeting its opponent (another process, or any other
+  // client of the server) in the room of this name: device 0 makes the room and plays Red, device 1
+  // joins it by name and plays Blue.
+  std::string room;
+  int device = -1;  // 0 or 1 with a room; -1: both devices of every match are in this process
+
+  // True when this process plays one device of a named room.
+  bool namedRoom() const { return !room.empty(); }
+
   // True for the Ludo board, false for snakes and ladders.
   bool ludo() const { return game == "ludo"; }
 };

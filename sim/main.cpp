@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "sim/DeviceRun.h"
 #include "sim/SimOptions.h"
 #include "sim/SimRun.h"
 
@@ -24,6 +25,8 @@ const CLI::Validator Finite(
 // components (or, with --online, two-device matches through the in-process online service) and
 // reports how the colours placed, how many rolls a match takes, and how fast it runs. Exits with 1
 // when a match got stuck, broke one of the match's rules or, online, when the two boards disagreed.
+// With --room it is instead one device of one match through a ludo-server, meeting its opponent in
+// that named room, and tells the match in one result line.
 int main(int argc, char** argv) {
   SimOptions options;
   CLI::App app{"Plays computer-only Ludo or snakes-and-ladders matches headless and reports the results."};
@@ -86,6 +89,31 @@ int main(int argc, char** argv) {
   app.add_flag("--hostile", options.hostile,
                "with --server: a hostile client sends malformed, oversized and flooding traffic meanwhile")
       ->needs(server);
+  auto* room =
+      app.add_option("--room", options.room,
+                     "with --server: play one device of one match in the room of this name, the opponent"
+                     " being another process (or any client of the game); print its result line")
+          ->check(CLI::Validator(
+              [](std::string& name) {
+                return name.empty() ? std::string("a room needs a name") : std::string();
+              },
+              "NAME"))
+          ->needs(server);
+  app.add_option("--device", options.device,
+                 "with --room: 0 makes the room and plays Red, 1 joins it by name and plays Blue")
+      ->check(CLI::Range(0, 1))
+      ->needs(room);
+  room->needs("--device");
+  // One device of one match: the options of a run of many matches have no meaning there.
+  for (const char* many : {"--matches", "--first-match", "--jobs", "--delay", "--clients", "--threads",
+                           "--run-time", "--drain-time", "--cut-share", "--gone-share", "--hostile"})
+    room->excludes(many);
+  app.footer(
+      "With --room, the result line is: result game=ludo|snake device=0|1 colour=C end=E places=C1,C2 "
+      "moves=N board=H\n  end: over (by the rules), left (the opponent left), broken (a rule broken on "
+      "this board), stuck\n  places: the colours in finishing order; moves: the rolls seen on this board;"
+      "\n  board: the FNV-1a 64 hash, in hex, of the ghutis at the end (see the README).\n"
+      "Exit status 0 when the match ended by the rules with both players in, 1 when not, 2 on bad options.");
   CLI11_PARSE(app, argc, argv);
   if (!options.server.empty() && !options.online) {
     std::cerr << "--server plays online: add --online\n";
@@ -98,6 +126,7 @@ int main(int argc, char** argv) {
     }
     options.colors = 2;
   }
+  if (options.namedRoom()) return DeviceRun::Run(options, std::cout, std::cerr);
 
   auto start = std::chrono::steady_clock::now();
   SimReport report = SimRun::Run(options, std::cout);
