@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "sim/BoardSnapshot.h"
 #include "sim/MatchCollector.h"
 #include "sim/MatchRunner.h"
 #include "sim/SimReport.h"
@@ -131,6 +132,27 @@ TEST(Sim, TheCollectorStopsAfterTheLastMatch) {
   EXPECT_EQ(collector.Next(), 0u);
   EXPECT_EQ(collector.Next(), 1u);
   EXPECT_EQ(collector.Next(), std::nullopt);
+}
+
+// Another client (a browser page) compares its end board with a device's result line by this text
+// and hash, so both are pinned: the FNV-1a hash of the ghutis' text, where the turn and the dice
+// play no part.
+TEST(Sim, TheEndBoardsTextAndHashAreTheOnesTheResultLineDocuments) {
+  EXPECT_EQ(BoardSnapshot{}.Digest(), "cbf29ce484222325");  // the hash of nothing
+  BoardSnapshot board;
+  board.turn = "Red";
+  board.face = "4";
+  board.ghutis = {{"Red1", "", false, false, false},
+                  {"Blue3", "27", true, true, false},
+                  {"Blue2", "Blue6", true, true, true}};
+  EXPECT_EQ(board.GhutisText(), "Red1@base Blue3@27+board+home Blue2@Blue6+board+home+over");
+  EXPECT_EQ(board.Digest(), "106e0a22de888269");
+  BoardSnapshot later = board;
+  later.turn = "Blue";
+  later.face = "6";
+  EXPECT_EQ(later.Digest(), board.Digest());
+  later.ghutis[0].cell = "1";
+  EXPECT_NE(later.Digest(), board.Digest());
 }
 
 }  // namespace
