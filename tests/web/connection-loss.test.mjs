@@ -26,11 +26,11 @@ const lost = (page) => page.evaluate(() => !!Module.ludoPage.locate('Disconnecte
 // How often the server's log says line.
 const told = (line) => site.log().split(line).length - 1;
 
-// Plays by taps until the two players have rolled rolls more times between them.
+// Plays by taps until each player has rolled rolls more times (so both still take turns).
 async function play(rolls) {
-  const goal = players[0].rolls + players[1].rolls + rolls;
+  const goal = players.map((p) => p.rolls + rolls);
   const deadline = Date.now() + 60000;
-  while (players[0].rolls + players[1].rolls < goal) {
+  while (players.some((p, i) => p.rolls < goal[i])) {
     assert.ok(Date.now() < deadline, 'the match did not go on');
     for (const p of players) assert.equal((await p.step()).panel, null, 'the match ended early');
     await ann.waitForTimeout(100);
@@ -50,6 +50,16 @@ async function settled() {
     last = now;
     await ann.waitForTimeout(1000);
   }
+}
+
+// Waits until the server's log has said line n times.
+async function toldTimes(line, n) {
+  const deadline = Date.now() + 10000;
+  while (told(line) < n) {
+    assert.ok(Date.now() < deadline, `the server did not say "${line}" ${n} times: ${site.log()}`);
+    await ann.waitForTimeout(250);
+  }
+  assert.equal(told(line), n, site.log());
 }
 
 // Neither page has shown a lost connection or a script error.
@@ -74,7 +84,7 @@ test('a page whose connection is cut or goes dead mid-match resumes on the same 
   await shown(ann, 'Dice', 20000);
   await shown(bea, 'Dice', 20000);
   players = [new TapPlayer(ann), new TapPlayer(bea)];
-  await play(4);
+  await play(2);
 
   // A tab in the background, its socket closed by the system while it sleeps: it wakes, resumes.
   let board = await settled();
@@ -83,10 +93,9 @@ test('a page whose connection is cut or goes dead mid-match resumes on the same 
   relay.cut();
   await ann.waitForTimeout(3000);
   await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+  await toldTimes('resumed', 1);
   assert.equal(await settled(), board, 'the same board after the resume');
-  await ann.waitForTimeout(2000);
-  assert.equal(told('resumed'), 1, site.log());
-  await play(4);
+  await play(2);
   await nothingSeen();
 
   // A dead network: the socket stays open and nothing comes. Only the page's beats going
@@ -96,10 +105,9 @@ test('a page whose connection is cut or goes dead mid-match resumes on the same 
   await ann.waitForTimeout(8500);
   assert.ok(relay.refused > 0, 'the page noticed the silence and tried a new connection');
   relay.lighten();
-  await ann.waitForTimeout(3000);
-  assert.equal(told('resumed'), 2, site.log());
+  await toldTimes('resumed', 2);
   assert.equal(await settled(), board, 'the same board after the resume');
-  await play(4);
+  await play(2);
   await nothingSeen();
   assert.equal(told('did not resume in time'), 0);
 });
@@ -108,11 +116,7 @@ test('a loss longer than the grace ends on the lost-connection panel, whose butt
   relay.darken();
   // The page notices within seconds, tries to resume for the grace, then gives the game the loss.
   await shown(bea, 'DisconnectedPanel', (6 + grace + 10) * 1000);
-  const deadline = Date.now() + 10000;
-  while (!told('did not resume in time')) {
-    assert.ok(Date.now() < deadline, 'the server never let the player go: ' + site.log());
-    await ann.waitForTimeout(250);
-  }
+  await toldTimes('did not resume in time', 1);
   relay.lighten();
   assert.equal(await lost(ann), false, 'the other page lost nothing of its own connection');
   await tapStill(bea, 'DisconnectedMenu');
