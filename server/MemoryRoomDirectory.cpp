@@ -77,9 +77,9 @@ void MemoryRoomDirectory::enter(Room& r, const Seat& seat, const Done& done) {
   done(o);
 }
 
-void MemoryRoomDirectory::leave(uint64_t id, int actor) {
+void MemoryRoomDirectory::leave(uint64_t id, int actor, uint64_t player) {
   Room* r = room(id);
-  if (!r) return;
+  if (!r || r->playerOf(actor) != player) return;
   people_.erase(r->playerOf(actor));
   r->remove(actor);
   if (r->members().empty()) {

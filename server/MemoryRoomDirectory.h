@@ -25,7 +25,7 @@ class MemoryRoomDirectory : public RoomDirectory {
   void join(const std::string& scope, const std::string& name, const Seat& seat, Done done) override;
   void joinRandom(const std::string& scope, const std::string& gameType, const Seat& seat,
                   Done done) override;
-  void leave(uint64_t room, int actor) override;
+  void leave(uint64_t room, int actor, uint64_t player) override;
   void setRoomProperties(uint64_t room, int actor, const eng::Properties& props, Done done) override;
   void setPlayer(uint64_t room, const eng::RoomPlayer& player, bool nicknameChanged,
                  const eng::Properties& changed) override;

@@ -46,12 +46,21 @@ class PlayerSession {
   std::optional<std::vector<const Sent*>> after(uint64_t ctx, uint64_t seq, uint64_t mseq) const;
   // The next sequence number outside rooms.
   uint64_t nextMasterSeq() { return ++masterSeq_; }
+  // The last sequence number outside rooms.
+  uint64_t masterSeq() const { return masterSeq_; }
+  // Carries on the count outside rooms from seq (a player taken over from another node).
+  void continueMasterSeq(uint64_t seq) { masterSeq_ = seq; }
+  // Marks the messages kept as not reaching back to the first (a client with no place cannot resume).
+  void markTrimmed() { trimmed_ = true; }
 
   std::string nickname;
   eng::Properties properties;
   uint64_t room = 0;  // 0: in no room
   int actor = 0;
-  bool seating = false;  // a request for a place is on its way
+  uint64_t joinSeq = 0;   // the room event that brought him in
+  uint64_t roomSeq = 0;   // the last event of his room sent to him
+  uint64_t ownCount = 0;  // messages sent to him alone (outside rooms, and his joined)
+  bool seating = false;   // a request for a place is on its way
   bool inLobby = false;
   std::set<std::string> channels;
   uint64_t connection = 0;  // 0: waiting for a resume

@@ -73,6 +73,7 @@ void RedisConnection::setReadTimeout(int ms) {
 
 std::optional<std::vector<RedisConnection::Reply>> RedisConnection::run(
     const std::vector<Command>& commands) {
+  unsent_ = true;
   if (!connect()) return std::nullopt;
   std::vector<const char*> argv;
   std::vector<size_t> lengths;
@@ -89,6 +90,8 @@ std::optional<std::vector<RedisConnection::Reply>> RedisConnection::run(
       return std::nullopt;
     }
   }
+  // From the first reply on, the commands have gone out: some may have run.
+  unsent_ = false;
   std::vector<Reply> replies;
   replies.reserve(commands.size());
   for (size_t i = 0; i < commands.size(); ++i) {

@@ -37,6 +37,9 @@ class RedisConnection {
   bool connected() const { return context_ != nullptr; }
   // Why the last call failed.
   const std::string& lastError() const { return error_; }
+  // True when the last call that failed sent Redis nothing (no connection could be made), so its
+  // commands can be sent again without any running twice.
+  bool failedUnsent() const { return unsent_; }
 
  private:
   bool connect();
@@ -48,6 +51,7 @@ class RedisConnection {
   int readTimeoutMs_;
   redisContext* context_ = nullptr;
   std::string error_;
+  bool unsent_ = false;
 };
 
 }  // namespace server

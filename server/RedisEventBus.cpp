@@ -77,7 +77,7 @@ void RedisEventBus::readLoop() {
 
 void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
   RoomEvent event;
-  std::string request, answer;
+  std::string request, answer, taken;
   for (size_t i = 0; i + 1 < fields.size(); i += 2) {
     const std::string& key = fields[i];
     const std::string& value = fields[i + 1];
@@ -85,6 +85,8 @@ void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
       request = value;
     else if (key == "o")
       answer = value;
+    else if (key == "g")
+      taken = value;
     else if (key == "r")
       event.room = std::stoull(value);
     else if (key == "s")
@@ -97,6 +99,10 @@ void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
       event.relay = value == "1";
     else if (key == "m")
       event.text = std::make_shared<const std::string>(value);
+  }
+  if (!taken.empty()) {
+    if (taken_) taken_(std::stoull(taken), event.room);
+    return;
   }
   if (!request.empty()) {
     if (replies_) replies_(std::stoull(request), answer);

@@ -21,6 +21,8 @@ class RedisEventBus : public EventBus {
   using Writer = std::function<void(std::vector<RedisConnection::Command>)>;
   // An answer to a request of this node, in its inbox: the request's number and the answer's JSON.
   using ReplyHandler = std::function<void(uint64_t request, const std::string& answer)>;
+  // Another node took over a player of this node, who had a place in room (0: none).
+  using TakenHandler = std::function<void(uint64_t player, uint64_t room)>;
 
   // The inbox of node on Redis at host:port; posts through post.
   RedisEventBus(std::string host, int port, std::string node, Poster post);
@@ -32,6 +34,8 @@ class RedisEventBus : public EventBus {
 
   // Hands the answers to this node's requests to handler.
   void onReply(ReplyHandler handler) { replies_ = std::move(handler); }
+  // Hands the notices of players taken over by other nodes to handler.
+  void onTaken(TakenHandler handler) { taken_ = std::move(handler); }
   // Sends commands through writer.
   void useWriter(Writer writer) { writer_ = std::move(writer); }
   // Starts reading the inbox from its first entry.
@@ -51,6 +55,7 @@ class RedisEventBus : public EventBus {
   Poster post_;
   Handler handler_;
   ReplyHandler replies_;
+  TakenHandler taken_;
   Writer writer_;
   std::string lastId_ = "0-0";
   std::atomic<bool> running_{false};

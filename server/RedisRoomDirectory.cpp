@@ -1,5 +1,6 @@
 #include "server/RedisRoomDirectory.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "net/Protocol.h"
@@ -33,6 +34,17 @@ std::optional<RoomDirectory::Outcome> refusal(const RedisConnection::Reply& repl
   return std::nullopt;
 }
 
+// How long jobs wait for a Redis out of reach, and how many at most.
+constexpr std::chrono::seconds kRetryFor{30};
+constexpr size_t kRetryMost = 100000;
+
+// The scripts that change nothing more when they run a second time.
+bool harmlessTwice(RedisScripts::Script script) {
+  using Script = RedisScripts::Script;
+  return script == Script::Leave || script == Script::Keep || script == Script::Forget ||
+         script == Script::Flag || script == Script::Master || script == Script::Cleanup;
+}
+
 std::string flag(bool value) {
   return value ? "1" : "0";
 }
@@ -55,12 +67,18 @@ RedisRoomDirectory::RedisRoomDirectory(std::string host, int port, std::string n
       post_(std::move(post)),
       ttlMs_(ttlMs) {
   bus_.onReply([this](uint64_t request, const std::string& answer) { answered(request, answer); });
+  bus_.onTaken([this](uint64_t player, uint64_t room) {
+    auto it = localRooms_.find(room);
+    if (it != localRooms_.end() && --it->second <= 0) localRooms_.erase(it);
+    if (taken_) taken_(player);
+  });
   bus_.useWriter([this](std::vector<RedisConnection::Command> commands) { write(std::move(commands)); });
 }
 
 RedisRoomDirectory::~RedisRoomDirectory() {
   stop();
   bus_.onReply({});
+  bus_.onTaken({});
   bus_.useWriter({});
 }
 
@@ -84,7 +102,7 @@ void RedisRoomDirectory::stop() {
 bool RedisRoomDirectory::loadScripts() {
   std::vector<RedisConnection::Command> loads;
   for (int i = 0; i < static_cast<int>(Script::Count); ++i)
-    loads.push_back({"SCRIPT", "LOAD", RedisScripts::text(static_cast<Script>(i))});
+    loads.push_back({"SCRIPT", "LOAD", RedisScripts::text(static_cast<Script>(i), limits_.replayLimit)});
   auto replies = connection_.run(loads);
   if (!replies) return false;
   std::vector<std::string> shas;
@@ -119,8 +137,7 @@ void RedisRoomDirectory::work() {
     }
     if (batch.empty()) continue;
     if (shas_.empty() && !loadScripts()) {
-      for (Job& job : batch)
-        if (job.then) post_([then = std::move(job.then)] { then(std::nullopt); });
+      if (putBack(batch, connection_.failedUnsent())) pause();
       continue;
     }
     std::vector<RedisConnection::Command> commands;
@@ -136,17 +153,49 @@ void RedisRoomDirectory::work() {
       for (const Job& job : batch) commands.push_back(commandOf(job));
       replies = connection_.run(commands);
     }
+    if (!replies) {
+      if (putBack(batch, connection_.failedUnsent())) pause();
+      continue;
+    }
     for (size_t i = 0; i < batch.size(); ++i) {
       if (!batch[i].then) continue;
-      std::optional<Reply> reply;
-      if (replies) reply = (*replies)[i];
-      post_([then = std::move(batch[i].then), reply = std::move(reply)] { then(reply); });
+      post_([then = std::move(batch[i].then), reply = std::move((*replies)[i])] { then(reply); });
     }
   }
   // Going away cleanly: this node's players have left; nothing of it stays behind.
   if (!shas_.empty())
     connection_.run(std::vector<RedisConnection::Command>{
         {"DEL", P + "alive:" + node_}, {"EVALSHA", shas_[static_cast<int>(Script::Cleanup)], "0", node_}});
+}
+
+bool RedisRoomDirectory::putBack(std::deque<Job>& batch, bool unsent) {
+  auto now = std::chrono::steady_clock::now();
+  bool running;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running = running_;
+  }
+  std::deque<Job> again;
+  for (Job& job : batch) {
+    bool keep = running && job.retry && (unsent || job.harmlessTwice) && now - job.queued < kRetryFor;
+    if (keep)
+      again.push_back(std::move(job));
+    else if (job.then)
+      post_([then = std::move(job.then)] { then(std::nullopt); });
+  }
+  if (again.empty()) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  jobs_.insert(jobs_.begin(), std::make_move_iterator(again.begin()), std::make_move_iterator(again.end()));
+  while (jobs_.size() > kRetryMost) {
+    if (jobs_.front().then) post_([then = std::move(jobs_.front().then)] { then(std::nullopt); });
+    jobs_.pop_front();
+  }
+  return true;
+}
+
+void RedisRoomDirectory::pause() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return !running_; });
 }
 
 RedisConnection::Command RedisRoomDirectory::commandOf(const Job& job) const {
@@ -181,10 +230,10 @@ void RedisRoomDirectory::keepAlive() {
 }
 
 void RedisRoomDirectory::call(Script script, std::vector<std::string> args,
-                              std::function<void(const std::optional<Reply>&)> then) {
+                              std::function<void(const std::optional<Reply>&)> then, bool retry) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back({script, std::move(args), std::move(then)});
+    jobs_.push_back({script, std::move(args), std::move(then), retry, harmlessTwice(script)});
   }
   wake_.notify_one();
 }
@@ -192,7 +241,7 @@ void RedisRoomDirectory::call(Script script, std::vector<std::string> args,
 void RedisRoomDirectory::write(std::vector<RedisConnection::Command> commands) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& command : commands) jobs_.push_back({Script::Count, std::move(command), {}});
+    for (auto& command : commands) jobs_.push_back({Script::Count, std::move(command), {}, true, false});
   }
   wake_.notify_one();
 }
@@ -201,18 +250,30 @@ void RedisRoomDirectory::ask(Script script, std::vector<std::string> args, Done 
   uint64_t request = nextRequest_++;
   pending_.emplace(request, std::move(done));
   args.insert(args.begin(), std::to_string(request));
-  call(script, std::move(args), [this, request](const std::optional<Reply>& reply) {
-    auto it = pending_.find(request);
-    if (it == pending_.end()) return;
-    std::optional<Outcome> refused = reply ? refusal(*reply) : unreachable();
-    if (!refused) return;  // seated: the answer comes through the inbox
-    Done done = std::move(it->second);
-    pending_.erase(it);
-    done(*refused);
-  });
+  call(
+      script, std::move(args),
+      [this, request](const std::optional<Reply>& reply) {
+        auto it = pending_.find(request);
+        if (it == pending_.end()) return;
+        std::optional<Outcome> refused = reply ? refusal(*reply) : unreachable();
+        if (!refused) return;  // seated: the answer comes through the inbox
+        Done done = std::move(it->second);
+        pending_.erase(it);
+        done(*refused);
+      },
+      false);
 }
 
 void RedisRoomDirectory::answered(uint64_t request, const std::string& answer) {
+  auto handover = pendingTakeOvers_.find(request);
+  if (handover != pendingTakeOvers_.end()) {
+    HandedOver done = std::move(handover->second);
+    pendingTakeOvers_.erase(handover);
+    Handover h = handoverOf(answer);
+    if (h.code.empty() && h.record.room) ++localRooms_[h.record.room];
+    done(h);
+    return;
+  }
   auto parsed = Json::parse(answer, nullptr, false);
   if (parsed.is_discarded()) return;
   uint64_t room = parsed.value("room", uint64_t{0});
@@ -220,7 +281,8 @@ void RedisRoomDirectory::answered(uint64_t request, const std::string& answer) {
   auto it = pending_.find(request);
   if (it == pending_.end()) {
     // Nobody waits for this place any more (Redis seemed out of reach): give it up.
-    call(Script::Leave, {std::to_string(room), std::to_string(actor)});
+    call(Script::Leave, {std::to_string(room), std::to_string(actor), node_,
+                         std::to_string(parsed.value("player", uint64_t{0}))});
     return;
   }
   Done done = std::move(it->second);
@@ -284,8 +346,8 @@ void RedisRoomDirectory::create(const NewRoom& room, const Seat& seat, Done done
 void RedisRoomDirectory::join(const std::string& scope, const std::string& name, const Seat& seat,
                               Done done) {
   ask(Script::Join,
-       {scope, name, node_, std::to_string(seat.player), playerJson(seat.nickname, seat.properties)},
-       std::move(done));
+      {scope, name, node_, std::to_string(seat.player), playerJson(seat.nickname, seat.properties)},
+      std::move(done));
 }
 
 void RedisRoomDirectory::joinRandom(const std::string& scope, const std::string& gameType, const Seat& seat,
@@ -293,15 +355,15 @@ void RedisRoomDirectory::joinRandom(const std::string& scope, const std::string&
   // The draw is the engine's; the script takes it modulo the size of the pool it finds.
   int draw = random_.range(0, 1 << 30);
   ask(Script::JoinRandom,
-       {scope, gameType, std::to_string(draw), node_, std::to_string(seat.player),
-        playerJson(seat.nickname, seat.properties)},
-       std::move(done));
+      {scope, gameType, std::to_string(draw), node_, std::to_string(seat.player),
+       playerJson(seat.nickname, seat.properties)},
+      std::move(done));
 }
 
-void RedisRoomDirectory::leave(uint64_t room, int actor) {
+void RedisRoomDirectory::leave(uint64_t room, int actor, uint64_t player) {
   auto it = localRooms_.find(room);
   if (it != localRooms_.end() && --it->second <= 0) localRooms_.erase(it);
-  call(Script::Leave, {std::to_string(room), std::to_string(actor)});
+  call(Script::Leave, {std::to_string(room), std::to_string(actor), node_, std::to_string(player)});
 }
 
 void RedisRoomDirectory::setRoomProperties(uint64_t room, int actor, const eng::Properties& props,
@@ -365,7 +427,146 @@ void RedisRoomDirectory::chat(uint64_t room, int actor, const std::string& chann
 void RedisRoomDirectory::clear() {
   // Every member here leaves through the room manager before it forgets them; what is left is local.
   pending_.clear();
+  pendingTakeOvers_.clear();
   localRooms_.clear();
+}
+
+void RedisRoomDirectory::keepPlayer(const std::string& token, uint64_t player, const PlayerRecord& record,
+                                    bool first, const OwnMessage* message) {
+  std::string own;
+  if (message)
+    own = std::to_string(message->ctx) + '\n' + std::to_string(message->seq) + '\n' +
+          std::to_string(message->room) + '\n' + std::to_string(message->roomSeq) + '\n' + message->text;
+  call(Script::Keep, {token,
+                      node_,
+                      std::to_string(player),
+                      first ? "1" : "0",
+                      std::to_string(limits_.replayLimit),
+                      std::to_string(message ? message->index : 0),
+                      own,
+                      "scope",
+                      record.scope,
+                      "nick",
+                      record.nickname,
+                      "props",
+                      Codec::text(Codec::fromProperties(record.properties)),
+                      "chan",
+                      Codec::text(Json(record.channels)),
+                      "lobby",
+                      flag(record.inLobby),
+                      "room",
+                      std::to_string(record.room),
+                      "actor",
+                      std::to_string(record.actor),
+                      "js",
+                      std::to_string(record.joinSeq),
+                      "ms",
+                      std::to_string(record.masterSeq)});
+}
+
+void RedisRoomDirectory::forgetPlayer(const std::string& token, uint64_t player) {
+  call(Script::Forget, {token, node_, std::to_string(player)});
+}
+
+void RedisRoomDirectory::takeOver(const std::string& token, uint64_t player, uint64_t rid, uint64_t seq,
+                                  uint64_t mseq, HandedOver done) {
+  uint64_t request = nextRequest_++;
+  pendingTakeOvers_.emplace(request, std::move(done));
+  call(
+      Script::TakeOver,
+      {std::to_string(request), token, node_, std::to_string(player), std::to_string(rid),
+       std::to_string(seq), std::to_string(mseq)},
+      [this, request](const std::optional<Reply>& reply) {
+        auto it = pendingTakeOvers_.find(request);
+        if (it == pendingTakeOvers_.end()) return;
+        std::optional<Outcome> refused = reply ? refusal(*reply) : unreachable();
+        if (!refused) return;  // taken over: the answer comes through the inbox
+        HandedOver done = std::move(it->second);
+        pendingTakeOvers_.erase(it);
+        Handover h;
+        h.code = refused->code;
+        h.message = refused->message;
+        done(h);
+      },
+      false);
+}
+
+RoomDirectory::Handover RedisRoomDirectory::handoverOf(const std::string& answer) {
+  Handover h;
+  auto parsed = Json::parse(answer, nullptr, false);
+  auto bad = [] {
+    Handover broken;
+    broken.code = Protocol::kResumeRefused;
+    broken.message = "the player could not be taken over; connect again";
+    return broken;
+  };
+  if (!parsed.is_object() || !parsed.contains("record") || !parsed["record"].is_array()) return bad();
+  // Lua's empty tables come as {} rather than [].
+  auto items = [&](const char* key) {
+    std::vector<std::string> out;
+    const Json& list = parsed.value(key, Json::array());
+    if (list.is_array())
+      for (const Json& item : list)
+        if (item.is_string()) out.push_back(item.get<std::string>());
+    return out;
+  };
+  std::unordered_map<std::string, std::string> fields;
+  std::vector<std::string> flat = items("record");
+  for (size_t i = 0; i + 1 < flat.size(); i += 2) fields[flat[i]] = flat[i + 1];
+  auto number = [&](const char* key) -> uint64_t {
+    try {
+      return std::stoull(fields[key]);
+    } catch (const std::exception&) {
+      return 0;
+    }
+  };
+  PlayerRecord& r = h.record;
+  r.scope = fields["scope"];
+  r.nickname = fields["nick"];
+  if (auto props = Codec::toProperties(Json::parse(fields["props"], nullptr, false))) r.properties = *props;
+  Json channels = Json::parse(fields["chan"], nullptr, false);
+  if (channels.is_array())
+    for (const Json& c : channels)
+      if (c.is_string()) r.channels.push_back(c.get<std::string>());
+  r.inLobby = fields["lobby"] == "1";
+  r.room = number("room");
+  r.actor = static_cast<int>(number("actor"));
+  r.joinSeq = number("js");
+  r.masterSeq = number("ms");
+  h.ownTrimmed = fields["ot"] == "1";
+  h.ownIndex = number("oi");
+  // Each entry: its numbers, one a line, then the text (which holds no line break).
+  auto split = [](const std::string& entry, size_t numbers, std::vector<std::string>& parts) {
+    parts.clear();
+    size_t from = 0;
+    for (size_t i = 0; i < numbers; ++i) {
+      size_t end = entry.find('\n', from);
+      if (end == std::string::npos) return false;
+      parts.push_back(entry.substr(from, end - from));
+      from = end + 1;
+    }
+    parts.push_back(entry.substr(from));
+    return true;
+  };
+  std::vector<std::string> parts;
+  try {
+    for (const std::string& entry : items("log")) {
+      if (!split(entry, 3, parts)) return bad();
+      std::string rest = parts[3];
+      size_t cut = rest.find('\n');
+      if (cut == std::string::npos) return bad();
+      h.roomLog.push_back({std::stoull(parts[0]), std::stoi(parts[1]), rest.substr(cut + 1), parts[2] == "1",
+                           rest.substr(0, cut)});
+    }
+    for (const std::string& entry : items("own")) {
+      if (!split(entry, 4, parts)) return bad();
+      h.own.push_back({std::stoull(parts[0]), std::stoull(parts[1]), std::stoull(parts[2]),
+                       std::stoull(parts[3]), parts[4], 0});
+    }
+  } catch (const std::exception&) {
+    return bad();
+  }
+  return h;
 }
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -49,7 +50,7 @@ class RedisRoomDirectory : public RoomDirectory {
   void join(const std::string& scope, const std::string& name, const Seat& seat, Done done) override;
   void joinRandom(const std::string& scope, const std::string& gameType, const Seat& seat,
                   Done done) override;
-  void leave(uint64_t room, int actor) override;
+  void leave(uint64_t room, int actor, uint64_t player) override;
   void setRoomProperties(uint64_t room, int actor, const eng::Properties& props, Done done) override;
   void setPlayer(uint64_t room, const eng::RoomPlayer& player, bool nicknameChanged,
                  const eng::Properties& changed) override;
@@ -60,6 +61,13 @@ class RedisRoomDirectory : public RoomDirectory {
             const std::string& text) override;
   size_t roomCount() const override { return localRooms_.size(); }
   void clear() override;
+  bool sharesPlayers() const override { return true; }
+  void keepPlayer(const std::string& token, uint64_t player, const PlayerRecord& record, bool first,
+                  const OwnMessage* message) override;
+  void forgetPlayer(const std::string& token, uint64_t player) override;
+  void takeOver(const std::string& token, uint64_t player, uint64_t rid, uint64_t seq, uint64_t mseq,
+                HandedOver done) override;
+  void onTaken(std::function<void(uint64_t player)> taken) override { taken_ = std::move(taken); }
 
   // Sends commands from the worker thread, with nothing to answer.
   void write(std::vector<RedisConnection::Command> commands);
@@ -69,19 +77,31 @@ class RedisRoomDirectory : public RoomDirectory {
   using Script = RedisScripts::Script;
   using Reply = RedisConnection::Reply;
   // A script call and what to do with its reply on the io thread (no reply: Redis was out of reach).
+  // While Redis is out of reach a job is sent again, in order, for a bounded time: any job that
+  // never reached Redis, and one that may have run already only when running it twice does no harm.
   struct Job {
     Script script;  // Count: command is a plain command
     RedisConnection::Command command;
     std::function<void(const std::optional<Reply>&)> then;
+    bool retry = true;
+    bool harmlessTwice = false;
+    std::chrono::steady_clock::time_point queued = std::chrono::steady_clock::now();
   };
 
   // Queues a call of script with args; then runs on the io thread.
   void call(Script script, std::vector<std::string> args,
-            std::function<void(const std::optional<Reply>&)> then = {});
+            std::function<void(const std::optional<Reply>&)> then = {}, bool retry = true);
   // Queues a request for a place: its answer comes through the inbox.
   void ask(Script script, std::vector<std::string> args, Done done);
   // The answer to request in this node's inbox.
   void answered(uint64_t request, const std::string& answer);
+  // The answer to a take-over request, parsed.
+  static Handover handoverOf(const std::string& answer);
+  // After a failed batch: puts back at the head of the queue the jobs that may be sent again and
+  // tells the others they did not go through; true when any went back.
+  bool putBack(std::deque<Job>& batch, bool unsent);
+  // Waits a moment before trying an unreachable Redis again (less when stopped).
+  void pause();
   void work();
   // The command that runs job with the scripts loaded now.
   RedisConnection::Command commandOf(const Job& job) const;
@@ -100,6 +120,7 @@ class RedisRoomDirectory : public RoomDirectory {
   Poster post_;
   int ttlMs_;
   std::function<void()> lost_;
+  std::function<void(uint64_t)> taken_;
 
   // Worker side.
   std::mutex mutex_;
@@ -114,6 +135,7 @@ class RedisRoomDirectory : public RoomDirectory {
   // io thread side.
   uint64_t nextRequest_ = 1;
   std::unordered_map<uint64_t, Done> pending_;
+  std::unordered_map<uint64_t, HandedOver> pendingTakeOvers_;
   std::unordered_map<uint64_t, int> localRooms_;  // rooms with members here: how many
 };
 

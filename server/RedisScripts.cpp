@@ -32,6 +32,10 @@ end
 local function broadcast(id, body, except, channel, relay)
   local seq = redis.call('HINCRBY', rk(id), 'seq', 1)
   local text = '{"seq":' .. seq .. ',' .. string.sub(body, 2)
+  -- The room's short log, for a player who resumes on another node.
+  local log = P .. 'rlog:' .. id
+  redis.call('RPUSH', log, seq .. '\n' .. except .. '\n' .. relay .. '\n' .. text .. '\n' .. channel)
+  redis.call('LTRIM', log, -ROOMLOG, -1)
   local sent = {}
   for _, seat in ipairs(redis.call('HVALS', P .. 'seat:' .. id)) do
     local node = nodeOf(seat)
@@ -73,15 +77,17 @@ local function enter(id, node, player, pj, req)
   refreshPool(id)
   local seq = broadcast(id, '{"t":"entered","player":' .. me .. '}', actor, '', 0)
   redis.call('XADD', P .. 'inbox:' .. node, 'MAXLEN', '~', 10000, '*', 'q', req,
-             'o', '{"room":' .. id .. ',"actor":' .. actor .. ',"seq":' .. seq .. ',"state":' .. snapshot(id) .. '}')
+             'o', '{"room":' .. id .. ',"actor":' .. actor .. ',"player":' .. player .. ',"seq":' .. seq .. ',"state":' .. snapshot(id) .. '}')
   return {'ok'}
 end
 
--- Takes actor out of room id: a new master when he was it, the room gone when it is empty.
-local function leave(id, actor)
+-- Takes actor out of room id: a new master when he was it, the room gone when it is empty. With
+-- owner (NODE\nPLAYER) given, only when that player still holds the place (a late or repeated leave
+-- of a place that was handed over leaves it alone).
+local function leave(id, actor, owner)
   local key = rk(id)
   local seat = redis.call('HGET', P .. 'seat:' .. id, actor)
-  if not seat then return 0 end
+  if not seat or (owner and seat ~= owner) then return 0 end
   redis.call('SREM', P .. 'on:' .. nodeOf(seat), id .. ':' .. actor)
   redis.call('HDEL', P .. 'seat:' .. id, actor)
   redis.call('HDEL', P .. 'who:' .. id, actor)
@@ -93,7 +99,8 @@ local function leave(id, actor)
     redis.call('SREM', P .. 'pool:' .. f[1], id)
     if f[3] and f[3] ~= '' then redis.call('SREM', P .. 'typed:' .. f[1] .. '\n' .. f[3], id) end
     redis.call('SREM', P .. 'all', id)
-    redis.call('DEL', key, P .. 'rprops:' .. id, P .. 'who:' .. id, P .. 'seat:' .. id, P .. 'last:' .. id)
+    redis.call('DEL', key, P .. 'rprops:' .. id, P .. 'who:' .. id, P .. 'seat:' .. id, P .. 'last:' .. id,
+               P .. 'rlog:' .. id)
     return 1
   end
   local master = redis.call('HGET', key, 'master')
@@ -166,9 +173,9 @@ local id = pool[(tonumber(ARGV[3]) % #pool) + 1]
 return enter(id, ARGV[4], ARGV[5], ARGV[6], req)
 )LUA";
 
-// ARGV: room, actor.
+// ARGV: room, actor, node, player.
 const char* const kLeave = R"LUA(
-return leave(ARGV[1], ARGV[2])
+return leave(ARGV[1], ARGV[2], ARGV[3] .. '\n' .. ARGV[4])
 )LUA";
 
 // ARGV: room, actor, property limit, new Type (or nothing), event body, then key / fragment pairs.
@@ -249,14 +256,105 @@ for _, place in ipairs(places) do
   local id, actor = string.match(place, '^(%d+):(%d+)$')
   leave(id, actor)
 end
-redis.call('DEL', P .. 'on:' .. node, P .. 'inbox:' .. node)
+for _, id in ipairs(redis.call('SMEMBERS', P .. 'tokens:' .. node)) do
+  if redis.call('HGET', P .. 'pl:' .. id, 'node') == node then redis.call('DEL', P .. 'pl:' .. id, P .. 'own:' .. id) end
+end
+redis.call('DEL', P .. 'on:' .. node, P .. 'inbox:' .. node, P .. 'tokens:' .. node)
 redis.call('SREM', P .. 'nodes', node)
 return #places
 )LUA";
 
+// ARGV: token, node, player, "1" when the player is new, the own-message limit, the own message's
+// index ("0": none), the own message, then field / value pairs of the record. A player's keys are
+// named by a digest of his token, never by the token itself. Only the node holding the player
+// writes; a write repeated after a lost connection changes nothing more.
+const char* const kKeep = R"LUA(
+local id = redis.sha1hex(ARGV[1])
+local key = P .. 'pl:' .. id
+local own = P .. 'own:' .. id
+if ARGV[4] == '1' then
+  redis.call('DEL', key, own)
+  redis.call('HSET', key, 'node', ARGV[2], 'player', ARGV[3], 'oi', 0, 'ot', 0)
+  redis.call('SADD', P .. 'tokens:' .. ARGV[2], id)
+else
+  local owner = redis.call('HMGET', key, 'node', 'player')
+  if owner[1] ~= ARGV[2] or owner[2] ~= ARGV[3] then return 0 end
+end
+for i = 8, #ARGV, 2 do redis.call('HSET', key, ARGV[i], ARGV[i + 1]) end
+local index = tonumber(ARGV[6])
+if index > 0 and index > tonumber(redis.call('HGET', key, 'oi')) then
+  redis.call('HSET', key, 'oi', index)
+  local limit = tonumber(ARGV[5])
+  if redis.call('RPUSH', own, ARGV[7]) > limit then
+    redis.call('LTRIM', own, -limit, -1)
+    redis.call('HSET', key, 'ot', 1)
+  end
+end
+return 1
+)LUA";
+
+// ARGV: token, node, player. The player is gone for good.
+const char* const kForget = R"LUA(
+local id = redis.sha1hex(ARGV[1])
+local key = P .. 'pl:' .. id
+local owner = redis.call('HMGET', key, 'node', 'player')
+if owner[1] ~= ARGV[2] or owner[2] ~= ARGV[3] then return 0 end
+redis.call('DEL', key, P .. 'own:' .. id)
+redis.call('SREM', P .. 'tokens:' .. ARGV[2], id)
+return 1
+)LUA";
+
+// ARGV: request, token, node, player, rid, seq, mseq (the places the resuming client had). Moves a
+// player held by another node, with his place in his room, to this node when the client's places are
+// still known, tells the old node, and answers through this node's inbox with the record, the
+// room's short log and the player's own last messages: every event of the room after the move
+// comes after the answer.
+const char* const kTakeOver = R"LUA(
+local req = table.remove(ARGV, 1)
+local id = redis.sha1hex(ARGV[1])
+local key = P .. 'pl:' .. id
+local node, player, rid, seq, mseq = ARGV[2], ARGV[3], ARGV[4], ARGV[5], ARGV[6]
+local f = redis.call('HMGET', key, 'node', 'player', 'room', 'actor', 'js', 'ot')
+if not f[1] or f[1] == node then return {'none', 'no such player to resume (the grace is over)'} end
+local room, actor = f[3] or '0', f[4] or '0'
+local log = {}
+if room ~= '0' then log = redis.call('LRANGE', P .. 'rlog:' .. room, 0, -1) end
+local own = redis.call('LRANGE', P .. 'own:' .. id, 0, -1)
+local known = rid == '0' and seq == '0' and mseq == '0' and f[6] ~= '1'
+if rid ~= '0' and rid == room then
+  if seq == f[5] then known = true end
+  for _, e in ipairs(log) do
+    if string.match(e, '^(%d+)\n') == seq then known = true end
+  end
+end
+for _, e in ipairs(own) do
+  local c, s = string.match(e, '^(%d+)\n(%d+)\n')
+  if (rid ~= '0' and c == rid and s == seq) or (mseq ~= '0' and c == '0' and s == mseq) then known = true end
+end
+if not known then return {'resume', 'too much was missed to resume; connect again'} end
+if room ~= '0' then
+  local seats = P .. 'seat:' .. room
+  if redis.call('HGET', seats, actor) ~= f[1] .. '\n' .. f[2] then
+    return {'none', 'no such player to resume (the grace is over)'}
+  end
+  redis.call('HSET', seats, actor, node .. '\n' .. player)
+  redis.call('SREM', P .. 'on:' .. f[1], room .. ':' .. actor)
+  redis.call('SADD', P .. 'on:' .. node, room .. ':' .. actor)
+end
+redis.call('HSET', key, 'node', node, 'player', player)
+redis.call('SREM', P .. 'tokens:' .. f[1], id)
+redis.call('SADD', P .. 'tokens:' .. node, id)
+if redis.call('EXISTS', P .. 'alive:' .. f[1]) == 1 then
+  redis.call('XADD', P .. 'inbox:' .. f[1], 'MAXLEN', '~', 10000, '*', 'g', f[2], 'r', room)
+end
+local answer = cjson.encode({record = redis.call('HGETALL', key), log = log, own = own})
+redis.call('XADD', P .. 'inbox:' .. node, 'MAXLEN', '~', 10000, '*', 'q', req, 'o', answer)
+return {'ok'}
+)LUA";
+
 }  // namespace
 
-std::string RedisScripts::text(Script script) {
+std::string RedisScripts::text(Script script, size_t roomLog) {
   const char* body = "";
   switch (script) {
     case Script::Create:
@@ -292,10 +390,19 @@ std::string RedisScripts::text(Script script) {
     case Script::Cleanup:
       body = kCleanup;
       break;
+    case Script::Keep:
+      body = kKeep;
+      break;
+    case Script::Forget:
+      body = kForget;
+      break;
+    case Script::TakeOver:
+      body = kTakeOver;
+      break;
     case Script::Count:
       break;
   }
-  return std::string(kCommon) + body;
+  return "local ROOMLOG = " + std::to_string(roomLog) + "\n" + kCommon + body;
 }
 
 }  // namespace server

@@ -21,11 +21,14 @@ class RedisScripts {
     Stream,
     Chat,
     Cleanup,
+    Keep,
+    Forget,
+    TakeOver,
     Count
   };
 
-  // The Lua text of script.
-  static std::string text(Script script);
+  // The Lua text of script, keeping the last roomLog events of each room.
+  static std::string text(Script script, size_t roomLog);
   // The prefix of every key.
   static constexpr const char* kPrefix = "{ludo}:";
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ServiceTypes.h"
 
@@ -47,6 +48,53 @@ class RoomDirectory {
   };
   using Done = std::function<void(const Outcome&)>;
 
+  // What a node keeps of one of its players where every node finds it, so that a resume reaching
+  // another node can take the player over.
+  struct PlayerRecord {
+    std::string scope;
+    std::string nickname;
+    eng::Properties properties;
+    std::vector<std::string> channels;
+    bool inLobby = false;
+    uint64_t room = 0;  // 0: in no room
+    int actor = 0;
+    uint64_t joinSeq = 0;    // the room event that brought him in
+    uint64_t masterSeq = 0;  // his count of messages outside rooms
+  };
+
+  // A message sent to one player alone (outside rooms, or his joined): its place, the room he was in
+  // and the last event of it he had been sent, and its text. index counts these messages.
+  struct OwnMessage {
+    uint64_t ctx = 0;
+    uint64_t seq = 0;
+    uint64_t room = 0;
+    uint64_t roomSeq = 0;
+    std::string text;
+    uint64_t index = 0;
+  };
+
+  // One event of a room's short log, as it went out.
+  struct LoggedEvent {
+    uint64_t seq = 0;
+    int exceptActor = 0;
+    std::string channel;
+    bool relay = false;
+    std::string text;
+  };
+
+  // A player taken over from another node: his record, the room's short log and his own last
+  // messages; or an error code and message.
+  struct Handover {
+    std::string code;  // empty: he is this node's now
+    std::string message;
+    PlayerRecord record;
+    std::vector<LoggedEvent> roomLog;
+    std::vector<OwnMessage> own;
+    bool ownTrimmed = false;  // older own messages were dropped
+    uint64_t ownIndex = 0;    // the index of his last own message
+  };
+  using HandedOver = std::function<void(const Handover&)>;
+
   virtual ~RoomDirectory() = default;
   // Creates a room and seats the creator as its first member (the master client).
   virtual void create(const NewRoom& room, const Seat& seat, Done done) = 0;
@@ -56,8 +104,9 @@ class RoomDirectory {
   // preferring those whose "Type" is gameType.
   virtual void joinRandom(const std::string& scope, const std::string& gameType, const Seat& seat,
                           Done done) = 0;
-  // Takes actor out of room; a new master is named when needed, an empty room goes.
-  virtual void leave(uint64_t room, int actor) = 0;
+  // Takes actor out of room when player still holds that place; a new master is named when needed,
+  // an empty room goes.
+  virtual void leave(uint64_t room, int actor, uint64_t player) = 0;
   // Merges props into the room's properties unless the table would grow past its limit (code "props").
   virtual void setRoomProperties(uint64_t room, int actor, const eng::Properties& props, Done done) = 0;
   // Tells the room a member's new nickname (when changed) or the properties he changed; player is
@@ -78,6 +127,26 @@ class RoomDirectory {
   virtual size_t roomCount() const = 0;
   // Forgets every room (the server is shutting down).
   virtual void clear() = 0;
+
+  // True when players are kept where other nodes find them (the calls below do something). A single
+  // server keeps its players to itself: it records nothing and takes nobody over.
+  virtual bool sharesPlayers() const { return false; }
+  // Keeps player's record under his token (first: he has just said hello), with message when given.
+  virtual void keepPlayer(const std::string& /*token*/, uint64_t /*player*/, const PlayerRecord& /*record*/,
+                          bool /*first*/, const OwnMessage* /*message*/) {}
+  // Forgets the record of player.
+  virtual void forgetPlayer(const std::string& /*token*/, uint64_t /*player*/) {}
+  // Takes the player of token over from the node holding him, as this node's player, when the
+  // client's places (rid, seq, mseq) are still known there.
+  virtual void takeOver(const std::string& /*token*/, uint64_t /*player*/, uint64_t /*rid*/, uint64_t /*seq*/,
+                        uint64_t /*mseq*/, HandedOver done) {
+    Handover refused;
+    refused.code = "none";
+    refused.message = "no such player to resume (the grace is over)";
+    done(refused);
+  }
+  // Calls taken with the number of a player of this node whom another node has taken over.
+  virtual void onTaken(std::function<void(uint64_t player)> /*taken*/) {}
 };
 
 }  // namespace server

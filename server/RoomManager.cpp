@@ -1,6 +1,7 @@
 #include "server/RoomManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <vector>
 
@@ -61,10 +62,12 @@ RoomManager::RoomManager(const ServerLimits& limits, eng::RandomSource& random, 
       node_(std::move(node)) {
   if (!tokens_) tokens_ = secureToken;
   bus_->listen([this](const RoomEvent& event) { onEvent(event); });
+  directory_->onTaken([this](uint64_t player) { handedOver(player); });
 }
 
 RoomManager::~RoomManager() {
   bus_->listen({});
+  directory_->onTaken({});
 }
 
 uint64_t RoomManager::open(Peer& peer, double now) {
@@ -130,6 +133,7 @@ void RoomManager::receive(uint64_t connection, std::string_view text, double now
 
 void RoomManager::handle(Connection& c, const Json& msg, double now) {
   const std::string type = msg["t"].get<std::string>();
+  if (c.resuming) return refuse(c, Protocol::kNoHello, "the resume is still being answered", type, true, now);
   if (type == Protocol::kHello) return hello(c, msg, now);
   if (type == Protocol::kResume) return resume(c, msg, now);
   PlayerSession* p = player(c.player);
@@ -157,6 +161,7 @@ void RoomManager::handle(Connection& c, const Json& msg, double now) {
     auto in = Codec::flagField(msg, "in");
     if (!in) return refuse(c, Protocol::kMalformed, "lobby needs a flag \"in\"", type, true, now);
     p->inLobby = *in;
+    share(*p);
     return;
   }
   if (type == Protocol::kChatSub) return subscribe(c, *p, msg, now);
@@ -206,9 +211,11 @@ void RoomManager::hello(Connection& c, const Json& msg, double now) {
   uint64_t id = nextPlayer_++;
   auto session = std::make_unique<PlayerSession>(id, token, *app + '\n' + *appVersion);
   session->connection = c.id;
+  PlayerSession& made = *session;
   players_.emplace(id, std::move(session));
   tokenIndex_.emplace(token, id);
   c.player = id;
+  share(made, true);
   sendDirect(c, {{"t", Protocol::kWelcome},
                  {"v", Protocol::kVersion},
                  {"token", token},
@@ -234,6 +241,7 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
                   Protocol::kResume, true, now);
   auto found = tokenIndex_.find(*token);
   PlayerSession* p = found == tokenIndex_.end() ? nullptr : player(found->second);
+  if (!p && directory_->sharesPlayers()) return resumeElsewhere(c, *token, *rid, *seq, *mseq, now);
   auto missed = p ? p->after(*rid, *seq, *mseq) : std::nullopt;
   if (!missed) {
     return refuse(
@@ -263,6 +271,145 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
   logLine(Logger::Level::Info, now,
           describe(c.id) + "player " + std::to_string(p->id()) + " resumed, " +
               std::to_string(missed->size()) + " messages sent again");
+}
+
+void RoomManager::resumeElsewhere(Connection& c, const std::string& token, uint64_t rid, uint64_t seq,
+                                  uint64_t mseq, double now) {
+  // Tokens are this server's hex secrets: anything else is nobody's, and is not looked up.
+  bool plausible = !token.empty() && token.size() <= 64 &&
+                   std::all_of(token.begin(), token.end(), [](char ch) { return std::isalnum(uint8_t(ch)); });
+  if (!plausible || players_.size() >= limits_.maxConnections)
+    return refuse(c, Protocol::kResumeRefused,
+                  plausible ? "the server is full" : "no such player to resume (the grace is over)",
+                  Protocol::kResume, false, now, Protocol::kCloseNormal);
+  c.resuming = true;
+  uint64_t id = nextPlayer_++;
+  directory_->takeOver(
+      token, id, rid, seq, mseq,
+      [this, connection = c.id, id, token, rid, seq, mseq, now](const RoomDirectory::Handover& h) {
+        adopt(connection, id, token, rid, seq, mseq, h, now);
+      });
+}
+
+void RoomManager::adopt(uint64_t connection, uint64_t id, const std::string& token, uint64_t rid,
+                        uint64_t seq, uint64_t mseq, const RoomDirectory::Handover& h, double now) {
+  auto open = connections_.find(connection);
+  Connection* c = open == connections_.end() ? nullptr : &open->second;
+  if (c) c->resuming = false;
+  if (!h.code.empty()) {
+    if (c)
+      refuse(*c, Protocol::kResumeRefused, h.message, Protocol::kResume, false, now, Protocol::kCloseNormal);
+    return;
+  }
+  const RoomDirectory::PlayerRecord& r = h.record;
+  auto session = std::make_unique<PlayerSession>(id, token, r.scope);
+  PlayerSession& p = *session;
+  p.nickname = r.nickname;
+  p.properties = r.properties;
+  p.channels.insert(r.channels.begin(), r.channels.end());
+  p.inLobby = r.inLobby;
+  p.room = r.room;
+  p.actor = r.actor;
+  p.joinSeq = r.joinSeq;
+  p.continueMasterSeq(r.masterSeq);
+
+  // What the other node sent him, in the order it went: the room's events as he was to get them,
+  // and each message to him alone after the last room event he had been sent by then.
+  struct Item {
+    int64_t key;
+    int kind;  // room events before the messages that followed them
+    PlayerSession::Sent sent;
+  };
+  std::vector<Item> items;
+  for (const auto& m : h.own) {
+    bool ofThisStay = r.room && m.room == r.room && m.roomSeq >= r.joinSeq;
+    items.push_back({ofThisStay ? static_cast<int64_t>(m.roomSeq) : -1,
+                     1,
+                     {m.ctx, m.seq, std::make_shared<const std::string>(m.text), false}});
+  }
+  for (const auto& e : h.roomLog) {
+    if (e.seq <= r.joinSeq || e.exceptActor == r.actor) continue;
+    if (!e.channel.empty() && !p.channels.count(e.channel)) continue;
+    items.push_back({static_cast<int64_t>(e.seq),
+                     0,
+                     {r.room, e.seq, std::make_shared<const std::string>(e.text), e.relay}});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.key != b.key ? a.key < b.key : a.kind < b.kind;
+  });
+  for (const Item& item : items) {
+    p.record(item.sent.ctx, item.sent.seq, item.sent.text, item.sent.relay, limits_.replayLimit);
+    if (item.sent.ctx == r.room && r.room) p.roomSeq = item.sent.seq;
+  }
+  p.ownCount = h.ownIndex;
+  bool roomLogShort = r.room && (h.roomLog.empty() || h.roomLog.front().seq > r.joinSeq + 1);
+  if (h.ownTrimmed || roomLogShort) p.markTrimmed();
+
+  auto missed = p.after(rid, seq, mseq);
+  if (!missed) {
+    // The place came over but the client's place is not among what came with it: he starts afresh.
+    if (r.room) directory_->leave(r.room, r.actor, id);
+    directory_->forgetPlayer(token, id);
+    if (c)
+      refuse(*c, Protocol::kResumeRefused, "too much was missed to resume; connect again", Protocol::kResume,
+             false, now, Protocol::kCloseNormal);
+    return;
+  }
+  std::vector<PlayerSession::Sent> again;
+  for (const PlayerSession::Sent* sent : *missed) again.push_back(*sent);
+  players_.emplace(id, std::move(session));
+  tokenIndex_.emplace(token, id);
+  if (r.room) hosted_[r.room].push_back(id);
+  if (!c) {
+    // The new connection went while the other node was asked: the grace starts again here.
+    p.detachedAt = now;
+    graceQueue_.emplace(now, id);
+    return;
+  }
+  p.connection = c->id;
+  c->player = id;
+  sendDirect(*c, {{"t", Protocol::kResumed}, {"missed", again.size()}});
+  for (const PlayerSession::Sent& sent : again) {
+    metrics_.messageOut(sent.text->size());
+    c->peer->deliver(sent.text, sent.relay);
+  }
+  logLine(Logger::Level::Info, now,
+          describe(c->id) + "player " + std::to_string(id) + " taken over from another node, " +
+              std::to_string(again.size()) + " messages sent again");
+}
+
+void RoomManager::handedOver(uint64_t id) {
+  PlayerSession* p = player(id);
+  if (!p) return;
+  if (p->connection) {
+    auto old = connections_.find(p->connection);
+    if (old != connections_.end()) {
+      Peer* oldPeer = old->second.peer;
+      connections_.erase(old);
+      metrics_.closed(Protocol::kCloseNormal);
+      oldPeer->close(Protocol::kCloseNormal, "resumed on another node");
+    }
+  } else {
+    graceQueue_.erase({p->detachedAt, id});
+  }
+  unhost(*p);
+  tokenIndex_.erase(p->token());
+  players_.erase(id);
+}
+
+void RoomManager::share(PlayerSession& p, bool first, const RoomDirectory::OwnMessage* message) {
+  if (!directory_->sharesPlayers()) return;
+  RoomDirectory::PlayerRecord r;
+  r.scope = p.scope();
+  r.nickname = p.nickname;
+  r.properties = p.properties;
+  r.channels.assign(p.channels.begin(), p.channels.end());
+  r.inLobby = p.inLobby;
+  r.room = p.room;
+  r.actor = p.actor;
+  r.joinSeq = p.joinSeq;
+  r.masterSeq = p.masterSeq();
+  directory_->keepPlayer(p.token(), p.id(), r, first, message);
 }
 
 void RoomManager::createRoom(Connection& c, PlayerSession& p, const Json& msg, double now) {
@@ -332,7 +479,7 @@ RoomDirectory::Done RoomManager::seated(PlayerSession& p, const char* type, bool
     PlayerSession* found = player(id);
     if (!found) {
       // He went while his request was on its way: the place he got is given up at once.
-      if (o.code.empty()) directory_->leave(o.room, o.actor);
+      if (o.code.empty()) directory_->leave(o.room, o.actor, id);
       return;
     }
     PlayerSession& p = *found;
@@ -345,13 +492,19 @@ RoomDirectory::Done RoomManager::seated(PlayerSession& p, const char* type, bool
     if (created) sendOutside(p, {{"t", Protocol::kCreated}, {"name", o.state.name}});
     p.room = o.room;
     p.actor = o.actor;
+    p.joinSeq = o.seq;
     hosted_[o.room].push_back(id);
     Json joined = {{"t", Protocol::kJoined},
                    {"rid", o.room},
                    {"seq", o.seq},
                    {"actor", o.actor},
                    {"room", Codec::fromRoom(o.state)}};
-    sendKept(p, o.room, o.seq, std::make_shared<const std::string>(Codec::text(joined)), false);
+    auto text = std::make_shared<const std::string>(Codec::text(joined));
+    sendKept(p, o.room, o.seq, text, false);
+    if (directory_->sharesPlayers()) {
+      RoomDirectory::OwnMessage own{o.room, o.seq, o.room, o.seq, *text, ++p.ownCount};
+      share(p, false, &own);
+    }
   };
 }
 
@@ -369,22 +522,30 @@ void RoomManager::onEvent(const RoomEvent& event) {
 }
 
 void RoomManager::leave(PlayerSession& p) {
+  auto [id, actor] = unhost(p);
+  if (id) directory_->leave(id, actor, p.id());
+}
+
+std::pair<uint64_t, int> RoomManager::unhost(PlayerSession& p) {
   uint64_t id = p.room;
   int actor = p.actor;
   p.room = 0;
   p.actor = 0;
+  p.joinSeq = 0;
+  p.roomSeq = 0;
   auto it = hosted_.find(id);
   if (it != hosted_.end()) {
     auto& list = it->second;
     list.erase(std::remove(list.begin(), list.end(), p.id()), list.end());
     if (list.empty()) hosted_.erase(it);
   }
-  if (id) directory_->leave(id, actor);
+  return {id, actor};
 }
 
 void RoomManager::endPlayer(PlayerSession& p) {
   if (!p.connection) graceQueue_.erase({p.detachedAt, p.id()});
   if (p.room) leave(p);
+  if (directory_->sharesPlayers()) directory_->forgetPlayer(p.token(), p.id());
   tokenIndex_.erase(p.token());
   players_.erase(p.id());
 }
@@ -501,6 +662,7 @@ void RoomManager::setProperties(Connection& c, PlayerSession& p, const Json& msg
     return;
   }
   for (const auto& [key, value] : *props) p.properties[key] = value;
+  share(p);
   if (p.room) directory_->setPlayer(p.room, {p.actor, p.nickname, p.properties, false}, false, *props);
 }
 
@@ -513,6 +675,7 @@ void RoomManager::setNickname(Connection& c, PlayerSession& p, const Json& msg, 
                   Protocol::kNick, true, now);
   if (*name == p.nickname) return;
   p.nickname = *name;
+  share(p);
   if (p.room) directory_->setPlayer(p.room, {p.actor, p.nickname, p.properties, false}, true, {});
 }
 
@@ -615,11 +778,17 @@ void RoomManager::closeConnection(Connection& c, int code, const std::string& re
 void RoomManager::sendOutside(PlayerSession& p, Json msg) {
   uint64_t seq = p.nextMasterSeq();
   msg["mseq"] = seq;
-  sendKept(p, 0, seq, std::make_shared<const std::string>(Codec::text(msg)), false);
+  auto text = std::make_shared<const std::string>(Codec::text(msg));
+  sendKept(p, 0, seq, text, false);
+  if (directory_->sharesPlayers()) {
+    RoomDirectory::OwnMessage own{0, seq, p.room, p.roomSeq, *text, ++p.ownCount};
+    share(p, false, &own);
+  }
 }
 
 void RoomManager::sendKept(PlayerSession& p, uint64_t ctx, uint64_t seq, const Text& text, bool relay) {
   p.record(ctx, seq, text, relay, limits_.replayLimit);
+  if (ctx && ctx == p.room) p.roomSeq = seq;
   if (p.connection) {
     auto it = connections_.find(p.connection);
     if (it != connections_.end()) {

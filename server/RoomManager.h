@@ -90,11 +90,22 @@ class RoomManager {
     TokenBucket chat;
     TokenBucket strikes;
     double lastRateAnswer = -1e18;
+    bool resuming = false;  // another node is being asked for the player
   };
 
   void handle(Connection& c, const Json& msg, double now);
   void hello(Connection& c, const Json& msg, double now);
   void resume(Connection& c, const Json& msg, double now);
+  // Asks the other nodes for the player of token, whom this node does not know.
+  void resumeElsewhere(Connection& c, const std::string& token, uint64_t rid, uint64_t seq, uint64_t mseq,
+                       double now);
+  // Makes the player taken over from another node this node's own, on connection when it is still open.
+  void adopt(uint64_t connection, uint64_t id, const std::string& token, uint64_t rid, uint64_t seq,
+             uint64_t mseq, const RoomDirectory::Handover& h, double now);
+  // Another node took the player over: he is forgotten here without leaving his room.
+  void handedOver(uint64_t id);
+  // Keeps p's record where the other nodes find it, with message when given (shared rooms only).
+  void share(PlayerSession& p, bool first = false, const RoomDirectory::OwnMessage* message = nullptr);
   void createRoom(Connection& c, PlayerSession& p, const Json& msg, double now);
   void joinRoom(Connection& c, PlayerSession& p, const Json& msg, double now);
   void joinRandom(PlayerSession& p);
@@ -114,6 +125,8 @@ class RoomManager {
   void onEvent(const RoomEvent& event);
   // Takes p out of its room and tells the others; an empty room goes.
   void leave(PlayerSession& p);
+  // Takes p off this node's list of room members; returns his room and actor and clears them.
+  std::pair<uint64_t, int> unhost(PlayerSession& p);
   // Forgets p (leaving its room first).
   void endPlayer(PlayerSession& p);
   // Closes c with code, forgetting it (and its player, unless the player may resume).

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackProxy.h"
 #include "TestClient.h"
 #include "server/RedisConnection.h"
 #include "tests/support/ChildProcess.h"
@@ -50,11 +51,20 @@ class SharedRooms : public ::testing::Test {
     ASSERT_FALSE(redis_->waitFor("Ready to accept connections", 10).empty()) << redis_->text();
   }
 
-  // Starts node name on a free port; returns its port.
-  unsigned short startNode(const std::string& name) {
-    auto node = std::make_unique<ChildProcess>(
-        std::vector<std::string>{LUDO_SERVER_PROGRAM, "--port", "0", "--log-level", "info", "--redis",
-                                 "redis://127.0.0.1:" + std::to_string(redisPort_), "--node", name});
+  // Starts node name on a free port, reaching Redis at redisPort (0: the test's Redis) with the
+  // further options extra; returns its port.
+  unsigned short startNode(const std::string& name, int redisPort = 0, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{LUDO_SERVER_PROGRAM,
+                                  "--port",
+                                  "0",
+                                  "--log-level",
+                                  "info",
+                                  "--redis",
+                                  "redis://127.0.0.1:" + std::to_string(redisPort ? redisPort : redisPort_),
+                                  "--node",
+                                  name};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto node = std::make_unique<ChildProcess>(args);
     std::string port = node->waitFor("listening on 127\\.0\\.0\\.1 port ([0-9]+)", 10);
     EXPECT_FALSE(port.empty()) << node->text();
     nodes_[name] = std::move(node);
@@ -65,10 +75,13 @@ class SharedRooms : public ::testing::Test {
   // A player on port who has said hello and set his nickname.
   std::unique_ptr<TestClient> player(unsigned short port, const std::string& nick) {
     auto c = std::make_unique<TestClient>(port);
-    EXPECT_TRUE(c->hello().is_object());
+    Json welcome = c->hello();
+    EXPECT_TRUE(welcome.is_object());
+    tokens_[c.get()] = welcome.value("token", "");
     c->send({{"t", "nick"}, {"name", nick}});
     return c;
   }
+  const std::string& token(const TestClient& c) { return tokens_.at(&c); }
 
   // The keys in Redis.
   std::set<std::string> keys() {
@@ -83,6 +96,7 @@ class SharedRooms : public ::testing::Test {
   int redisPort_ = 0;
   std::unique_ptr<ChildProcess> redis_;
   std::map<std::string, std::unique_ptr<ChildProcess>> nodes_;
+  std::map<const TestClient*, std::string> tokens_;
 
   // Every node still running shuts down cleanly: exit status 0 and, in a sanitizer build, no report.
   void TearDown() override {
@@ -269,6 +283,111 @@ TEST_F(SharedRooms, ARedisThatComesBackEmptyEndsTheMatchesAndNewOnesCanBeMade) {
   ASSERT_TRUE(d->waitFor("joined", 5).is_object());
   c->send({{"t", "stream"}, {"values", {3}}});
   EXPECT_EQ(d->waitFor("stream")["values"][0], 3);
+}
+
+TEST_F(SharedRooms, AResumeReachingAnotherNodeTakesThePlayerOverWithExactlyWhatHeMissed) {
+  constexpr double kGrace = 2;
+  std::vector<std::string> grace{"--resume-grace", "2"};
+  unsigned short one = startNode("one", 0, grace), two = startNode("two", 0, grace);
+  auto a = player(two, "Ann"), b = player(one, "Bob");
+  a->send({{"t", "chatSub"}, {"channels", {"game"}}});
+  b->send({{"t", "chatSub"}, {"channels", {"game"}}});
+  int mseq = b->waitFor("chatSubscribed")["mseq"];
+  a->send({{"t", "create"}, {"name", "match"}, {"max", 2}});
+  ASSERT_TRUE(a->waitFor("joined").is_object());
+  b->send({{"t", "join"}, {"name", "match"}});
+  Json joined = b->waitFor("joined");
+  ASSERT_TRUE(joined.is_object());
+  ASSERT_TRUE(a->waitFor("entered").is_object());
+  a->send({{"t", "stream"}, {"values", {"one"}}});
+  int seq = b->waitFor("stream")["seq"];
+
+  // Bob's phone loses its network; while he is away Ann plays on and chats.
+  b->vanish();
+  a->send({{"t", "stream"}, {"values", {"two"}}});
+  a->send({{"t", "chatPub"}, {"channel", "game"}, {"text", "still there?"}});
+  a->send({{"t", "stream"}, {"values", {"three"}}});
+  EXPECT_TRUE(a->waitFor("chat").is_object());
+  auto resume = [&](unsigned short port, const std::string& secret, int room, int last, int outside) {
+    auto c = std::make_unique<TestClient>(port);
+    c->send({{"t", "resume"}, {"v", 1}, {"token", secret}, {"rid", room}, {"seq", last}, {"mseq", outside}});
+    return c;
+  };
+
+  // His new connection reaches the other node.
+  auto back = resume(two, token(*b), joined["rid"], seq, mseq);
+  Json resumed = back->waitFor("resumed", 5);
+  ASSERT_TRUE(resumed.is_object());
+  EXPECT_EQ(resumed["missed"], 3);
+  std::vector<Json> got;
+  for (int i = 0; i < 3; ++i) got.push_back(back->next(2).value_or(Json()));
+  EXPECT_EQ(got[0]["values"][0], "two");
+  EXPECT_EQ(got[1]["text"], "still there?");
+  EXPECT_EQ(got[2]["values"][0], "three");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i]["seq"], seq + 1 + i);
+
+  // He plays on from there, once; Ann saw nothing of it, not even when his old node's grace ends.
+  a->send({{"t", "stream"}, {"values", {"four"}}});
+  Json four = back->waitFor("stream");
+  EXPECT_EQ(four["values"][0], "four");
+  back->send({{"t", "chatPub"}, {"channel", "game"}, {"text", "back"}});
+  EXPECT_EQ(a->waitFor("chat")["sender"], "Bob");
+  Json echo = back->waitFor("chat");
+  EXPECT_EQ(echo["text"], "back");
+  std::vector<Json> later = back->drain(kGrace + 1);
+  EXPECT_TRUE(later.empty()) << later.front().dump();
+  for (const Json& m : a->drain(0.2)) {
+    EXPECT_NE(m["t"], "gone") << m.dump();
+    EXPECT_NE(m["t"], "entered") << m.dump();
+  }
+
+  // He can come back to the first node in turn; a stranger's token is refused on either.
+  back->vanish();
+  auto again = resume(one, token(*b), joined["rid"], echo["seq"], mseq);
+  Json second = again->waitFor("resumed", 5);
+  ASSERT_TRUE(second.is_object());
+  EXPECT_EQ(second["missed"], 0);
+  a->send({{"t", "stream"}, {"values", {"five"}}});
+  EXPECT_EQ(again->waitFor("stream")["values"][0], "five");
+  auto stranger = resume(two, std::string(32, 'f'), joined["rid"], echo["seq"], mseq);
+  EXPECT_EQ(stranger->waitFor("error", 5)["code"], "resume");
+  EXPECT_TRUE(stranger->waitEnded());
+}
+
+TEST_F(SharedRooms, RoomChangesDuringAShortCutToRedisGoThroughOnceItIsBack) {
+  LoopbackProxy cable(redisPort_);
+  unsigned short one = startNode("one", cable.port()), two = startNode("two");
+  auto a = player(one, "Ann"), b = player(two, "Bob");
+  a->send({{"t", "create"}, {"name", "match"}, {"max", 2}});
+  ASSERT_TRUE(a->waitFor("joined").is_object());
+  b->send({{"t", "join"}, {"name", "match"}});
+  ASSERT_TRUE(b->waitFor("joined").is_object());
+  ASSERT_TRUE(a->waitFor("entered").is_object());
+
+  // Node one loses Redis for a second and a half, well within the time-to-live of its sign of life.
+  cable.cut();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  a->send({{"t", "stream"}, {"values", {"during"}}});
+  a->send({{"t", "leave"}});
+  EXPECT_TRUE(a->waitFor("left").is_object());
+  EXPECT_TRUE(b->drain(0.7).empty()) << "nothing can reach Bob while node one is cut off";
+  cable.restore();
+
+  Json during = b->waitFor("stream", 5);
+  EXPECT_EQ(during["values"][0], "during");
+  Json gone = b->waitFor("gone", 5);
+  ASSERT_TRUE(gone.is_object()) << "the leave made while Redis was away went through";
+  EXPECT_EQ(gone["actor"], 1);
+  EXPECT_EQ(gone["master"], 2);
+  EXPECT_EQ(gone["seq"], during["seq"].get<int>() + 1);
+  for (const Json& m : b->drain(0.5)) EXPECT_NE(m["t"], "gone") << "once";
+  // Node one is still one of the game: a room made there is joined from node two.
+  auto c = player(one, "Cid");
+  c->send({{"t", "create"}, {"name", "again"}, {"max", 2}});
+  ASSERT_TRUE(c->waitFor("joined", 5).is_object());
+  b->send({{"t", "leave"}});
+  b->send({{"t", "join"}, {"name", "again"}});
+  EXPECT_TRUE(b->waitFor("joined", 5).is_object());
 }
 
 }  // namespace
