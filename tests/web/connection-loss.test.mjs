@@ -102,8 +102,11 @@ test('a page whose connection is cut or goes dead mid-match resumes on the same 
   // unanswered tell it; it tries again while the network is down and resumes once it is back.
   board = await settled();
   relay.darken();
-  await ann.waitForTimeout(8500);
+  const darkAt = Date.now();
+  while (!relay.refused && Date.now() - darkAt < 8500) await ann.waitForTimeout(100);
   assert.ok(relay.refused > 0, 'the page noticed the silence and tried a new connection');
+  console.log(`the page noticed the dead network after ${((Date.now() - darkAt) / 1000).toFixed(1)} s`);
+  await ann.waitForTimeout(Math.max(0, 8500 - (Date.now() - darkAt)));
   relay.lighten();
   await toldTimes('resumed', 2);
   assert.equal(await settled(), board, 'the same board after the resume');
