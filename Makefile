@@ -42,11 +42,13 @@ test: build web
 	@$(MAKE) --no-print-directory test-web
 
 # The browser tests: a real Chromium driven by playwright-core (pinned in tests/web/package-lock.json).
-# They are served by a real ludo-server, which each test file starts on a free port.
+# They are served by a real ludo-server, which each test file starts on a free port; the online match
+# against the game's headless client runs ludo-sim as the other device.
 test-web: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target ludo-server
+	@cmake --build $(BUILD) -j $(JOBS) --target ludo-server ludo-sim
 	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
-	@cd tests/web && LUDO_SITE=$(abspath $(WEB_BUILD))/site LUDO_SERVER=$(abspath $(BUILD))/server/ludo-server node --test
+	@cd tests/web && LUDO_SITE=$(abspath $(WEB_BUILD))/site LUDO_SERVER=$(abspath $(BUILD))/server/ludo-server \
+	  LUDO_SIM=$(abspath $(BUILD))/sim/ludo-sim node --test
 
 play: build
 	@$(BUILD)/app/ludo

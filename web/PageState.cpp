@@ -1,5 +1,6 @@
 #include "web/PageState.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -52,14 +53,22 @@ std::string PageState::Describe(const eng::World& w) {
   }
   s["turn"] = turn;
   s["face"] = faceOf(dice);
-  nlohmann::json winners = nlohmann::json::array(), rows = nlohmann::json::array();
+  nlohmann::json winners = nlohmann::json::array(), places = nlohmann::json::array();
+  nlohmann::json rows = nlohmann::json::array();
   bool over = false;
   if (const WinnerList* results = WinnerList::GetWinner.get(); results && dice) {
     for (const std::string& area : results->winners) winners.push_back(area.substr(0, area.find('A')));
     over = results->GameOver;
     rows = resultRows(*results);
   }
+  // The finishing order with the match's colours that have not finished after it, in turn order.
+  places = winners;
+  if (dice)
+    for (const std::string& c :
+         w.activeScene() == "GamePlay" ? DiceAndTurn::colors : DiceAndTurnSnake::colors)
+      if (std::find(places.begin(), places.end(), c) == places.end()) places.push_back(c);
   s["winners"] = winners;
+  s["places"] = places;
   s["over"] = over;
   s["rows"] = rows;
   const std::string board = dice ? Board(w) : std::string();
