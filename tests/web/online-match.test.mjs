@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { goOnline, joinRoom, launch, makeRoom, onlinePage, serveSite, shown, stateOf, tapStill, TapPlayer }
+import { chooseGame, goOnline, joinRoom, launch, makeRoom, onlinePage, serveSite, shown, stateOf, tapStill, TapPlayer }
   from './site.mjs';
 
 // The game's headless client: one device of one match as a process of its own.
@@ -113,7 +113,7 @@ function nativeDevice(room, args, limit) {
 
 test('a browser page and the game\'s headless client play a whole online snakes match and end on the same result and board', async () => {
   const ann = await onlinePage(browser, site.url + '?seed=31&speed=4');
-  await tapStill(ann, 'Snake');
+  await chooseGame(ann, 'Snake');
   await goOnline(ann, 'Ann', 2);
   await makeRoom(ann, 'ladders');
   const native = nativeDevice('ladders', ['--game', 'snake', '--seed', '5', '--dt', '0.05', '--speed', '4'], 420);

@@ -103,6 +103,15 @@ export async function onlinePage(browser, url) {
   return page;
 }
 
+// Picks the game (Ludo or Snake) on the menu's game screen and comes back to the main screen.
+export async function chooseGame(page, game) {
+  await tapStill(page, 'ChangeGameButton');
+  await tapStill(page, game);
+  await page.waitForTimeout(1500);
+  if (!(await page.evaluate(() => Module.ludoPage.locate('OnlineButton')))) await tapStill(page, 'ChangeGameButton');
+  await shown(page, 'OnlineButton');
+}
+
 // Opens online play and, once connected, takes the name and avatar.
 export async function goOnline(page, name, avatar) {
   await tapStill(page, 'OnlineButton');
