@@ -332,14 +332,14 @@ void MultiPlayer::OnCreatedRoom() {
                                  : "Named room made, hidden from random joins");
 }
 
-void MultiPlayer::OnCreateRoomFailed(eng::RoomError, const std::string& message) {
-  world().log().write("Room creation refused: " + message);
+void MultiPlayer::OnCreateRoomFailed(eng::RoomError error, const std::string& message) {
+  world().log().write(std::string("Room creation refused (") + eng::RoomErrorName(error) + "): " + message);
   Show(Loader, false);
   Alert("Sorry! can't create room with this name");
 }
 
-void MultiPlayer::OnJoinRoomFailed(eng::RoomError, const std::string& message) {
-  world().log().write("Join refused: " + message);
+void MultiPlayer::OnJoinRoomFailed(eng::RoomError error, const std::string& message) {
+  world().log().write(std::string("Join refused (") + eng::RoomErrorName(error) + "): " + message);
   Show(Loader, false);
   Alert("This room isn't allowed to join");
 }

@@ -67,4 +67,25 @@ struct RoomState {
 // Why a room operation was refused.
 enum class RoomError { NameTaken, NoSuchRoom, RoomFull, RoomClosed, NoOpenRoom, NotConnected, Refused };
 
+// The name of a refusal as written in code ("NameTaken", ...), for logs and test records.
+inline const char* RoomErrorName(RoomError error) {
+  switch (error) {
+    case RoomError::NameTaken:
+      return "NameTaken";
+    case RoomError::NoSuchRoom:
+      return "NoSuchRoom";
+    case RoomError::RoomFull:
+      return "RoomFull";
+    case RoomError::RoomClosed:
+      return "RoomClosed";
+    case RoomError::NoOpenRoom:
+      return "NoOpenRoom";
+    case RoomError::NotConnected:
+      return "NotConnected";
+    case RoomError::Refused:
+      return "Refused";
+  }
+  return "?";
+}
+
 }  // namespace eng

@@ -20,14 +20,14 @@ class RecordingRooms : public eng::RoomListener {
   void OnDisconnected(const std::string& cause) override { events.push_back("disconnected: " + cause); }
   void OnCreatedRoom() override { events.push_back("created"); }
   void OnCreateRoomFailed(eng::RoomError e, const std::string&) override {
-    events.push_back("create failed " + name(e));
+    events.push_back(std::string("create failed ") + eng::RoomErrorName(e));
   }
   void OnJoinedRoom() override { events.push_back("joined"); }
   void OnJoinRoomFailed(eng::RoomError e, const std::string&) override {
-    events.push_back("join failed " + name(e));
+    events.push_back(std::string("join failed ") + eng::RoomErrorName(e));
   }
   void OnJoinRandomFailed(eng::RoomError e, const std::string&) override {
-    events.push_back("random failed " + name(e));
+    events.push_back(std::string("random failed ") + eng::RoomErrorName(e));
   }
   void OnLeftRoom() override { events.push_back("left"); }
   void OnPlayerEnteredRoom(const eng::RoomPlayer& p) override { events.push_back("entered " + p.nickname); }
@@ -55,26 +55,6 @@ class RecordingRooms : public eng::RoomListener {
     for (const auto& e : events)
       if (e.rfind(prefix, 0) == 0) return true;
     return false;
-  }
-
-  static std::string name(eng::RoomError e) {
-    switch (e) {
-      case eng::RoomError::NameTaken:
-        return "NameTaken";
-      case eng::RoomError::NoSuchRoom:
-        return "NoSuchRoom";
-      case eng::RoomError::RoomFull:
-        return "RoomFull";
-      case eng::RoomError::RoomClosed:
-        return "RoomClosed";
-      case eng::RoomError::NoOpenRoom:
-        return "NoOpenRoom";
-      case eng::RoomError::NotConnected:
-        return "NotConnected";
-      case eng::RoomError::Refused:
-        return "Refused";
-    }
-    return "?";
   }
 
   std::vector<std::string> events;

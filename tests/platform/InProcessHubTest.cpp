@@ -17,26 +17,6 @@ namespace {
 
 constexpr double kDt = 1.0 / 60;
 
-const char* errorName(eng::RoomError e) {
-  switch (e) {
-    case eng::RoomError::NameTaken:
-      return "NameTaken";
-    case eng::RoomError::NoSuchRoom:
-      return "NoSuchRoom";
-    case eng::RoomError::RoomFull:
-      return "RoomFull";
-    case eng::RoomError::RoomClosed:
-      return "RoomClosed";
-    case eng::RoomError::NoOpenRoom:
-      return "NoOpenRoom";
-    case eng::RoomError::NotConnected:
-      return "NotConnected";
-    case eng::RoomError::Refused:
-      return "Refused";
-  }
-  return "?";
-}
-
 std::string text(const std::vector<eng::StreamValue>& values) {
   std::string s;
   for (const eng::StreamValue& v : values) {
@@ -71,14 +51,14 @@ class Recorder : public eng::RoomListener, public eng::ChatListener {
   void OnDisconnected(const std::string& cause) override { add("disconnected: " + cause); }
   void OnCreatedRoom() override { add("created"); }
   void OnCreateRoomFailed(eng::RoomError e, const std::string&) override {
-    add(std::string("create failed ") + errorName(e));
+    add(std::string("create failed ") + eng::RoomErrorName(e));
   }
   void OnJoinedRoom() override { add("joined"); }
   void OnJoinRoomFailed(eng::RoomError e, const std::string&) override {
-    add(std::string("join failed ") + errorName(e));
+    add(std::string("join failed ") + eng::RoomErrorName(e));
   }
   void OnJoinRandomFailed(eng::RoomError e, const std::string&) override {
-    add(std::string("random failed ") + errorName(e));
+    add(std::string("random failed ") + eng::RoomErrorName(e));
   }
   void OnLeftRoom() override { add("left"); }
   void OnPlayerEnteredRoom(const eng::RoomPlayer& p) override {
