@@ -6,15 +6,13 @@
 
 #include <chrono>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "net/NetServices.h"
 #include "net/WebSocketTransport.h"
 #include "platform/RoomListener.h"
-#include "server/Server.h"
+#include "tests/support/ServerThread.h"
 
 namespace {
 
@@ -27,15 +25,11 @@ struct Game : eng::RoomListener {
 };
 
 void BM_RelayThroughTheGamesClient(benchmark::State& state) {
-  std::ostringstream logText;
-  server::Logger log(logText, server::Logger::Level::Error);
-  server::ServerConfig config;
-  config.port = 0;
   // One relay after another as fast as they go: far past the rate a game sends at.
+  server::ServerConfig config;
   config.limits.messagesPerSecond = 1e9;
   config.limits.messageBurst = 1e9;
-  server::Server server(config, log);
-  std::thread serving([&] { server.run(); });
+  ServerThread server(config, server::Logger::Level::Error);
 
   net::ClientSettings settings;
   settings.server = "ws://127.0.0.1:" + std::to_string(server.port());
@@ -77,9 +71,6 @@ void BM_RelayThroughTheGamesClient(benchmark::State& state) {
     while (readerGame.reads == before) pumpBoth();
   }
   state.SetLabel("master's stream write to the other client's game, loopback");
-
-  server.stop();
-  serving.join();
 }
 BENCHMARK(BM_RelayThroughTheGamesClient)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

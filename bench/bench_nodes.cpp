@@ -8,29 +8,26 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "LoadThread.h"
+#include "BlockingClient.h"
+#include "LoadGenerator.h"
+#include "Messages.h"
+#include "Percentiles.h"
 #include "ServerProcess.h"
 
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using bench::Clock;
-using bench::LoadThread;
+using bench::BlockingClient;
+using bench::LoadGenerator;
+using bench::Messages;
+using bench::Percentiles;
 using bench::ServerProcess;
+using Clock = std::chrono::steady_clock;
 
 // A Redis (when asked for) and nodes on it, each on a free port; all stopped when this goes.
 class Nodes {
@@ -38,26 +35,16 @@ class Nodes {
   Nodes(int count, bool redis) {
     std::string url;
     if (redis) {
-      unsigned short port = bench::freePort();
-      redis_ = std::make_unique<ServerProcess>(
-          std::vector<std::string>{"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1",
-                                   "--save", "", "--appendonly", "no", "--logfile", "/dev/null"},
-          port);
+      redis_ = ServerProcess::redisServer();
       if (!redis_->running()) return;
-      url = "redis://127.0.0.1:" + std::to_string(port);
+      url = "redis://127.0.0.1:" + std::to_string(redis_->port());
     }
     for (int i = 0; i < count; ++i) {
-      unsigned short port = bench::freePort();
-      std::vector<std::string> args = {LUDO_SERVER_PROGRAM, "--port", std::to_string(port), "--log-level",
-                                       "warn"};
-      args.insert(args.end(),
-                  {"--seed", std::to_string(i + 1), "--max-connections", "40000", "--max-rooms", "40000"});
-      args.insert(args.end(),
-                  {"--idle-timeout", "60", "--messages-per-second", "1e6", "--message-burst", "1e6"});
-      if (redis) args.insert(args.end(), {"--redis", url, "--node", "node" + std::to_string(i + 1)});
-      nodes_.push_back(std::make_unique<ServerProcess>(args, port));
+      std::vector<std::string> extra = {"--messages-per-second", "1e6", "--message-burst", "1e6"};
+      if (redis) extra.insert(extra.end(), {"--redis", url, "--node", "node" + std::to_string(i + 1)});
+      nodes_.push_back(ServerProcess::ludoServer(i + 1, extra));
       if (!nodes_.back()->running()) return;
-      ports_.push_back(port);
+      ports_.push_back(nodes_.back()->port());
     }
   }
   // Stops the nodes first (they give up their places), then Redis.
@@ -83,68 +70,45 @@ class Nodes {
   std::vector<unsigned short> ports_;
 };
 
-double percentile(std::vector<double>& values, double q) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))];
-}
-
 // Args: nodes, rooms per node, ticks per second, Redis (0: a lone node without it).
 void BM_RoomsOnNodes(benchmark::State& state) {
   const int nodeCount = static_cast<int>(state.range(0));
   const int rooms = nodeCount * static_cast<int>(state.range(1));
   const double hz = static_cast<double>(state.range(2));
   const bool redis = state.range(3) != 0;
-  const int threads = 3;
   for (auto _ : state) {
     Nodes nodes(nodeCount, redis);
     if (!nodes.running()) return state.SkipWithError("cannot start redis-server or ludo-server");
-    std::atomic<int> ready{0};
-    std::vector<std::unique_ptr<LoadThread>> load;
-    for (int t = 0; t < threads; ++t) {
-      int first = rooms * t / threads, last = rooms * (t + 1) / threads;
-      load.push_back(std::make_unique<LoadThread>(nodes.ports(), first, last - first, hz, ready));
-    }
-    auto setupStart = Clock::now();
-    for (auto& l : load) l->start();
-    auto deadline = setupStart + std::chrono::seconds(60);
-    while (ready < rooms && Clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    double setup = std::chrono::duration<double>(Clock::now() - setupStart).count();
-    if (ready < rooms) {
-      for (auto& l : load) l->stop();
-      state.SkipWithError(("only " + std::to_string(ready.load()) + " rooms were set up").c_str());
-      return;
-    }
-    for (auto& l : load) l->startTicks();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    auto cpuBefore = nodes.nodeCpu();
-    double redisBefore = nodes.redisCpu();
-    for (auto& l : load) l->measure(true);
+    LoadGenerator load(nodes.ports(), rooms, hz);
+    if (!load.setUp(std::chrono::seconds(60)))
+      return state.SkipWithError(("only " + std::to_string(load.ready()) + " rooms were set up").c_str());
     const double seconds = 4;
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    for (auto& l : load) l->measure(false);
-    auto cpuAfter = nodes.nodeCpu();
-    double redisCpu = (nodes.redisCpu() - redisBefore) / seconds;
-    for (auto& l : load) l->stop();
+    std::vector<double> cpuBefore, cpuAfter;
+    double redisBefore = 0, redisCpu = 0;
+    load.measureFor(
+        seconds,
+        [&] {
+          cpuBefore = nodes.nodeCpu();
+          redisBefore = nodes.redisCpu();
+        },
+        [&] {
+          cpuAfter = nodes.nodeCpu();
+          redisCpu = (nodes.redisCpu() - redisBefore) / seconds;
+        });
+    load.stop();
 
-    std::vector<double> all;
-    int64_t skipped = 0;
-    for (auto& l : load) {
-      all.insert(all.end(), l->latencies().begin(), l->latencies().end());
-      skipped += l->skipped();
-    }
+    Percentiles latency(load.latencies());
     double busiest = 0;
     for (size_t i = 0; i < cpuAfter.size(); ++i)
       busiest = std::max(busiest, (cpuAfter[i] - cpuBefore[i]) / seconds);
     state.counters["rooms"] = rooms;
-    state.counters["made/s"] = rooms / setup;
-    state.counters["relayed/s"] = static_cast<double>(all.size()) / seconds;
-    state.counters["p50_ms"] = percentile(all, 0.50);
-    state.counters["p99_ms"] = percentile(all, 0.99);
+    state.counters["made/s"] = rooms / load.setupSeconds();
+    state.counters["relayed/s"] = static_cast<double>(latency.count()) / seconds;
+    state.counters["p50_ms"] = latency.at(0.50);
+    state.counters["p99_ms"] = latency.at(0.99);
     state.counters["node_cpu"] = busiest;
     state.counters["redis_cpu"] = redisCpu;
-    state.counters["skipped"] = static_cast<double>(skipped);
+    state.counters["skipped"] = static_cast<double>(load.skipped());
   }
 }
 BENCHMARK(BM_RoomsOnNodes)
@@ -162,30 +126,6 @@ BENCHMARK(BM_RoomsOnNodes)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-using Socket = websocket::stream<tcp::socket>;
-
-// A blocking WebSocket client on loopback.
-std::unique_ptr<Socket> dial(asio::io_context& ioc, unsigned short port) {
-  auto ws = std::make_unique<Socket>(ioc);
-  ws->next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-  ws->next_layer().set_option(tcp::no_delay(true));
-  ws->handshake("127.0.0.1", "/");
-  ws->text(true);
-  return ws;
-}
-
-std::string readText(Socket& ws, beast::flat_buffer& buffer) {
-  buffer.clear();
-  ws.read(buffer);
-  return beast::buffers_to_string(buffer.data());
-}
-
-// Reads until a message holding needle arrives.
-void readUntil(Socket& ws, beast::flat_buffer& buffer, const std::string& needle) {
-  while (readText(ws, buffer).find(needle) == std::string::npos) {
-  }
-}
-
 // Args: nodes (the players on different ones when two), Redis.
 void BM_RelayAcrossNodes(benchmark::State& state) {
   const int nodeCount = static_cast<int>(state.range(0));
@@ -194,31 +134,24 @@ void BM_RelayAcrossNodes(benchmark::State& state) {
   for (auto _ : state) {
     Nodes nodes(nodeCount, redis);
     if (!nodes.running()) return state.SkipWithError("cannot start redis-server or ludo-server");
-    asio::io_context ioc;
-    beast::flat_buffer buffer;
-    auto master = dial(ioc, nodes.ports().front());
-    auto other = dial(ioc, nodes.ports().back());
-    const std::string hello = R"({"t":"hello","v":1,"app":"bench","appVersion":"1"})";
-    master->write(asio::buffer(hello));
-    other->write(asio::buffer(hello));
-    master->write(asio::buffer(std::string(R"({"t":"create","name":"R","max":2})")));
-    readUntil(*master, buffer, "\"joined\"");
-    other->write(asio::buffer(std::string(R"({"t":"join","name":"R"})")));
-    readUntil(*other, buffer, "\"joined\"");
+    boost::asio::io_context ioc;
+    BlockingClient master(ioc, nodes.ports().front());
+    BlockingClient other(ioc, nodes.ports().back());
+    BlockingClient::meet(master, other, "R");
     std::vector<double> latencies;
     for (int n = 0; n < warmUp + ticks; ++n) {
-      std::string tick =
-          R"({"t":"stream","values":["t,4,f,n,device-1,)" + std::to_string(100000 + n) + "\"]}";
+      std::string tick = Messages::tick(n);
       auto sent = Clock::now();
-      master->write(asio::buffer(tick));
-      readUntil(*other, buffer, "\"stream\"");
+      master.send(tick);
+      other.readUntil("\"stream\"");
       if (n >= warmUp)
         latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
     }
-    master->close(websocket::close_code::normal);
-    other->close(websocket::close_code::normal);
-    state.counters["p50_ms"] = percentile(latencies, 0.50);
-    state.counters["p99_ms"] = percentile(latencies, 0.99);
+    master.close();
+    other.close();
+    Percentiles latency(std::move(latencies));
+    state.counters["p50_ms"] = latency.at(0.50);
+    state.counters["p99_ms"] = latency.at(0.99);
   }
 }
 BENCHMARK(BM_RelayAcrossNodes)

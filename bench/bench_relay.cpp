@@ -13,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "BlockingClient.h"
+#include "Messages.h"
 #include "platform/SeededRandom.h"
 #include "server/RoomManager.h"
-#include "server/Server.h"
+#include "tests/support/ServerThread.h"
 
 namespace {
 
@@ -24,27 +26,15 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Socket = websocket::stream<tcp::socket>;
+using bench::BlockingClient;
+using bench::Messages;
 
-// A blocking WebSocket client on loopback.
-std::unique_ptr<Socket> dial(asio::io_context& ioc, unsigned short port) {
-  auto ws = std::make_unique<Socket>(ioc);
-  ws->next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-  ws->next_layer().set_option(tcp::no_delay(true));
-  ws->handshake("127.0.0.1", "/");
-  ws->text(true);
-  return ws;
-}
-
-std::string readText(Socket& ws, beast::flat_buffer& buffer) {
-  buffer.clear();
-  ws.read(buffer);
-  return beast::buffers_to_string(buffer.data());
-}
-
-// Reads until a message holding needle arrives.
-void readUntil(Socket& ws, beast::flat_buffer& buffer, const std::string& needle) {
-  while (readText(ws, buffer).find(needle) == std::string::npos) {
-  }
+// A server whose rate limit lets one relay follow another as fast as they go.
+server::ServerConfig fastServer() {
+  server::ServerConfig config;
+  config.limits.messagesPerSecond = 1e9;
+  config.limits.messageBurst = 1e9;
+  return config;
 }
 
 // The plain echo: one thread, one io_context, every text frame written back as it came.
@@ -94,56 +84,32 @@ class EchoServer {
   std::thread thread_;
 };
 
-// The tick the master writes: the roll record of the game, made unique by n.
-std::string tick(int64_t n) {
-  return R"({"t":"stream","values":["t,4,f,n,device-1,)" + std::to_string(100000 + n) + R"("]})";
-}
-
 void BM_EchoLatency(benchmark::State& state) {
   EchoServer echo;
   asio::io_context ioc;
-  auto ws = dial(ioc, echo.port());
-  beast::flat_buffer buffer;
+  BlockingClient client(ioc, echo.port());
   int64_t n = 0;
   for (auto _ : state) {
-    ws->write(asio::buffer(tick(n++)));
-    benchmark::DoNotOptimize(readText(*ws, buffer));
+    client.send(Messages::tick(n++));
+    benchmark::DoNotOptimize(client.read());
   }
-  ws->close(websocket::close_code::normal);
+  client.close();
 }
 BENCHMARK(BM_EchoLatency)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_RelayLatency(benchmark::State& state) {
-  std::ostringstream logText;
-  server::Logger log(logText, server::Logger::Level::Error);
-  server::ServerConfig config;
-  config.port = 0;
-  config.limits.messagesPerSecond = 1e9;
-  config.limits.messageBurst = 1e9;
-  server::Server server(config, log);
-  std::thread serving([&] { server.run(); });
-  {
-    asio::io_context ioc;
-    beast::flat_buffer buffer;
-    auto master = dial(ioc, server.port());
-    auto other = dial(ioc, server.port());
-    const std::string hello = R"({"t":"hello","v":1,"app":"bench","appVersion":"1"})";
-    master->write(asio::buffer(hello));
-    other->write(asio::buffer(hello));
-    master->write(asio::buffer(std::string(R"({"t":"create","name":"R","max":2})")));
-    readUntil(*master, buffer, "\"joined\"");
-    other->write(asio::buffer(std::string(R"({"t":"join","name":"R"})")));
-    readUntil(*other, buffer, "\"joined\"");
-    int64_t n = 0;
-    for (auto _ : state) {
-      master->write(asio::buffer(tick(n++)));
-      benchmark::DoNotOptimize(readText(*other, buffer));
-    }
-    master->close(websocket::close_code::normal);
-    other->close(websocket::close_code::normal);
+  ServerThread server(fastServer(), server::Logger::Level::Error);
+  asio::io_context ioc;
+  BlockingClient master(ioc, server.port());
+  BlockingClient other(ioc, server.port());
+  BlockingClient::meet(master, other, "R");
+  int64_t n = 0;
+  for (auto _ : state) {
+    master.send(Messages::tick(n++));
+    benchmark::DoNotOptimize(other.read());
   }
-  server.stop();
-  serving.join();
+  master.close();
+  other.close();
 }
 BENCHMARK(BM_RelayLatency)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -188,7 +154,7 @@ void BM_RoomMemoryWithFullResumeLogs(benchmark::State& state) {
         rules.receive(ids[2 * r + 1], R"({"t":"join","name":"r)" + std::to_string(r) + "\"}", 0);
       }
       for (int n = 0; n < 200; ++n)
-        for (int r = 0; r < rooms; ++r) rules.receive(ids[2 * r], tick(n), 0);
+        for (int r = 0; r < rooms; ++r) rules.receive(ids[2 * r], Messages::tick(n), 0);
       state.counters["bytes/room"] = static_cast<double>(mallinfo2().uordblks - before) / rooms;
     }
   }

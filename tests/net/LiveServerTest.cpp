@@ -11,6 +11,7 @@
 #include "server/Server.h"
 #include "tests/net/ClientFixture.h"
 #include "tests/net/LoopbackProxy.h"
+#include "tests/support/ServerThread.h"
 
 namespace {
 
@@ -19,24 +20,16 @@ class LiveServer {
  public:
   static constexpr double kGrace = 1.5;
 
-  LiveServer() {
-    server::ServerConfig config;
-    config.port = 0;
-    config.limits.resumeGrace = kGrace;
-    server_ = std::make_unique<server::Server>(config, log_);
-    thread_ = std::thread([this] { server_->run(); });
-  }
-  ~LiveServer() {
-    server_->stop();
-    thread_.join();
-  }
-  unsigned short port() const { return server_->port(); }
+  LiveServer() : serving_(config()) {}
+  unsigned short port() const { return serving_.port(); }
 
  private:
-  std::ostringstream logText_;
-  server::Logger log_{logText_, server::Logger::Level::Warn};
-  std::unique_ptr<server::Server> server_;
-  std::thread thread_;
+  static server::ServerConfig config() {
+    server::ServerConfig c;
+    c.limits.resumeGrace = kGrace;
+    return c;
+  }
+  ServerThread serving_;
 };
 
 class LiveServerTest : public ::testing::Test {

@@ -4,24 +4,18 @@
 
 #include "TestClient.h"
 
-RunningServer::RunningServer(const server::ServerLimits& limits, const std::string& site) {
-  server::ServerConfig config;
-  config.port = 0;
-  config.limits = limits;
-  config.site = site;
-  server_ = std::make_unique<server::Server>(config, logger_);
-  port_ = server_->port();
-  thread_ = std::thread([this] { server_->run(); });
-}
+RunningServer::RunningServer(const server::ServerLimits& limits, const std::string& site)
+    : serving_(config(limits, site), logger_), port_(serving_.port()) {}
 
-RunningServer::~RunningServer() {
-  stop();
+server::ServerConfig RunningServer::config(const server::ServerLimits& limits, const std::string& site) {
+  server::ServerConfig c;
+  c.limits = limits;
+  c.site = site;
+  return c;
 }
 
 void RunningServer::stop() {
-  if (!thread_.joinable()) return;
-  server_->stop();
-  thread_.join();
+  serving_.stop();
 }
 
 std::string RunningServer::metrics() const {

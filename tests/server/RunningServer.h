@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "server/Server.h"
+#include "tests/support/ServerThread.h"
 
 // A real ludo-server on an ephemeral loopback port, serving on a thread of its own for the life of
 // a test, with its log kept for the test to read.
@@ -15,8 +16,6 @@ class RunningServer {
  public:
   // Starts a server with limits, serving the folder site at / when it is not empty.
   explicit RunningServer(const server::ServerLimits& limits = {}, const std::string& site = "");
-  // Stops it (close frames to every client) and waits for its thread.
-  ~RunningServer();
   RunningServer(const RunningServer&) = delete;
   RunningServer& operator=(const RunningServer&) = delete;
 
@@ -32,6 +31,8 @@ class RunningServer {
   void stop();
 
  private:
+  static server::ServerConfig config(const server::ServerLimits& limits, const std::string& site);
+
   // Keeps the log's text; the server thread writes while the test may read.
   class LockedBuffer : public std::stringbuf {
    public:
@@ -49,7 +50,6 @@ class RunningServer {
   LockedBuffer buffer_;
   std::ostream logStream_{&buffer_};
   server::Logger logger_{logStream_, server::Logger::Level::Debug};
-  std::unique_ptr<server::Server> server_;
+  ServerThread serving_;
   unsigned short port_ = 0;
-  std::thread thread_;
 };

@@ -1,10 +1,7 @@
 // Several ludo-server nodes sharing their rooms through one Redis, each a process of its own, with a
 // redis-server of the test's own on a free loopback port and persistence off.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -18,29 +15,17 @@
 #include "TestClient.h"
 #include "server/RedisConnection.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LoopbackPort.h"
 
 namespace {
 
 using Json = TestClient::Json;
 using Clock = std::chrono::steady_clock;
 
-// A loopback port nobody listens on just now.
-int freePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  close(s);
-  return ntohs(a.sin_port);
-}
-
 class SharedRooms : public ::testing::Test {
  protected:
   void SetUp() override {
-    redisPort_ = freePort();
+    redisPort_ = FreeLoopbackPort();
     startRedis();
   }
 

@@ -1,9 +1,6 @@
 #include "tests/support/OnlineDevices.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -13,28 +10,13 @@
 #include "platform/InProcessServices.h"
 #include "server/Server.h"
 #include "tests/support/ChildProcess.h"
-
-namespace {
-
-// A loopback port nobody listens on just now.
-unsigned short FreePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  close(s);
-  return ntohs(a.sin_port);
-}
-
-}  // namespace
+#include "tests/support/LoopbackPort.h"
+#include "tests/support/ServerThread.h"
 
 // A redis-server of the test's own on a free loopback port, persistence off.
 struct OnlineDevices::Redis {
   Redis()
-      : port(FreePort()),
+      : port(FreeLoopbackPort()),
         process({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
                  "--appendonly", "no"}) {
     EXPECT_FALSE(process.waitFor("Ready to accept connections", 10).empty()) << process.text();
@@ -48,23 +30,19 @@ struct OnlineDevices::Redis {
 // ludo-server on a thread of its own, listening on a free loopback port; a node named node of the
 // Redis at redis when that is given.
 struct OnlineDevices::Server {
-  explicit Server(const std::string& redis = "", const std::string& node = "") {
-    server::ServerConfig config;
-    config.port = 0;
-    config.redis = redis;
-    config.node = node;
-    server = std::make_unique<server::Server>(config, log);
-    thread = std::thread([this] { server->run(); });
-  }
-  ~Server() {
-    server->stop();
-    thread.join();
+  explicit Server(const std::string& redis = "", const std::string& node = "")
+      : serving(config(redis, node)) {}
+  static server::ServerConfig config(const std::string& redis, const std::string& node) {
+    server::ServerConfig c;
+    c.redis = redis;
+    c.node = node;
+    return c;
   }
   // The network client's settings for a device of this server. The client's clock is the game's,
   // which runs faster than the wall clock here, so its patience is counted generously.
   net::ClientSettings client() const {
     net::ClientSettings s;
-    s.server = "ws://127.0.0.1:" + std::to_string(server->port());
+    s.server = "ws://127.0.0.1:" + std::to_string(serving.port());
     s.service = {"ludo-test", "ludo-test", "1", ""};
     s.connectTimeout = 60;
     s.pingAfter = 20;
@@ -72,10 +50,7 @@ struct OnlineDevices::Server {
     return s;
   }
 
-  std::ostringstream logText;
-  server::Logger log{logText, server::Logger::Level::Warn};
-  std::unique_ptr<server::Server> server;
-  std::thread thread;
+  ServerThread serving;
 };
 
 OnlineDevices::OnlineDevices(int count, eng::InProcessHub::Settings settings, Services services)
