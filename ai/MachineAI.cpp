@@ -1,9 +1,9 @@
 #include "ai/MachineAI.h"
 
 #include <array>
-#include <cstdlib>
 
 #include "ludo/CellHoldingInfo.h"
+#include "ludo/CellLookup.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
@@ -21,8 +21,7 @@ constexpr int kLastRingCell = 52;
 constexpr std::array<int, 4> kTurnIn{51, 38, 25, 12};
 
 int cellNumber(const HoldingDatas& data) {
-  eng::Object* cell = data.CurrentCell.get();
-  return cell ? std::atoi(cell->name().c_str()) : 0;
+  return CellLookup::NumberOf(data.CurrentCell.get());
 }
 
 // True when cell holds exactly one ghuti, is not safe, and that ghuti is not of color.

@@ -1,8 +1,17 @@
 #include "ludo/CellLookup.h"
 
+#include <charconv>
 #include <string>
 
 #include "ludo/CellHoldingInfo.h"
+
+int CellLookup::NumberOf(const eng::Object* cell) {
+  if (!cell) return 0;
+  const std::string& name = cell->name();
+  int n = 0;
+  std::from_chars(name.data(), name.data() + name.size(), n);
+  return n;
+}
 
 const CellLookup::Entry* CellLookup::Lookup(eng::World& w, int n) {
   if (world_ != w.id() || renames_ != w.renameCount()) {

@@ -29,6 +29,8 @@ class CellLookup {
     const Entry* e = At(w, n);
     return e ? e->holding : nullptr;
   }
+  // The number a cell is named by ("17" is 17), or 0 for none or a name that is not a number.
+  static int NumberOf(const eng::Object* cell);
   // Calls fn with the occupancy of every cell numbered first to last that has one, in order.
   template <class Fn>
   void ForEachHolding(eng::World& w, int first, int last, Fn fn) {

@@ -1,7 +1,6 @@
 #include "ludo/DiceAndTurn.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 
 #include "ai/MachineAI.h"
@@ -47,15 +46,6 @@ void playSfx(const std::string& name) {
 void setText(const eng::ObjRef& ref, const std::string& text) {
   eng::Object* o = ref.get();
   if (o && o->text) o->text->text = text;
-}
-
-// The number a cell is named by, or 0 for none.
-int cellNumber(const eng::Object* cell) {
-  if (!cell) return 0;
-  const std::string& name = cell->name();
-  int n = 0;
-  std::from_chars(name.data(), name.data() + name.size(), n);
-  return n;
 }
 
 // The ghutis standing on a cell, or null when it is no cell.
@@ -227,7 +217,7 @@ bool DiceAndTurn::AnyLegalMove() const {
   bool any = false;
   for (eng::Object* g : TurnGhutis()) {
     const HoldingDatas& h = *g->getComponent<HoldingDatas>();
-    if (h.AboutToRipe && h.InBoard && h.max - cellNumber(h.CurrentCell.get()) >= DestValue) {
+    if (h.AboutToRipe && h.InBoard && h.max - CellLookup::NumberOf(h.CurrentCell.get()) >= DestValue) {
       world().log().write("Current number is greater");
       any = true;
     }
@@ -309,7 +299,7 @@ void DiceAndTurn::GhutiSelected(eng::Object& obj) {
   if (!h) return log.write("Returning 5");
   if (DestValue != 6 && !h->InBoard) return log.write("Returning 3");
   if (h->AboutToRipe && h->InBoard) {
-    int d = h->max - cellNumber(h->CurrentCell.get());
+    int d = h->max - CellLookup::NumberOf(h->CurrentCell.get());
     if (d < DestValue) return log.write("Returning 4");
     if (d == DestValue) bonusRoll = true;
   }
@@ -376,7 +366,7 @@ eng::Routine DiceAndTurn::GetinBoard() {
 }
 
 eng::Object* DiceAndTurn::NextCell(const std::string& color, const eng::Object& cell, bool& intoHome) const {
-  int n = cellNumber(&cell);
+  int n = CellLookup::NumberOf(&cell);
   int home = homeEntry(color, n);
   intoHome = home > 0;
   if (intoHome) return cells_.Find(world(), home);

@@ -1,7 +1,6 @@
 #include "online/Replica.h"
 
-#include <charconv>
-
+#include "ludo/CellLookup.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/DiceFace.h"
 #include "ludo/HoldingDatas.h"
@@ -14,15 +13,6 @@ thread_local eng::CompRef<Replica> Replica::replica;
 namespace {
 constexpr double kShakeSeconds = 0.5;
 constexpr double kPassSeconds = 0.5;
-
-// The number a cell is named by, or 0 for none.
-int cellNumber(const eng::Object* cell) {
-  if (!cell) return 0;
-  const std::string& name = cell->name();
-  int n = 0;
-  std::from_chars(name.data(), name.data() + name.size(), n);
-  return n;
-}
 }  // namespace
 
 void Replica::Start() {
@@ -125,7 +115,7 @@ void Replica::TakeChoice(const std::string& name, int val) {
   turn->AllowMove = false;
   turn->AllowedSelection = false;
   turn->_GlobalSelected = *obj;
-  if (h->AboutToRipe && h->max - cellNumber(h->CurrentCell.get()) == val) turn->bonusRoll = true;
+  if (h->AboutToRipe && h->max - CellLookup::NumberOf(h->CurrentCell.get()) == val) turn->bonusRoll = true;
   turn->CoroutineHasStarted = false;
   turn->AllowMove = true;
 }

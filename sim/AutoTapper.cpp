@@ -1,22 +1,13 @@
 #include "sim/AutoTapper.h"
 
-#include <charconv>
 #include <utility>
 
+#include "ludo/CellLookup.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/HoldingDatas.h"
 #include "platform/Object.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
-
-namespace {
-int cellNumber(const eng::Object* cell) {
-  if (!cell) return 0;
-  int n = 0;
-  std::from_chars(cell->name().data(), cell->name().data() + cell->name().size(), n);
-  return n;
-}
-}  // namespace
 
 AutoTapper::AutoTapper(eng::World& w, bool ludo, std::string colour, uint64_t seed)
     : w_(w), ludo_(ludo), colour_(std::move(colour)), random_(seed) {}
@@ -63,7 +54,8 @@ std::vector<eng::Object*> AutoTapper::Choosable() const {
     const HoldingDatas* h = g->getComponent<HoldingDatas>();
     if (!h || h->GotOver) continue;
     if (!h->InBoard && t.DestValue != 6) continue;
-    if (h->InBoard && h->AboutToRipe && h->max - cellNumber(h->CurrentCell.get()) < t.DestValue) continue;
+    if (h->InBoard && h->AboutToRipe && h->max - CellLookup::NumberOf(h->CurrentCell.get()) < t.DestValue)
+      continue;
     out.push_back(g);
   }
   return out;
