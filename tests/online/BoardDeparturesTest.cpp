@@ -43,21 +43,7 @@ class OnlineBoard : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     const std::string game = Ludo() ? MatchColors::Ludo : MatchColors::Snake;
-    for (D d : {D::A, D::B})
-      devices.on(d, [](Harness& h) {
-        h.load(MatchColors::MenuScene);
-        ASSERT_TRUE(h.tap("ChangeGameButton"));
-      });
-    devices.seconds(1);
-    for (D d : {D::A, D::B})
-      devices.on(d, [&game](Harness& h) { ASSERT_TRUE(h.tap(game) && h.tap("ChangeGameButton")); });
-    devices.seconds(1);
-    for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { ASSERT_TRUE(h.tap("OnlineButton")); });
-    devices.seconds(0.2);
-    devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Ace", 2) && P::PlayRandom(h)); });
-    ASSERT_TRUE(devices.runUntil(
-        D::A, [](Harness& h) { return P::Shown(h, "Lobby"); }, 2));
-    devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Bo", 3) && P::PlayRandom(h)); });
+    ASSERT_NO_FATAL_FAILURE(P::SearchTogether(devices, game));
     for (D d : {D::A, D::B})
       ASSERT_TRUE(devices.runUntil(
           d, [this](Harness& h) { return OnBoard(h) && DiceOf(h); }, 4));

@@ -1,5 +1,9 @@
 #include "tests/support/OnlinePlayer.h"
 
+#include <gtest/gtest.h>
+
+#include "match/MatchColors.h"
+
 bool OnlinePlayer::OpenOnline(Harness& h) {
   h.load("Menu");
   return h.tap("OnlineButton");
@@ -22,6 +26,25 @@ bool OnlinePlayer::JoinRoom(Harness& h, const std::string& room) {
 
 bool OnlinePlayer::PlayRandom(Harness& h) {
   return h.tap("AutoSearchButton");
+}
+
+void OnlinePlayer::SearchTogether(OnlineDevices& devices, const std::string& game) {
+  using D = OnlineDevices::Device;
+  for (D d : {D::A, D::B})
+    devices.on(d, [](Harness& h) {
+      h.load(MatchColors::MenuScene);
+      ASSERT_TRUE(h.tap("ChangeGameButton"));
+    });
+  devices.seconds(1);
+  for (D d : {D::A, D::B})
+    devices.on(d, [&game](Harness& h) { ASSERT_TRUE(h.tap(game) && h.tap("ChangeGameButton")); });
+  devices.seconds(1);
+  for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { ASSERT_TRUE(h.tap("OnlineButton")); });
+  devices.seconds(0.2);
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(ConfirmName(h, "Ace", 2) && PlayRandom(h)); });
+  ASSERT_TRUE(devices.runUntil(
+      D::A, [](Harness& h) { return Shown(h, "Lobby"); }, 2));
+  devices.on(D::B, [](Harness& h) { ASSERT_TRUE(ConfirmName(h, "Bo", 3) && PlayRandom(h)); });
 }
 
 bool OnlinePlayer::PickColour(Harness& h, const std::string& colour) {

@@ -4,6 +4,7 @@
 
 #include "online/MultiPlayer.h"
 #include "tests/support/Harness.h"
+#include "tests/support/OnlineDevices.h"
 
 // What a player does on the menu's online panels, tap by tap, for the online tests.
 class OnlinePlayer {
@@ -18,6 +19,9 @@ class OnlinePlayer {
   static bool JoinRoom(Harness& h, const std::string& room);
   // Starts the automatic search.
   static bool PlayRandom(Harness& h);
+  // Takes both devices from the menu to the automatic search of game (MatchColors::Ludo or ::Snake):
+  // A, "Ace" with avatar 2, searches first and waits in its lobby; then B, "Bo" with avatar 3.
+  static void SearchTogether(OnlineDevices& devices, const std::string& game);
   // In a named room's lobby: opens the colour choice from the own row and picks colour.
   static bool PickColour(Harness& h, const std::string& colour);
 

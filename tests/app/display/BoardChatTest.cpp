@@ -6,8 +6,7 @@
 #include <string>
 
 #include "DisplayRun.h"
-#include "app/GameWindow.h"
-#include "app/PngWriter.h"
+#include "WorldShot.h"
 #include "match/MatchColors.h"
 #include "tests/support/OnlineDevices.h"
 #include "tests/support/OnlinePlayer.h"
@@ -26,21 +25,7 @@ class BoardChat : public ::testing::TestWithParam<std::string> {
 
   void SetUp() override {
     const std::string game = GetParam() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake;
-    for (D d : {D::A, D::B})
-      devices.on(d, [](Harness& h) {
-        h.load(MatchColors::MenuScene);
-        ASSERT_TRUE(h.tap("ChangeGameButton"));
-      });
-    devices.seconds(1);
-    for (D d : {D::A, D::B})
-      devices.on(d, [&game](Harness& h) { ASSERT_TRUE(h.tap(game) && h.tap("ChangeGameButton")); });
-    devices.seconds(1);
-    for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { ASSERT_TRUE(h.tap("OnlineButton")); });
-    devices.seconds(0.2);
-    devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Ace", 2) && P::PlayRandom(h)); });
-    ASSERT_TRUE(devices.runUntil(
-        D::A, [](Harness& h) { return P::Shown(h, "Lobby"); }, 2));
-    devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Bo", 3) && P::PlayRandom(h)); });
+    ASSERT_NO_FATAL_FAILURE(P::SearchTogether(devices, game));
     for (D d : {D::A, D::B})
       ASSERT_TRUE(devices.runUntil(
           d,
@@ -52,22 +37,9 @@ class BoardChat : public ::testing::TestWithParam<std::string> {
   PngReader::Picture Shoot(D d, const std::string& name) {
     PngReader::Picture picture;
     devices.on(d, [&](Harness& h) {
-      app::GameWindow::Options shape;
-      shape.width = 720, shape.height = 1280, shape.hidden = true;
-      shape.offscreenWidth = 720, shape.offscreenHeight = 1280;
-      std::string error;
-      auto window = app::GameWindow::open(shape, error);
-      ASSERT_TRUE(window) << error;
-      window->art().setLog(&h.world().log());
-      window->render(h.world(), h.world().time());
-      int width = 0, height = 0;
-      auto pixels = window->readPixels(width, height);
-      ASSERT_TRUE(pixels);
-      const std::string file = folder_ + "/" + name + ".png";
-      ASSERT_TRUE(app::PngWriter::write(file, *pixels, width, height));
-      auto read = PngReader::read(file);
-      ASSERT_TRUE(read);
-      picture = *read;
+      auto shot = WorldShot::take(h.world(), folder_ + "/" + name + ".png");
+      ASSERT_TRUE(shot) << name;
+      picture = *shot;
       EXPECT_FALSE(h.logged("no painting")) << name;
     });
     return picture;

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "DisplayRun.h"
-#include "app/GameWindow.h"
-#include "app/PngWriter.h"
+#include "WorldShot.h"
 #include "frontend/Palette.h"
 #include "online/MultiPlayer.h"
 #include "tests/support/OnlineDevices.h"
@@ -30,22 +29,9 @@ class OnlinePanels : public ::testing::Test {
   PngReader::Picture Shoot(D d, const std::string& name) {
     PngReader::Picture picture;
     devices.on(d, [&](Harness& h) {
-      app::GameWindow::Options shape;
-      shape.width = 720, shape.height = 1280, shape.hidden = true;
-      shape.offscreenWidth = 720, shape.offscreenHeight = 1280;
-      std::string error;
-      auto window = app::GameWindow::open(shape, error);
-      ASSERT_TRUE(window) << error;
-      window->art().setLog(&h.world().log());
-      window->render(h.world(), h.world().time());
-      int width = 0, height = 0;
-      auto pixels = window->readPixels(width, height);
-      ASSERT_TRUE(pixels);
-      const std::string file = folder_ + "/" + name + ".png";
-      ASSERT_TRUE(app::PngWriter::write(file, *pixels, width, height));
-      auto read = PngReader::read(file);
-      ASSERT_TRUE(read);
-      picture = *read;
+      auto shot = WorldShot::take(h.world(), folder_ + "/" + name + ".png");
+      ASSERT_TRUE(shot) << name;
+      picture = *shot;
       EXPECT_FALSE(h.logged("no painting")) << name << ": every online picture has its painting";
     });
     return picture;
