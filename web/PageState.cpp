@@ -34,6 +34,15 @@ nlohmann::json resultRows(const WinnerList& results) {
   }
   return rows;
 }
+
+// The names of the ghutis that blink, offered for the roll just made, colour by colour in scene order.
+nlohmann::json blinking(const eng::World& w) {
+  nlohmann::json names = nlohmann::json::array();
+  for (const std::string& colour : MatchColors::All())
+    for (const eng::Object* g : w.tagged(colour))
+      if (g->animator && g->animator->enabled && g->animator->getBool("Blink")) names.push_back(g->name());
+  return names;
+}
 }  // namespace
 
 std::string PageState::Describe(const eng::World& w) {
@@ -43,15 +52,18 @@ std::string PageState::Describe(const eng::World& w) {
   s["mine"] = MultiPlayer::MineIs;
   const eng::Object* dice = nullptr;
   std::string turn;
+  bool choosing = false;
   if (const DiceAndTurn* t = DiceAndTurn::turn.get(); t && w.activeScene() == "GamePlay") {
     turn = t->IsTurnOf;
     dice = t->Dice.get();
+    choosing = t->AllowedSelection;
   } else if (const DiceAndTurnSnake* t = DiceAndTurnSnake::turn.get();
              t && w.activeScene() == "GamePlaySnake") {
     turn = t->IsTurnOf;
     dice = t->Dice.get();
   }
   s["turn"] = turn;
+  s["choosing"] = choosing;
   s["face"] = faceOf(dice);
   nlohmann::json winners = nlohmann::json::array(), places = nlohmann::json::array();
   nlohmann::json rows = nlohmann::json::array();
@@ -73,6 +85,7 @@ std::string PageState::Describe(const eng::World& w) {
   s["rows"] = rows;
   const std::string board = dice ? Board(w) : std::string();
   s["board"] = board;
+  s["blinking"] = dice ? blinking(w) : nlohmann::json::array();
   s["digest"] = Digest(board);
   return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

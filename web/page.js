@@ -125,8 +125,8 @@ Module.ludoPage = {
     return Module.ccall('ludo_text_of', 'string', ['string'], [path]);
   },
 
-  // The game's state, read without changing it: {scene, online, mine, turn, face, winners, places, over,
-  // rows, board, digest}; for automation, which compares two devices' matches by it.
+  // The game's state, read without changing it: {scene, online, mine, turn, face, choosing, winners,
+  // places, over, rows, board, blinking, digest}; for automation, which compares two devices' matches by it.
   state() {
     return JSON.parse(Module.ccall('ludo_state', 'string', [], []));
   },
