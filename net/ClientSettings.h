@@ -9,7 +9,8 @@
 namespace net {
 
 // What the front-end tells the game's network client: the server's address, the deployment's
-// service settings, and how patiently it connects and watches the connection (seconds).
+// service settings, how patiently it connects and watches the connection (seconds), and how fast
+// the server lets it send.
 struct ClientSettings {
   std::string server = ServerAddress::kLocal;
   eng::ServiceSettings service;
@@ -18,7 +19,14 @@ struct ClientSettings {
   double pingAfter = 2;       // silence from the server before it is pinged
   double deadAfter = 6;       // silence after which the connection counts as broken
   double partingTime = 2;     // how long a goodbye may take before its connection is cut
-  size_t maxHeld = 256;       // messages kept for the server while a resume is under way
+  size_t maxHeld = 256;       // messages waiting to go to the server (paced, or during a resume)
+  // The server's limits on what one connection sends, per second of the server's clock, until its
+  // welcome tells its own: all messages, and chat texts.
+  double messagesPerSecond = 30;
+  double messageBurst = 60;
+  double chatPerSecond = 2;
+  double chatBurst = 5;
+  double clockRate = 1;  // game seconds per second of the server's clock (the wall clock)
 };
 
 }  // namespace net

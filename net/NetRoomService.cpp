@@ -155,7 +155,12 @@ void NetRoomService::writeStream() {
   if (scratch_.empty()) return;
   if (stream_.onChangeOnly && scratch_ == lastStream_) return;
   lastStream_ = scratch_;
-  session_.send({{"t", P::kStream}, {"values", Codec::fromStream(lastStream_)}});
+  sendStream();
+}
+
+void NetRoomService::sendStream() {
+  // Only the newest values matter: a tick still waiting for the message budget is replaced.
+  session_.send({{"t", P::kStream}, {"values", Codec::fromStream(lastStream_)}}, P::kStream);
 }
 
 void NetRoomService::request(const std::string& type, Json message, NetChatClient* chat) {
@@ -258,6 +263,11 @@ void NetRoomService::settle(Inbound& in) {
       answered({P::kChatSub});
     } else if (is(about, P::kChatPub) && !pendingChat_.empty()) {
       pendingChat_.pop_front();
+    } else if (Codec::textField(m, "code") == P::kRate) {
+      // Something went over the rate after all and was dropped, unsaid which: the settings and the
+      // last stream values go again (the server relays values only when they differ from what it
+      // relayed from us last, so a copy of what did arrive goes nowhere).
+      sendState();
     }
   }
 }
@@ -270,15 +280,26 @@ void NetRoomService::sendAgain() {
     if (p.written) session_.send(p.message);
   for (PendingChat& c : pendingChat_)
     if (c.written) session_.send({{"t", P::kChatPub}, {"channel", c.channel}, {"text", c.text}});
+  sendRoomState();
+}
+
+void NetRoomService::sendState() {
+  session_.send({{"t", P::kLobby}, {"in", inLobby_}});
+  if (!nickname_.empty()) session_.send({{"t", P::kNick}, {"name", nickname_}});
+  if (!properties_.empty()) session_.send({{"t", P::kProps}, {"props", Codec::fromProperties(properties_)}});
+  sendRoomState();
+}
+
+void NetRoomService::sendRoomState() {
   if (!inRoomOnServer_) return;
   if (!myRoomProps_.empty())
     session_.send({{"t", P::kRoomProps}, {"props", Codec::fromProperties(myRoomProps_)}});
   if (myOpen_) session_.send({{"t", P::kRoomOpen}, {"open", *myOpen_}});
   if (myVisible_) session_.send({{"t", P::kRoomVisible}, {"visible", *myVisible_}});
   if (askedMaster_) session_.send({{"t", P::kMaster}, {"actor", askedMaster_}});
-  // The server relays it only if it differs from what it relayed last, so a copy that did arrive
-  // goes nowhere.
-  if (!lastStream_.empty()) session_.send({{"t", P::kStream}, {"values", Codec::fromStream(lastStream_)}});
+  // The server relays it only if it differs from what it relayed from us last, so a copy that did
+  // arrive goes nowhere.
+  if (!lastStream_.empty()) sendStream();
 }
 
 void NetRoomService::deliver(Inbound& in) {
@@ -440,6 +461,11 @@ bool NetRoomService::subscribeChat(NetChatClient& chat, const std::vector<std::s
 
 bool NetRoomService::publishChat(const std::string& channel, const std::string& text) {
   if (!session_.connected()) return false;
+  // A text over the server's chat rate would be dropped there: it is refused here instead.
+  if (!session_.chatBudget().take()) {
+    note("chat: too many texts in a row; this one was not sent");
+    return false;
+  }
   bool written = session_.send({{"t", P::kChatPub}, {"channel", channel}, {"text", text}});
   // Only a text the server will send back to us can be known to have arrived.
   if (channels_.count(channel) && inRoomOnServer_) {

@@ -22,10 +22,11 @@ class NetChatClient;
 // server's answers and room events, kept in arrival order, reach the game's listener when pumped,
 // each applied to this device's view of its room just before the listener hears of it. The state
 // stream is written at the configured ticks while this device is the master client, only when it
-// changed. After a short drop the session resumes; whatever may have been lost on the way to the
-// server then (unanswered requests, the latest properties, the last stream values, chat texts not
-// yet seen back) is sent again, so the game notices nothing. The chat clients share this one
-// connection: the server delivers chat within the room.
+// changed; a tick that must wait for the server's message rate is replaced by a newer one, so the
+// newest values always go out. A chat text over the server's chat rate is refused at once. After a short drop
+// the session resumes; whatever may have been lost on the way to the server then (unanswered requests, the
+// latest properties, the last stream values, chat texts not yet seen back) is sent again, so the game notices
+// nothing. The chat clients share this one connection: the server delivers chat within the room.
 class NetRoomService : public eng::RoomService, private SessionListener {
  public:
   using Json = Codec::Json;
@@ -78,7 +79,7 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   void removeChat(NetChatClient& chat);
   // Asks for channels on behalf of chat; false when not connected.
   bool subscribeChat(NetChatClient& chat, const std::vector<std::string>& channels);
-  // Publishes text on channel; false when not connected.
+  // Publishes text on channel; false when not connected or over the server's chat rate.
   bool publishChat(const std::string& channel, const std::string& text);
 
  private:
@@ -120,7 +121,13 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   std::optional<Pending> answered(std::initializer_list<const char*> types);
   // After a resume: what may have been lost on its way to the server goes again.
   void sendAgain();
+  // The player's and the room's settings and the last stream values, again.
+  void sendState();
+  // What this device set in its room and the last stream values, again (when in a room).
+  void sendRoomState();
   void writeStream();
+  // Sends the last stream values, replacing a tick that still waits to go out.
+  void sendStream();
   // Forgets what this device set in a room it is leaving or has left.
   void forgetRoomBooks();
   eng::RoomPlayer* player(int actor);

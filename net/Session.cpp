@@ -37,6 +37,12 @@ std::optional<uint64_t> place(const Codec::Json& message, const char* key) {
 Session::Session(Transport& transport, const ClientSettings& settings, SessionListener& listener)
     : transport_(transport), settings_(settings), listener_(listener) {
   address_ = ServerAddress::parse(settings_.server, &addressError_);
+  makeBudgets();
+}
+
+void Session::makeBudgets() {
+  messages_ = SendBudget(settings_.messagesPerSecond, settings_.messageBurst, settings_.clockRate);
+  chat_ = SendBudget(settings_.chatPerSecond, settings_.chatBurst, settings_.clockRate);
 }
 
 Session::~Session() {
@@ -56,7 +62,7 @@ void Session::connect(const eng::ServiceSettings& service) {
   token_.clear();
   rid_ = seq_ = mseq_ = 0;
   fatal_.clear();
-  held_.clear();
+  outbox_.clear();
   nextAttempt_ = std::max(now_, lastFailure_ + settings_.retryInterval);
   if (nextAttempt_ <= now_) attempt();
 }
@@ -72,24 +78,40 @@ void Session::disconnect() {
   }
   dropLink();
   state_ = State::Offline;
-  held_.clear();
+  outbox_.clear();
   token_.clear();
 }
 
-bool Session::send(const Json& message) {
-  if (state_ == State::Up && link_ && linkOpen_) {
-    link_->send(Codec::text(message));
+bool Session::send(const Json& message, const std::string& slot) {
+  if (state_ != State::Up && state_ != State::Resuming) return false;
+  std::string text = Codec::text(message);
+  if (!slot.empty()) {
+    auto waiting =
+        std::find_if(outbox_.begin(), outbox_.end(), [&](const Outgoing& o) { return o.slot == slot; });
+    if (waiting != outbox_.end()) {
+      waiting->text = std::move(text);
+      return false;
+    }
+  }
+  if (outbox_.empty() && state_ == State::Up && link_ && linkOpen_ && messages_.take()) {
+    link_->send(std::move(text));
     return true;
   }
-  if (state_ == State::Resuming) {
-    held_.push_back(Codec::text(message));
-    while (held_.size() > settings_.maxHeld) held_.pop_front();
-  }
+  outbox_.push_back({std::move(text), slot});
+  while (outbox_.size() > settings_.maxHeld) outbox_.pop_front();
   return false;
+}
+
+void Session::flush() {
+  while (!outbox_.empty() && state_ == State::Up && link_ && linkOpen_ && messages_.take()) {
+    link_->send(std::move(outbox_.front().text));
+    outbox_.pop_front();
+  }
 }
 
 void Session::poll() {
   transport_.poll();
+  flush();
 }
 
 void Session::advance(double dt) {
@@ -97,7 +119,10 @@ void Session::advance(double dt) {
   // A long step is time nobody listened (a page asleep in the background, a stalled frame), not
   // the server's silence: it counts as just enough silence to ask the server at once.
   if (dt > settings_.pingAfter) lastHeard_ = std::max(lastHeard_, now_ - settings_.pingAfter);
+  messages_.pass(dt);
+  chat_.pass(dt);
   transport_.poll();
+  flush();
   if (parting_ && now_ - partingSince_ >= settings_.partingTime) {
     parting_.reset();
     partingPort_.reset();
@@ -142,10 +167,14 @@ void Session::advance(double dt) {
         lastPing_ = now_;
         // A WebSocket ping where the transport shows pongs; else the protocol's own beat, which
         // the server answers at once.
-        if (transport_.hearsHeartbeats())
+        if (transport_.hearsHeartbeats()) {
           link_->ping();
-        else
+        } else {
+          // A beat counts against the server's rate like any message; it goes even when the
+          // budget is spent, as one every few seconds fits in its margin.
+          messages_.take();
           link_->send(Codec::text({{"t", Protocol::kBeat}}));
+        }
       }
       break;
     }
@@ -173,6 +202,10 @@ void Session::opened(Port& port) {
   if (&port != port_.get()) return;
   linkOpen_ = true;
   lastHeard_ = now_;
+  // The server's buckets start full for every connection; the hello or resume takes one message.
+  messages_.refill();
+  chat_.refill();
+  messages_.take();
   if (state_ == State::Connecting) {
     link_->send(Codec::text({{"t", Protocol::kHello},
                              {"v", Protocol::kVersion},
@@ -207,6 +240,8 @@ void Session::received(Port& port, const std::string& text) {
       return;
     }
     if (code == Protocol::kVersionMismatch || code == Protocol::kServerFull) fatal_ = why;
+    // Some message went over the server's rate after all: send slower from now on.
+    if (code == Protocol::kRate) messages_.slowDown();
     listener_.onMessage(*message);
     return;
   }
@@ -215,6 +250,17 @@ void Session::received(Port& port, const std::string& text) {
     token_ = Codec::textField(*message, "token").value_or("");
     auto grace = message->find("grace");
     grace_ = grace != message->end() && grace->is_number() ? grace->get<double>() : 0;
+    // A server that announces its limits is paced by them; one that does not, by the settings'.
+    auto limit = [&](const char* key, double& into) {
+      auto it = message->find(key);
+      if (it != message->end() && it->is_number() && it->get<double>() > 0) into = it->get<double>();
+    };
+    limit("rate", settings_.messagesPerSecond);
+    limit("burst", settings_.messageBurst);
+    limit("chatRate", settings_.chatPerSecond);
+    limit("chatBurst", settings_.chatBurst);
+    makeBudgets();
+    messages_.take();  // the hello
     state_ = State::Up;
     lastPing_ = now_;
     listener_.onUp();
@@ -307,17 +353,27 @@ void Session::finishResume() {
   lastHeard_ = now_;
   lastPing_ = now_;
   ++resumes_;
+  // What the client sends again goes before what waited during the drop, which is newer.
+  std::deque<Outgoing> waited;
+  waited.swap(outbox_);
   listener_.onResumed();
-  while (!held_.empty() && state_ == State::Up && link_) {
-    link_->send(std::move(held_.front()));
-    held_.pop_front();
+  for (Outgoing& o : waited) {
+    auto same = o.slot.empty() ? outbox_.end()
+                               : std::find_if(outbox_.begin(), outbox_.end(),
+                                              [&](const Outgoing& w) { return w.slot == o.slot; });
+    if (same != outbox_.end())
+      same->text = std::move(o.text);
+    else
+      outbox_.push_back(std::move(o));
   }
+  while (outbox_.size() > settings_.maxHeld) outbox_.pop_front();
+  flush();
 }
 
 void Session::giveUp(const std::string& cause) {
   dropLink();
   state_ = State::Offline;
-  held_.clear();
+  outbox_.clear();
   token_.clear();
   lastFailure_ = now_;
   listener_.onLost(cause);

@@ -10,6 +10,7 @@
 #include "net/Codec.h"
 #include "net/Link.h"
 #include "net/LinkListener.h"
+#include "net/SendBudget.h"
 #include "net/ServerAddress.h"
 #include "net/SessionListener.h"
 #include "net/Transport.h"
@@ -23,6 +24,11 @@ namespace net {
 // breaks it opens a new one and resumes within the server's grace, so that the client above sees
 // every message once and in order and never notices a short drop. Only when the grace has passed,
 // or the server refuses, is the session lost.
+//
+// What the client sends keeps within the server's message rate: a message the budget has no room
+// for waits its turn, in order, and goes as soon as the budget allows, so the server never drops
+// one for the rate. A message sent for a slot (the state stream's latest values, say) replaces
+// the one of that slot still waiting, so that only the newest waits.
 //
 // Nothing here runs by itself: advance does the input and output and lets time pass.
 class Session {
@@ -48,9 +54,10 @@ class Session {
   void connect(const eng::ServiceSettings& service);
   // Says goodbye (the player leaves the server at once) and goes offline without a report.
   void disconnect();
-  // Sends message now (true), or keeps it for after the resume under way (false; also false and
-  // dropped when there is no session).
-  bool send(const Json& message);
+  // Sends message now (true), or keeps it to send itself as soon as the message budget or the
+  // resume under way allows (false; also false and dropped when there is no session). A message
+  // for a non-empty slot replaces the one of that slot still waiting, in its place.
+  bool send(const Json& message, const std::string& slot = {});
   // Lets dt seconds pass: does the ready input and output, pings a silent server, treats a
   // connection silent too long as broken, retries, and gives up once the grace is over. A step
   // longer than the ping interval counts as no more silence than that interval.
@@ -68,6 +75,10 @@ class Session {
   double now() const { return now_; }
   // How many times a broken connection has been resumed.
   int resumes() const { return resumes_; }
+  // Messages waiting to be sent.
+  size_t waiting() const { return outbox_.size(); }
+  // The budget of chat texts the server takes from this connection.
+  SendBudget& chatBudget() { return chat_; }
 
  private:
   // Hears one connection and passes what it hears on, if that connection is still the session's.
@@ -80,7 +91,17 @@ class Session {
     Session& session;
   };
 
+  // A message waiting to go out, and its slot (empty: none).
+  struct Outgoing {
+    std::string text;
+    std::string slot;
+  };
+
   void attempt();
+  // Sends what waits, as far as the message budget allows.
+  void flush();
+  // Budgets for the server's limits, full, as settings say them.
+  void makeBudgets();
   void opened(Port& port);
   void received(Port& port, const std::string& text);
   void heard(Port& port);
@@ -125,9 +146,11 @@ class Session {
   uint64_t mseq_ = 0;  // the last message outside rooms received
   double droppedAt_ = 0;
   bool resumeAnswered_ = false;
-  uint64_t replaying_ = 0;  // messages still to come of a resume's missed ones
-  std::string fatal_;       // the server's reason when it has said it will close for good
-  std::deque<std::string> held_;
+  uint64_t replaying_ = 0;       // messages still to come of a resume's missed ones
+  std::string fatal_;            // the server's reason when it has said it will close for good
+  std::deque<Outgoing> outbox_;  // messages not yet written, oldest first
+  SendBudget messages_;
+  SendBudget chat_;
   int resumes_ = 0;
 };
 

@@ -219,7 +219,11 @@ void RoomManager::hello(Connection& c, const Json& msg, double now) {
   sendDirect(c, {{"t", Protocol::kWelcome},
                  {"v", Protocol::kVersion},
                  {"token", token},
-                 {"grace", limits_.resumeGrace}});
+                 {"grace", limits_.resumeGrace},
+                 {"rate", limits_.messagesPerSecond},
+                 {"burst", limits_.messageBurst},
+                 {"chatRate", limits_.chatPerSecond},
+                 {"chatBurst", limits_.chatBurst}});
   logLine(Logger::Level::Debug, now, describe(c.id) + "player " + std::to_string(id) + " said hello");
 }
 

@@ -210,5 +210,6 @@ net::ClientSettings ServerMatchRun::Client(const SimOptions& options, const std:
   s.pingAfter *= k;
   s.deadAfter *= k;
   s.partingTime *= k;
+  s.clockRate = k;  // the server's rate limits count wall seconds
   return s;
 }

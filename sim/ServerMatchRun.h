@@ -22,7 +22,7 @@ class ServerMatchRun {
   static SimReport Run(const SimOptions& options, std::ostream& out);
   // The network client's settings for a device of the run under application id app and version.
   // The client counts time by the game's clock, which runs options.speed times the wall clock, so
-  // its patience is scaled to stay the same in wall seconds.
+  // its patience is scaled to stay the same in wall seconds, and so is the pace at which it sends.
   static net::ClientSettings Client(const SimOptions& options, const std::string& app,
                                     const std::string& version);
 };

@@ -20,12 +20,13 @@ class LiveServer {
  public:
   static constexpr double kGrace = 1.5;
 
-  LiveServer() : serving_(config()) {}
+  explicit LiveServer(const server::ServerLimits& limits = {}) : serving_(config(limits)) {}
   unsigned short port() const { return serving_.port(); }
 
  private:
-  static server::ServerConfig config() {
+  static server::ServerConfig config(const server::ServerLimits& limits) {
     server::ServerConfig c;
+    c.limits = limits;
     c.limits.resumeGrace = kGrace;
     return c;
   }
@@ -39,7 +40,7 @@ class LiveServerTest : public ::testing::Test {
   // A device reaching the server at port (the server's own unless told) whose player is nick.
   Device& device(const std::string& nick, unsigned short port = 0) {
     auto& d = devices.emplace_back(std::make_unique<Device>(std::make_unique<net::WebSocketTransport>(),
-                                                            testSettings(url(port ? port : server.port()))));
+                                                            testSettings(url(port ? port : server->port()))));
     d->rooms().setNickname(nick);
     d->connect();
     EXPECT_TRUE(until([&] { return d->game.has("master server"); })) << nick;
@@ -75,7 +76,13 @@ class LiveServerTest : public ::testing::Test {
     return *chats.back();
   }
 
-  LiveServer server;
+  // Starts again with a server of limits (before any device is made).
+  void useLimits(const server::ServerLimits& limits) {
+    devices.clear();
+    server = std::make_unique<LiveServer>(limits);
+  }
+
+  std::unique_ptr<LiveServer> server = std::make_unique<LiveServer>();
   std::deque<std::unique_ptr<Device>> devices;
   std::vector<std::unique_ptr<eng::ChatService>> chats;
 };
@@ -121,7 +128,7 @@ TEST_F(LiveServerTest, PlayersMeetByNameAndAtRandomAndTalkInTheirRoomOnly) {
 }
 
 TEST_F(LiveServerTest, ACutWithinTheGraceIsResumedUnnoticed) {
-  LoopbackProxy proxy(server.port());
+  LoopbackProxy proxy(server->port());
   Device& ann = device("Ann", proxy.port());
   Device& bea = device("Bea", proxy.port());
   meet(ann, bea, "Cut");
@@ -147,7 +154,7 @@ TEST_F(LiveServerTest, ACutWithinTheGraceIsResumedUnnoticed) {
 }
 
 TEST_F(LiveServerTest, AfterTheGraceTheDropIsADepartureForBoth) {
-  LoopbackProxy proxy(server.port());
+  LoopbackProxy proxy(server->port());
   Device& ann = device("Ann", proxy.port());
   Device& bea = device("Bea");
   meet(ann, bea, "Gone");
@@ -165,10 +172,88 @@ TEST_F(LiveServerTest, AfterTheGraceTheDropIsADepartureForBoth) {
   EXPECT_TRUE(until([&] { return ann.game.count("master server") == 2; }));
 }
 
+// The master writes a new stream value every frame, far faster than a connection may send, and
+// sets its properties in a burst too: the other device reads the values in order up to the last
+// one and sees the last properties, and the server refuses nothing. Against the default limits and
+// against a server whose welcome announces tighter ones.
+TEST_F(LiveServerTest, ABurstBeyondTheRateArrivesWithItsLastValuesAndNothingIsRefused) {
+  server::ServerLimits tight;
+  tight.messagesPerSecond = 10;
+  tight.messageBurst = 12;
+  for (const server::ServerLimits& limits : {server::ServerLimits{}, tight}) {
+    SCOPED_TRACE("messages per second " + std::to_string(limits.messagesPerSecond));
+    useLimits(limits);
+    Device& ann = device("Ann");
+    Device& bea = device("Bea");
+    std::vector<std::string> notes;
+    ann.services.setLog([&](const std::string& line) { notes.push_back(line); });
+    meet(ann, bea, "Burst");
+    ann.rooms().setStreamSettings({0, true});  // a tick every frame
+    for (int i = 1; i <= 20; ++i) ann.rooms().setLocalProperties({{"step", i}});
+    int written = 0;
+    until([&] {
+      ann.game.write = {std::to_string(++written)};
+      return written == 500;
+    });
+    ASSERT_EQ(written, 500);
+    ASSERT_TRUE(until([&] { return bea.game.has("read 500"); }, 10));
+    ASSERT_TRUE(until([&] {
+      const eng::Properties& props = bea.rooms().room()->players[0].properties;
+      auto step = props.find("step");
+      return step != props.end() && step->second == eng::PropertyValue(20);
+    }));
+    run(1.5);  // long enough for a refused message to be told
+    int last = 0;
+    for (const std::string& e : bea.game.events) {
+      if (e.rfind("read ", 0) != 0) continue;
+      int value = std::stoi(e.substr(5));
+      EXPECT_GT(value, last) << "read out of order or twice";
+      last = value;
+    }
+    EXPECT_EQ(last, 500);
+    EXPECT_EQ(notes, std::vector<std::string>{});
+    EXPECT_FALSE(ann.game.has("disconnected"));
+    EXPECT_TRUE(ann.rooms().isConnected());
+  }
+}
+
+// Chat texts beyond what the server takes in a row: every text the client says it sent arrives,
+// and the client refuses the others at once instead of losing them on the way.
+TEST_F(LiveServerTest, ChatBeyondItsRateIsRefusedHereAndNothingSentIsLost) {
+  Device& ann = device("Ann");
+  Device& bea = device("Bea");
+  meet(ann, bea, "Chat");
+  RecordingChat annHeard, beaHeard;
+  eng::ChatService& annChat = chat(ann, annHeard);
+  eng::ChatService& beaChat = chat(bea, beaHeard);
+  ASSERT_TRUE(until([&] { return !annHeard.events.empty() && !beaHeard.events.empty(); }));
+  annChat.subscribe({"Quorvane"});
+  beaChat.subscribe({"Quorvane"});
+  ASSERT_TRUE(until([&] {
+    return annHeard.events.back() == "subscribed Quorvane" && beaHeard.events.back() == "subscribed Quorvane";
+  }));
+
+  std::vector<std::string> sent;
+  for (int i = 1; i <= 8; ++i) {
+    std::string text = "m" + std::to_string(i) + "~RedPanel";
+    if (annChat.publish("Quorvane", text)) sent.push_back("Ann: " + text);
+  }
+  EXPECT_GE(sent.size(), 3u);
+  EXPECT_LT(sent.size(), 8u);
+  run(1.5);
+  EXPECT_EQ(beaHeard.messages_, sent);
+  EXPECT_EQ(annHeard.messages_, sent);
+
+  // Given time, the budget refills and a text goes again.
+  ASSERT_TRUE(annChat.publish("Quorvane", "again~RedPanel"));
+  ASSERT_TRUE(until([&] { return beaHeard.messages_.size() == sent.size() + 1; }));
+  EXPECT_EQ(beaHeard.messages_.back(), "Ann: again~RedPanel");
+}
+
 TEST_F(LiveServerTest, NothingListeningIsADisconnection) {
   unsigned short unused;
   {
-    LoopbackProxy probe(server.port());
+    LoopbackProxy probe(server->port());
     unused = probe.port();
   }
   auto& d = devices.emplace_back(

@@ -24,9 +24,10 @@ class NetClientTest : public ::testing::Test {
 
   // A connected device whose player is called nick; without heartbeats it is like a browser's,
   // whose WebSocket shows neither pings nor pongs.
-  Device& device(const std::string& nick, bool connect = true, bool heartbeats = true) {
-    auto& d = devices.emplace_back(std::make_unique<Device>(std::make_unique<Through>(server, heartbeats),
-                                                            testSettings("ws://127.0.0.1:9")));
+  Device& device(const std::string& nick, bool connect = true, bool heartbeats = true,
+                 net::ClientSettings settings = testSettings("ws://127.0.0.1:9")) {
+    auto& d = devices.emplace_back(
+        std::make_unique<Device>(std::make_unique<Through>(server, heartbeats), settings));
     d->rooms().setNickname(nick);
     if (connect) {
       d->connect();
@@ -174,6 +175,28 @@ TEST_F(NetClientTest, StreamComesFromTheMasterOnlyAndOnlyWhenChanged) {
   run(1);
   EXPECT_EQ(ann.game.count("read not the master"), 1);
   EXPECT_EQ(bea.game.count("read t,4,f,n,dev,123456"), 1);
+}
+
+// A client whose clock runs slower than the server's sends faster than it means to: the server
+// refuses some of its stream writes. The client slows down, sends its last values again, and the
+// other device still reads the last ones, once; the connection stays.
+TEST_F(NetClientTest, AfterARateRefusalTheClientSlowsDownAndItsLastValuesStillArrive) {
+  net::ClientSettings skewed = testSettings("ws://127.0.0.1:9");
+  skewed.clockRate = 0.8;
+  Device& ann = device("Ann", true, true, skewed);
+  Device& bea = device("Bea");
+  meet(ann, bea);
+  ann.rooms().setStreamSettings({0, true});  // a tick every frame
+  for (int i = 1; i <= 400; ++i) {
+    ann.game.write = {i};
+    step();
+  }
+  ASSERT_NE(server.log().find("rate"), std::string::npos) << "the server refused nothing";
+  ASSERT_TRUE(until([&] { return bea.game.has("read 400"); }));
+  run(2);
+  EXPECT_EQ(bea.game.count("read 400"), 1);
+  EXPECT_FALSE(ann.game.has("disconnected"));
+  EXPECT_TRUE(ann.rooms().isConnected());
 }
 
 TEST_F(NetClientTest, ChatReachesTheSendersRoomOnlyWithTheServersSenderName) {
