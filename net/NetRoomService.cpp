@@ -54,13 +54,19 @@ void NetRoomService::disconnect() {
 void NetRoomService::setNickname(const std::string& nickname) {
   nickname_ = nickname;
   if (eng::RoomPlayer* me = localPlayer()) me->nickname = nickname;
-  session_.send({{"t", P::kNick}, {"name", nickname}});
+  session_.send({{"t", P::kNick}, {"name", nickname}}, P::kNick);
 }
 
 void NetRoomService::setLocalProperties(const eng::Properties& props) {
   for (const auto& [key, value] : props) properties_[key] = value;
   if (eng::RoomPlayer* me = localPlayer()) me->properties = properties_;
-  session_.send({{"t", P::kProps}, {"props", Codec::fromProperties(props)}});
+  sendProps(props);
+}
+
+void NetRoomService::sendProps(const eng::Properties& changed) {
+  // A change still waiting to go out is replaced by the whole table, which holds it and this one.
+  const eng::Properties& props = session_.waiting(propsNumber_) ? properties_ : changed;
+  propsNumber_ = session_.send({{"t", P::kProps}, {"props", Codec::fromProperties(props)}}, P::kProps);
 }
 
 void NetRoomService::createRoom(const std::string& name, const eng::RoomOptions& options) {
@@ -91,26 +97,26 @@ void NetRoomService::leaveRoom() {
 
 void NetRoomService::joinLobby() {
   inLobby_ = true;
-  session_.send({{"t", P::kLobby}, {"in", true}});
+  session_.send({{"t", P::kLobby}, {"in", true}}, P::kLobby);
 }
 
 void NetRoomService::leaveLobby() {
   inLobby_ = false;
-  session_.send({{"t", P::kLobby}, {"in", false}});
+  session_.send({{"t", P::kLobby}, {"in", false}}, P::kLobby);
 }
 
 void NetRoomService::setRoomOpen(bool open) {
   if (!room_) return;
   room_->isOpen = open;
   myOpen_ = open;
-  session_.send({{"t", P::kRoomOpen}, {"open", open}});
+  session_.send({{"t", P::kRoomOpen}, {"open", open}}, P::kRoomOpen);
 }
 
 void NetRoomService::setRoomVisible(bool visible) {
   if (!room_) return;
   room_->isVisible = visible;
   myVisible_ = visible;
-  session_.send({{"t", P::kRoomVisible}, {"visible", visible}});
+  session_.send({{"t", P::kRoomVisible}, {"visible", visible}}, P::kRoomVisible);
 }
 
 void NetRoomService::setRoomProperties(const eng::Properties& props) {
@@ -128,7 +134,7 @@ void NetRoomService::setMasterClient(int actor) {
   if (actor == askedMaster_ && session_.now() - askedMasterAt_ < kMasterRetry) return;
   askedMaster_ = actor;
   askedMasterAt_ = session_.now();
-  session_.send({{"t", P::kMaster}, {"actor", actor}});
+  session_.send({{"t", P::kMaster}, {"actor", actor}}, P::kMaster);
 }
 
 void NetRoomService::pump(double dt) {
@@ -168,8 +174,8 @@ void NetRoomService::request(const std::string& type, Json message, NetChatClien
     refuseLater(type, "not connected to the server");
     return;
   }
-  bool written = session_.send(message);
-  pending_.push_back({type, std::move(message), written, chat});
+  uint64_t number = session_.send(message);
+  pending_.push_back({type, std::move(message), number, chat});
   while (pending_.size() > kMaxPending) pending_.pop_front();
 }
 
@@ -192,8 +198,8 @@ std::optional<NetRoomService::Pending> NetRoomService::answered(std::initializer
 
 void NetRoomService::onUp() {
   // A new player on the server: what the game set before (or before a lost session) goes first.
-  if (!nickname_.empty()) session_.send({{"t", P::kNick}, {"name", nickname_}});
-  if (!properties_.empty()) session_.send({{"t", P::kProps}, {"props", Codec::fromProperties(properties_)}});
+  if (!nickname_.empty()) session_.send({{"t", P::kNick}, {"name", nickname_}}, P::kNick);
+  if (!properties_.empty()) sendProps(properties_);
   inbox_.push_back({Inbound::Kind::Up, {}, {}});
 }
 
@@ -273,30 +279,37 @@ void NetRoomService::settle(Inbound& in) {
 }
 
 void NetRoomService::sendAgain() {
-  session_.send({{"t", P::kLobby}, {"in", inLobby_}});
-  if (!nickname_.empty()) session_.send({{"t", P::kNick}, {"name", nickname_}});
-  if (!properties_.empty()) session_.send({{"t", P::kProps}, {"props", Codec::fromProperties(properties_)}});
+  // What still waits with the session goes out by itself; what was written may have been lost, and
+  // goes first: the player's settings (each replacing its own change still waiting, if any), then
+  // the requests and chat texts. The room's settings follow what waited.
+  sendPlayerState();
   for (Pending& p : pending_)
-    if (p.written) session_.send(p.message);
+    if (!session_.waiting(p.number)) p.number = session_.send(p.message);
   for (PendingChat& c : pendingChat_)
-    if (c.written) session_.send({{"t", P::kChatPub}, {"channel", c.channel}, {"text", c.text}});
+    if (!session_.waiting(c.number))
+      c.number = session_.send({{"t", P::kChatPub}, {"channel", c.channel}, {"text", c.text}});
+  session_.sendAfterWaiting();
   sendRoomState();
 }
 
 void NetRoomService::sendState() {
-  session_.send({{"t", P::kLobby}, {"in", inLobby_}});
-  if (!nickname_.empty()) session_.send({{"t", P::kNick}, {"name", nickname_}});
-  if (!properties_.empty()) session_.send({{"t", P::kProps}, {"props", Codec::fromProperties(properties_)}});
+  sendPlayerState();
   sendRoomState();
+}
+
+void NetRoomService::sendPlayerState() {
+  session_.send({{"t", P::kLobby}, {"in", inLobby_}}, P::kLobby);
+  if (!nickname_.empty()) session_.send({{"t", P::kNick}, {"name", nickname_}}, P::kNick);
+  if (!properties_.empty()) sendProps(properties_);
 }
 
 void NetRoomService::sendRoomState() {
   if (!inRoomOnServer_) return;
   if (!myRoomProps_.empty())
     session_.send({{"t", P::kRoomProps}, {"props", Codec::fromProperties(myRoomProps_)}});
-  if (myOpen_) session_.send({{"t", P::kRoomOpen}, {"open", *myOpen_}});
-  if (myVisible_) session_.send({{"t", P::kRoomVisible}, {"visible", *myVisible_}});
-  if (askedMaster_) session_.send({{"t", P::kMaster}, {"actor", askedMaster_}});
+  if (myOpen_) session_.send({{"t", P::kRoomOpen}, {"open", *myOpen_}}, P::kRoomOpen);
+  if (myVisible_) session_.send({{"t", P::kRoomVisible}, {"visible", *myVisible_}}, P::kRoomVisible);
+  if (askedMaster_) session_.send({{"t", P::kMaster}, {"actor", askedMaster_}}, P::kMaster);
   // The server relays it only if it differs from what it relayed from us last, so a copy that did
   // arrive goes nowhere.
   if (!lastStream_.empty()) sendStream();
@@ -466,10 +479,10 @@ bool NetRoomService::publishChat(const std::string& channel, const std::string& 
     note("chat: too many texts in a row; this one was not sent");
     return false;
   }
-  bool written = session_.send({{"t", P::kChatPub}, {"channel", channel}, {"text", text}});
+  uint64_t number = session_.send({{"t", P::kChatPub}, {"channel", channel}, {"text", text}});
   // Only a text the server will send back to us can be known to have arrived.
   if (channels_.count(channel) && inRoomOnServer_) {
-    pendingChat_.push_back({channel, text, written});
+    pendingChat_.push_back({channel, text, number});
     while (pendingChat_.size() > kMaxPending) pendingChat_.pop_front();
   }
   return true;

@@ -94,14 +94,14 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   struct Pending {
     std::string type;  // the request's message type
     Json message;
-    bool written;  // false: still held by the session, which sends it itself
+    uint64_t number;  // its number with the session, which sends it itself while it waits there
     NetChatClient* chat = nullptr;
   };
   // A chat text on its way, until the server sends it back to us.
   struct PendingChat {
     std::string channel;
     std::string text;
-    bool written;
+    uint64_t number;  // as for a request
   };
 
   void onUp() override;
@@ -123,6 +123,10 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   void sendAgain();
   // The player's and the room's settings and the last stream values, again.
   void sendState();
+  // The player's settings (lobby, nickname, properties), again.
+  void sendPlayerState();
+  // Sends a change of the player's properties (or the whole table, when a change still waits).
+  void sendProps(const eng::Properties& changed);
   // What this device set in its room and the last stream values, again (when in a room).
   void sendRoomState();
   void writeStream();
@@ -144,6 +148,7 @@ class NetRoomService : public eng::RoomService, private SessionListener {
 
   std::string nickname_;
   eng::Properties properties_;
+  uint64_t propsNumber_ = 0;  // the last properties message, with the session
   bool inLobby_ = false;
   std::optional<eng::RoomState> room_;
   int actor_ = 0;

@@ -82,24 +82,34 @@ void Session::disconnect() {
   token_.clear();
 }
 
-bool Session::send(const Json& message, const std::string& slot) {
-  if (state_ != State::Up && state_ != State::Resuming) return false;
+uint64_t Session::send(const Json& message, const std::string& slot) {
+  if (state_ != State::Up && state_ != State::Resuming) return 0;
   std::string text = Codec::text(message);
   if (!slot.empty()) {
     auto waiting =
         std::find_if(outbox_.begin(), outbox_.end(), [&](const Outgoing& o) { return o.slot == slot; });
     if (waiting != outbox_.end()) {
       waiting->text = std::move(text);
-      return false;
+      return waiting->number;
     }
   }
-  if (outbox_.empty() && state_ == State::Up && link_ && linkOpen_ && messages_.take()) {
+  uint64_t number = ++numbered_;
+  size_t place = resending_ ? resentAt_ : outbox_.size();
+  if (place == 0 && state_ == State::Up && link_ && linkOpen_ && messages_.take()) {
     link_->send(std::move(text));
-    return true;
+    return number;
   }
-  outbox_.push_back({std::move(text), slot});
-  while (outbox_.size() > settings_.maxHeld) outbox_.pop_front();
-  return false;
+  outbox_.insert(outbox_.begin() + static_cast<std::ptrdiff_t>(place), {std::move(text), slot, number});
+  if (resending_) ++resentAt_;
+  while (outbox_.size() > settings_.maxHeld) {
+    outbox_.pop_front();
+    if (resentAt_ > 0) --resentAt_;
+  }
+  return number;
+}
+
+bool Session::waiting(uint64_t number) const {
+  return std::any_of(outbox_.begin(), outbox_.end(), [&](const Outgoing& o) { return o.number == number; });
 }
 
 void Session::flush() {
@@ -354,19 +364,10 @@ void Session::finishResume() {
   lastPing_ = now_;
   ++resumes_;
   // What the client sends again goes before what waited during the drop, which is newer.
-  std::deque<Outgoing> waited;
-  waited.swap(outbox_);
+  resending_ = true;
+  resentAt_ = 0;
   listener_.onResumed();
-  for (Outgoing& o : waited) {
-    auto same = o.slot.empty() ? outbox_.end()
-                               : std::find_if(outbox_.begin(), outbox_.end(),
-                                              [&](const Outgoing& w) { return w.slot == o.slot; });
-    if (same != outbox_.end())
-      same->text = std::move(o.text);
-    else
-      outbox_.push_back(std::move(o));
-  }
-  while (outbox_.size() > settings_.maxHeld) outbox_.pop_front();
+  resending_ = false;
   flush();
 }
 

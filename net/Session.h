@@ -54,10 +54,15 @@ class Session {
   void connect(const eng::ServiceSettings& service);
   // Says goodbye (the player leaves the server at once) and goes offline without a report.
   void disconnect();
-  // Sends message now (true), or keeps it to send itself as soon as the message budget or the
-  // resume under way allows (false; also false and dropped when there is no session). A message
-  // for a non-empty slot replaces the one of that slot still waiting, in its place.
-  bool send(const Json& message, const std::string& slot = {});
+  // Sends message now, or keeps it to send itself as soon as the message budget or the resume
+  // under way allows; its number (0: dropped, there is no session). A message for a non-empty slot
+  // replaces the one of that slot still waiting, in its place, and takes its number.
+  uint64_t send(const Json& message, const std::string& slot = {});
+  // True while the message of number has still to be written (it goes out by itself).
+  bool waiting(uint64_t number) const;
+  // While the listener hears of a resume, what it sends goes before the messages that waited
+  // during the drop (they are newer); after this call, behind them.
+  void sendAfterWaiting() { resending_ = false; }
   // Lets dt seconds pass: does the ready input and output, pings a silent server, treats a
   // connection silent too long as broken, retries, and gives up once the grace is over. A step
   // longer than the ping interval counts as no more silence than that interval.
@@ -75,8 +80,8 @@ class Session {
   double now() const { return now_; }
   // How many times a broken connection has been resumed.
   int resumes() const { return resumes_; }
-  // Messages waiting to be sent.
-  size_t waiting() const { return outbox_.size(); }
+  // How many messages wait to be sent.
+  size_t queued() const { return outbox_.size(); }
   // The budget of chat texts the server takes from this connection.
   SendBudget& chatBudget() { return chat_; }
 
@@ -95,6 +100,7 @@ class Session {
   struct Outgoing {
     std::string text;
     std::string slot;
+    uint64_t number = 0;
   };
 
   void attempt();
@@ -149,6 +155,9 @@ class Session {
   uint64_t replaying_ = 0;       // messages still to come of a resume's missed ones
   std::string fatal_;            // the server's reason when it has said it will close for good
   std::deque<Outgoing> outbox_;  // messages not yet written, oldest first
+  uint64_t numbered_ = 0;        // the number of the last message sent
+  bool resending_ = false;       // after a resume, what the client sends again goes first ...
+  size_t resentAt_ = 0;          // ... at this place of the outbox
   SendBudget messages_;
   SendBudget chat_;
   int resumes_ = 0;

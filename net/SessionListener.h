@@ -18,7 +18,7 @@ class SessionListener {
   virtual void onMessage(const Codec::Json& message) = 0;
   // After a drop the session is back: every message missed meanwhile has been reported. Whatever
   // may have been lost on the way to the server can be sent again now, before the messages held
-  // during the drop go out.
+  // during the drop go out (or behind them, after Session::sendAfterWaiting).
   virtual void onResumed() = 0;
   // The session is gone for good: it could not be made, the server ended it, or the resume grace
   // passed. cause is for people.

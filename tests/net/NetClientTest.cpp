@@ -199,6 +199,48 @@ TEST_F(NetClientTest, AfterARateRefusalTheClientSlowsDownAndItsLastValuesStillAr
   EXPECT_TRUE(ann.rooms().isConnected());
 }
 
+// Messages waiting for the budget when the connection breaks go after the resume, once and in
+// order, and newer settings replace older ones still waiting: the others see every setting end
+// where this device left it and never go back to an older value.
+TEST_F(NetClientTest, WhatWaitsForTheBudgetOutlivesADropInOrder) {
+  Device& ann = device("Ann");
+  Device& bea = device("Bea");
+  meet(ann, bea);
+  for (int i = 1; i <= 80; ++i) {
+    ann.rooms().setRoomProperties({{"step", i}});
+    ann.rooms().setLocalProperties({{"col", std::string(i % 2 ? "Red" : "Green")}, {"n", i}});
+  }
+  ann.game.write = {std::string("t,5,f,n,dev,424242")};
+  ann.services.pump(0.02);
+  ASSERT_GT(ann.services.client().session().queued(), 20u);
+  server.cutAll();
+  ASSERT_TRUE(until([&] { return ann.services.client().session().resumes() == 1; }));
+  ASSERT_TRUE(until([&] { return ann.services.client().session().queued() == 0; }));
+  run(1);
+
+  EXPECT_EQ(bea.game.count("read t,5,f,n,dev,424242"), 1);
+  EXPECT_EQ(bea.rooms().room()->properties.at("step"), eng::PropertyValue(80));
+  const eng::Properties& annSeen = bea.rooms().room()->players[0].properties;
+  EXPECT_EQ(annSeen.at("n"), eng::PropertyValue(80));
+  EXPECT_EQ(annSeen.at("col"), eng::PropertyValue(std::string("Green")));
+  // What reached the server, in order: each setting only ever rises.
+  for (const char* type : {"roomProps", "props"}) {
+    SCOPED_TRACE(type);
+    std::vector<int> steps;
+    for (const std::string& text : server.received) {
+      auto m = net::Codec::parse(text);
+      if (!m || (*m)["t"] != type) continue;
+      const auto& props = (*m)["props"];
+      steps.push_back(props.value(std::string(type) == "props" ? "n" : "step", 0));
+    }
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), 80);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_LE(steps.size(), 82u);
+  }
+  EXPECT_FALSE(ann.game.has("disconnected"));
+}
+
 TEST_F(NetClientTest, ChatReachesTheSendersRoomOnlyWithTheServersSenderName) {
   Device& ann = device("Ann");
   Device& bea = device("Bea");
