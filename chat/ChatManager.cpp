@@ -77,6 +77,10 @@ void ChatManager::OnConnected() {
   if (client) client->setOnlineStatus(eng::ChatService::kOnline);
 }
 
+void ChatManager::OnSubscribed(const std::vector<std::string>& channels) {
+  for (const std::string& c : channels) world().log().write("Chat: joined " + c);
+}
+
 void ChatManager::SendMessages(eng::Object& msg) {
   std::string text = msg.input ? msg.input->text : msg.text ? msg.text->text : std::string();
   keepShort(text, "message sent", world().log());

@@ -37,6 +37,8 @@ class ChatManager : public eng::ComponentOf<ChatManager>, public eng::ChatListen
   void DeactivateMsgBox(eng::Object& obj);
 
   void OnConnected() override;
+  // Notes in the debug log that the channel is joined: messages of the room reach this board from now on.
+  void OnSubscribed(const std::vector<std::string>& channels) override;
   void OnGetMessages(const std::string& channel, const std::vector<std::string>& senders,
                      const std::vector<std::string>& messages) override;
 

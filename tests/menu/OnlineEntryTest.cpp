@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,33 +7,35 @@
 #include "ludo/DiceAndTurn.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
-#include "platform/InProcessHub.h"
-#include "platform/InProcessServices.h"
 #include "snakes/DiceAndTurnSnake.h"
 #include "tests/menu/MenuFixture.h"
 #include "tests/support/OnlinePlayer.h"
+#include "tests/support/OnlineServers.h"
 
 namespace {
 
-// The menu of a device on an in-process hub of its own.
-class OnlineEntry : public MenuFixture {
+// The menu of a device on an in-process hub of its own, or on a ludo-server (or two nodes sharing
+// one Redis) of its own, as the parameter says.
+class OnlineEntry : public MenuFixture, public ::testing::WithParamInterface<OnlineServers::Services> {
  protected:
-  void SetUp() override { h.world().setServices(hub.connectDevice()); }
+  void SetUp() override { h.world().setServices(servers.connectDevice(0)); }
   void TearDown() override { h.world().setServices(nullptr); }
 
+  // Runs frames until done() holds, at most seconds (over a network, of game and of wall time).
+  bool Until(const std::function<bool()>& done, double seconds) { return servers.runUntil(h, done, seconds); }
   // Opens online play and lets the connection come up.
   void OpenAndConnect() {
     ASSERT_TRUE(OnlinePlayer::OpenOnline(h));
-    ASSERT_TRUE(h.runUntil([] { return OnlinePlayer::Multi().Connected; }, 1));
+    ASSERT_TRUE(Until([] { return OnlinePlayer::Multi().Connected; }, 1));
     h.frame();
   }
   MultiPlayer& Multi() { return OnlinePlayer::Multi(); }
   std::string Sprite(const std::string& name) { return h.find(name)->image->sprite.art; }
 
-  eng::InProcessHub hub;
+  OnlineServers servers{GetParam()};
 };
 
-TEST_F(OnlineEntry, OpeningOnlineClearsTheLocalSeatsAndTheConnectionBringsTheFirstColour) {
+TEST_P(OnlineEntry, OpeningOnlineClearsTheLocalSeatsAndTheConnectionBringsTheFirstColour) {
   LoadMenu();
   SetType("Green", "COMPUTER");
   SceneManagementGame::GameType = "Snake";
@@ -47,7 +50,7 @@ TEST_F(OnlineEntry, OpeningOnlineClearsTheLocalSeatsAndTheConnectionBringsTheFir
   EXPECT_TRUE(OnlinePlayer::Shown(h, "MultiPlayerPanel"));
   EXPECT_TRUE(OnlinePlayer::Shown(h, "ConnectionPanel")) << "shown while the connection is asked for";
 
-  ASSERT_TRUE(h.runUntil([this] { return Multi().Connected; }, 1));
+  ASSERT_TRUE(Until([this] { return Multi().Connected; }, 1));
   h.frame();
   EXPECT_FALSE(OnlinePlayer::Shown(h, "ConnectionPanel"));
   EXPECT_EQ(DiceAndTurn::colors, Colors{"Red"});
@@ -60,7 +63,7 @@ TEST_F(OnlineEntry, OpeningOnlineClearsTheLocalSeatsAndTheConnectionBringsTheFir
   EXPECT_EQ(DiceAndTurn::colors, Colors{"Red"});
 }
 
-TEST_F(OnlineEntry, NameAndAvatarAreConfirmedOnlyTogetherAndComeBackAtTheNextVisit) {
+TEST_P(OnlineEntry, NameAndAvatarAreConfirmedOnlyTogetherAndComeBackAtTheNextVisit) {
   OpenAndConnect();
   ASSERT_TRUE(h.type("OnlineNameField", "Ace"));
   ASSERT_TRUE(h.tap("OnlineNameConfirm"));
@@ -102,7 +105,7 @@ TEST_F(OnlineEntry, NameAndAvatarAreConfirmedOnlyTogetherAndComeBackAtTheNextVis
   EXPECT_EQ(Menu()._GlobalIndex, 0) << "an avatar must be tapped again before a new confirmation";
 }
 
-TEST_F(OnlineEntry, ClosingTheWaitAsksToLeaveTheRoomJoinedAfterIt) {
+TEST_P(OnlineEntry, ClosingTheWaitAsksToLeaveTheRoomJoinedAfterIt) {
   OpenAndConnect();
   ASSERT_TRUE(OnlinePlayer::ConfirmName(h, "Ace", 1));
   ASSERT_TRUE(OnlinePlayer::CreateRoom(h, "den"));
@@ -110,11 +113,11 @@ TEST_F(OnlineEntry, ClosingTheWaitAsksToLeaveTheRoomJoinedAfterIt) {
   ASSERT_TRUE(h.tap("LoadingButton"));
   EXPECT_FALSE(OnlinePlayer::Shown(h, "Loading"));
   EXPECT_TRUE(Multi().delete_);
-  h.frames(3);
-  EXPECT_FALSE(Multi().delete_);
+  ASSERT_TRUE(Until([this] { return !Multi().delete_; }, 1)) << "the join completes";
+  ASSERT_TRUE(Until([this] { return h.world().services()->rooms().room() == nullptr; }, 1))
+      << "the room was left as soon as it was joined";
+  EXPECT_TRUE(Until([this] { return servers.roomCount() == 0; }, 1));
   EXPECT_FALSE(OnlinePlayer::Shown(h, "Lobby"));
-  EXPECT_EQ(h.world().services()->rooms().room(), nullptr) << "the room was left as soon as it was joined";
-  EXPECT_TRUE(hub.roomList().empty());
 
   // Closing another panel asks for nothing.
   ASSERT_TRUE(h.tap("JoinRoomButton"));
@@ -123,23 +126,27 @@ TEST_F(OnlineEntry, ClosingTheWaitAsksToLeaveTheRoomJoinedAfterIt) {
   EXPECT_FALSE(Multi().delete_);
 }
 
-TEST_F(OnlineEntry, TheNewMenuLeavesTheRoomOfTheMatchBefore) {
+TEST_P(OnlineEntry, TheNewMenuLeavesTheRoomOfTheMatchBefore) {
   OpenAndConnect();
   ASSERT_TRUE(OnlinePlayer::ConfirmName(h, "Ace", 1));
   ASSERT_TRUE(OnlinePlayer::CreateRoom(h, "den"));
-  ASSERT_TRUE(h.runUntil([this] { return OnlinePlayer::Shown(h, "Lobby"); }, 1));
-  ASSERT_EQ(hub.roomList().size(), 1u);
+  ASSERT_TRUE(Until([this] { return OnlinePlayer::Shown(h, "Lobby"); }, 1));
+  ASSERT_EQ(servers.roomCount(), 1u);
   Menu().RestartGame();
   FinishFade();
   h.frames(3);
-  EXPECT_EQ(h.world().services()->rooms().room(), nullptr);
-  EXPECT_TRUE(hub.roomList().empty());
+  EXPECT_TRUE(Until([this] { return h.world().services()->rooms().room() == nullptr; }, 1));
+  EXPECT_TRUE(Until([this] { return servers.roomCount() == 0; }, 1));
   EXPECT_EQ(DiceAndTurn::colors, (Colors{"Red", "Blue", "Yellow", "Green"}))
       << "returning to the master server leaves the seats of the fresh menu alone";
   EXPECT_FALSE(Multi().GotDtails);
 }
 
-TEST_F(OnlineEntry, AMenuThatFoundTheConnectionUpStillAsksForItAgainAfterADrop) {
+// On the hub only: over the network a short drop is resumed unnoticed, and net/ tests the drop that
+// outlasts the grace.
+class OnlineEntryOnHub : public OnlineEntry {};
+
+TEST_P(OnlineEntryOnHub, AMenuThatFoundTheConnectionUpStillAsksForItAgainAfterADrop) {
   OpenAndConnect();
   Menu().RestartGame();
   FinishFade();
@@ -147,7 +154,7 @@ TEST_F(OnlineEntry, AMenuThatFoundTheConnectionUpStillAsksForItAgainAfterADrop) 
   ASSERT_TRUE(h.tap("OnlineButton"));
   h.frame();
   ASSERT_TRUE(Multi().Connected);
-  hub.dropConnection(0);
+  servers.hub().dropConnection(0);
   h.frames(2);
   EXPECT_FALSE(Multi().Connected);
   ASSERT_TRUE(h.runUntil([this] { return Multi().Connected; }, 1.1)) << "asked for again within a second";
@@ -194,11 +201,11 @@ void CheckReachable(Harness& h, const std::string& screen, size_t expected) {
   }
 }
 
-TEST_F(OnlineEntry, EveryOnlinePanelFitsTheFrameAndCoversWhatIsUnderIt) {
+TEST_P(OnlineEntry, EveryOnlinePanelFitsTheFrameAndCoversWhatIsUnderIt) {
   LoadMenu();
   ASSERT_TRUE(h.tap("OnlineButton"));
   CheckReachable(h, "connecting", 1);
-  ASSERT_TRUE(h.runUntil([this] { return Multi().Connected; }, 1));
+  ASSERT_TRUE(Until([this] { return Multi().Connected; }, 1));
   h.frame();
   CheckReachable(h, "name and avatar", 9);
   ASSERT_TRUE(OnlinePlayer::ConfirmName(h, "Ace", 3));
@@ -216,11 +223,16 @@ TEST_F(OnlineEntry, EveryOnlinePanelFitsTheFrameAndCoversWhatIsUnderIt) {
   h.seconds(1.5);
   ASSERT_TRUE(OnlinePlayer::CreateRoom(h, "den"));
   CheckReachable(h, "waiting", 1);
-  ASSERT_TRUE(h.runUntil([this] { return !Multi().PlayersActive.empty(); }, 2));
+  ASSERT_TRUE(Until([this] { return !Multi().PlayersActive.empty(); }, 2));
   // The creator's lobby: two game toggles, the own row's colour button, the start and the leave.
   CheckReachable(h, "lobby", 5);
   ASSERT_TRUE(h.tap(*Multi().PlayersActive.front()->child(3)));
   CheckReachable(h, "colour choice", 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, OnlineEntry, ::testing::ValuesIn(OnlineServers::all()),
+                         [](const auto& info) { return OnlineServers::name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Services, OnlineEntryOnHub, ::testing::Values(OnlineServers::Services::InProcess),
+                         [](const auto& info) { return OnlineServers::name(info.param); });
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "snakes/DiceAndTurnSnake.h"
-#include "tests/support/OnlineDevices.h"
+#include "tests/support/OnlineBoardFixture.h"
 #include "tests/support/OnlinePlayer.h"
 
 namespace {
@@ -38,25 +38,16 @@ std::vector<eng::Object*> DisconnectedPanels(Harness& h) {
   return panels;
 }
 
-// A random-play match of the board GetParam() names on two devices: A plays Red and B plays Blue.
-class OnlineBoard : public ::testing::TestWithParam<std::string> {
+// A random-play match on two devices (A plays Red and B plays Blue), on the board and over the
+// services of the parameter.
+class OnlineBoard : public OnlineBoardFixture {
  protected:
   void SetUp() override {
-    const std::string game = Ludo() ? MatchColors::Ludo : MatchColors::Snake;
-    ASSERT_NO_FATAL_FAILURE(P::SearchTogether(devices, game));
-    for (D d : {D::A, D::B})
-      ASSERT_TRUE(devices.runUntil(
-          d, [this](Harness& h) { return OnBoard(h) && DiceOf(h); }, 4));
+    OnlineBoardFixture::SetUp();
+    if (HasFatalFailure()) return;
     devices.seconds(0.6);
   }
 
-  bool Ludo() const { return GetParam() == MatchColors::LudoScene; }
-  bool OnBoard(Harness& h) const {
-    return h.world().activeScene() == GetParam() && !h.world().transition().busy();
-  }
-  bool DiceOf(Harness&) const {
-    return Ludo() ? DiceAndTurn::turn.get() != nullptr : DiceAndTurnSnake::turn.get() != nullptr;
-  }
   // What the board's turn controller says, on the device of h.
   std::string OnTurn() const {
     return Ludo() ? DiceAndTurn::turn->IsTurnOf : DiceAndTurnSnake::turn->IsTurnOf;
@@ -91,8 +82,6 @@ class OnlineBoard : public ::testing::TestWithParam<std::string> {
           d, [&](Harness&) { return OnTurn() == colour && DiceAllowed(); }, seconds))
           << "device " << d << " waits for " << colour;
   }
-
-  OnlineDevices devices;
 };
 
 TEST_P(OnlineBoard, AnOpponentWhoLeavesOnHisTurnIsSkippedFromThenOnWithinOneSecond) {
@@ -158,9 +147,13 @@ TEST_P(OnlineBoard, EachPlayerHasTheChatControlOnHisOwnPanelAndHisMessageShowsOn
         << "device " << d;
 }
 
+// On the hub only: over the network a short drop is resumed unnoticed, and net/ tests the drop that
+// outlasts the grace.
+class OnlineBoardOnHub : public OnlineBoard {};
+
 // A lost connection on a board: the device that lost it puts up one disconnected panel however often
 // it asks again, and its button leads back to the menu; for the other device the player has left.
-TEST_P(OnlineBoard, ALostConnectionPutsUpOnePanelThereAndTakesThePlayerOutOfTheMatchHere) {
+TEST_P(OnlineBoardOnHub, ALostConnectionPutsUpOnePanelThereAndTakesThePlayerOutOfTheMatchHere) {
   devices.hub().setRefuseConnections(true);
   devices.hub().dropConnection(D::B);
   devices.seconds(3.2);
@@ -221,13 +214,17 @@ TEST_P(OnlineLudo, AWalkUnderWayWhenItsPlayerLeavesKeepsItsOwnRollAndTheOtherPla
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, OnlineLudo, ::testing::Values(MatchColors::LudoScene),
-                         [](const auto&) { return "Ludo"; });
+INSTANTIATE_TEST_SUITE_P(Board, OnlineLudo, OnlineBoardFixture::Params({MatchColors::LudoScene}),
+                         OnlineBoardFixture::Name);
+
+INSTANTIATE_TEST_SUITE_P(BothBoards, OnlineBoardOnHub,
+                         ::testing::Combine(::testing::Values(MatchColors::LudoScene,
+                                                              MatchColors::SnakeScene),
+                                            ::testing::Values(OnlineDevices::Services::InProcess)),
+                         OnlineBoardFixture::Name);
 
 INSTANTIATE_TEST_SUITE_P(BothBoards, OnlineBoard,
-                         ::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene),
-                         [](const auto& info) {
-                           return info.param == MatchColors::LudoScene ? "Ludo" : "Snakes";
-                         });
+                         OnlineBoardFixture::Params({MatchColors::LudoScene, MatchColors::SnakeScene}),
+                         OnlineBoardFixture::Name);
 
 }  // namespace

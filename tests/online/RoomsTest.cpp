@@ -402,25 +402,10 @@ TEST_P(Rooms, ALostConnectionOnTheBoardPutsUpOnePanelWhoseButtonReturnsToTheMenu
 }
 
 std::string ServicesName(const ::testing::TestParamInfo<OnlineDevices::Services>& info) {
-  switch (info.param) {
-    case OnlineDevices::Services::Network:
-      return "Network";
-    case OnlineDevices::Services::SharedNodes:
-      return "SharedNodes";
-    default:
-      return "InProcess";
-  }
+  return OnlineServers::name(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Services, Rooms,
-                         ::testing::Values(OnlineDevices::Services::InProcess,
-                                           OnlineDevices::Services::Network,
-                                           OnlineDevices::Services::SharedNodes),
-                         ServicesName);
-INSTANTIATE_TEST_SUITE_P(Services, ThreeRooms,
-                         ::testing::Values(OnlineDevices::Services::InProcess,
-                                           OnlineDevices::Services::Network,
-                                           OnlineDevices::Services::SharedNodes),
-                         ServicesName);
+INSTANTIATE_TEST_SUITE_P(Services, Rooms, ::testing::ValuesIn(OnlineServers::all()), ServicesName);
+INSTANTIATE_TEST_SUITE_P(Services, ThreeRooms, ::testing::ValuesIn(OnlineServers::all()), ServicesName);
 
 }  // namespace

@@ -1,65 +1,9 @@
 #include "tests/support/OnlineDevices.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <sstream>
-#include <string>
-
-#include "net/NetServices.h"
-#include "platform/InProcessServices.h"
-#include "server/Server.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/LoopbackPort.h"
-#include "tests/support/ServerThread.h"
-
-// A redis-server of the test's own on a free loopback port, persistence off.
-struct OnlineDevices::Redis {
-  Redis()
-      : port(FreeLoopbackPort()),
-        process({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
-                 "--appendonly", "no"}) {
-    EXPECT_FALSE(process.waitFor("Ready to accept connections", 10).empty()) << process.text();
-  }
-  std::string url() const { return "redis://127.0.0.1:" + std::to_string(port); }
-
-  unsigned short port;
-  ChildProcess process;
-};
-
-// ludo-server on a thread of its own, listening on a free loopback port; a node named node of the
-// Redis at redis when that is given.
-struct OnlineDevices::Server {
-  explicit Server(const std::string& redis = "", const std::string& node = "")
-      : serving(config(redis, node)) {}
-  static server::ServerConfig config(const std::string& redis, const std::string& node) {
-    server::ServerConfig c;
-    c.redis = redis;
-    c.node = node;
-    return c;
-  }
-  // The network client's settings for a device of this server. The client's clock is the game's,
-  // which runs faster than the wall clock here, so its patience is counted generously.
-  net::ClientSettings client() const {
-    net::ClientSettings s;
-    s.server = "ws://127.0.0.1:" + std::to_string(serving.port());
-    s.service = {"ludo-test", "ludo-test", "1", ""};
-    s.connectTimeout = 60;
-    s.pingAfter = 20;
-    s.deadAfter = 120;
-    return s;
-  }
-
-  ServerThread serving;
-};
 
 OnlineDevices::OnlineDevices(int count, eng::InProcessHub::Settings settings, Services services)
-    : hub_(settings), services_(services) {
-  if (services_ == Services::Network) servers_.push_back(std::make_unique<Server>());
-  if (services_ == Services::SharedNodes) {
-    redis_ = std::make_unique<Redis>();
-    for (const char* node : {"one", "two"}) servers_.push_back(std::make_unique<Server>(redis_->url(), node));
-  }
+    : servers_(services, settings) {
   // The devices join the hub one after the other, so that device d is always the hub's device d.
   for (int d = 0; d < count; ++d) {
     workers_.push_back(std::make_unique<Worker>());
@@ -80,17 +24,11 @@ OnlineDevices::~OnlineDevices() {
     w->thread.join();
   }
   workers_.clear();
-  servers_.clear();
-  redis_.reset();
 }
 
 void OnlineDevices::loop(Worker& w, uint64_t seed) {
   w.harness = std::make_unique<Harness>(seed);
-  if (!servers_.empty())
-    w.harness->world().setServices(
-        net::NetServices::create(servers_[(seed - 1) % servers_.size()]->client()));
-  else
-    w.harness->world().setServices(hub_.connectDevice());
+  w.harness->world().setServices(servers_.connectDevice(static_cast<int>(seed - 1)));
   std::unique_lock<std::mutex> lock(w.mutex);
   w.busy = false;
   w.cv.notify_all();
@@ -136,7 +74,7 @@ void OnlineDevices::everyDevice(const std::function<void(Harness&)>& task) {
 
 void OnlineDevices::frames(int n) {
   const double dt = frameTime_;
-  if (servers_.empty()) return everyDevice([n, dt](Harness& h) { h.frames(n, dt); });
+  if (!servers_.networked()) return everyDevice([n, dt](Harness& h) { h.frames(n, dt); });
   for (int i = 0; i < n; ++i) {
     everyDevice([dt](Harness& h) { h.frames(1, dt); });
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -145,12 +83,17 @@ void OnlineDevices::frames(int n) {
 
 void OnlineDevices::seconds(double seconds) {
   const double dt = frameTime_;
-  if (servers_.empty()) return everyDevice([seconds, dt](Harness& h) { h.seconds(seconds, dt); });
+  if (!servers_.networked()) return everyDevice([seconds, dt](Harness& h) { h.seconds(seconds, dt); });
   frames(static_cast<int>(seconds / dt + 0.999));
 }
 
 bool OnlineDevices::runUntil(Device d, const std::function<bool(Harness&)>& done, double maxSeconds) {
-  for (double t = 0; t <= maxSeconds + 1e-9; t += frameTime_) {
+  const auto start = std::chrono::steady_clock::now();
+  auto wallLeft = [&] {
+    return servers_.networked() &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < maxSeconds;
+  };
+  for (double t = 0; t <= maxSeconds + 1e-9 || wallLeft(); t += frameTime_) {
     if (on(d, done)) return true;
     frames(1);
   }

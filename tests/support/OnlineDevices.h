@@ -11,20 +11,19 @@
 
 #include "platform/InProcessHub.h"
 #include "tests/support/Harness.h"
+#include "tests/support/OnlineServers.h"
 
 // The devices of an online match in one test (two, or three when a third player is needed): each is
-// a headless game (a Harness) on a thread of its own, since the match state is per thread, and all
-// share one in-process hub, or all play through a real ludo-server on a free loopback port over the
-// game's network client, or through two ludo-server nodes sharing their rooms through a redis-server
-// of their own (device d on node d % 2, so that two players of a room sit on different nodes). Frames run on
-// every device side by side, so that the hub's lockstep keeps them in step (over the network each frame also
-// leaves the messages a moment to travel); any other work is handed to the device's own thread and waited
-// for.
+// a headless game (a Harness) on a thread of its own, since the match state is per thread, all playing
+// through the same OnlineServers (one in-process hub, one ludo-server, or two nodes sharing one Redis).
+// Frames run on every device side by side, so that the hub's lockstep keeps them in step (over the
+// network each frame also leaves the messages a moment to travel); any other work is handed to the
+// device's own thread and waited for.
 class OnlineDevices {
  public:
   enum Device { A = 0, B = 1, C = 2 };
   // What the devices play through.
-  enum class Services { InProcess, Network, SharedNodes };
+  using Services = OnlineServers::Services;
 
   // count booted devices (random seeds 1, 2, 3) on a hub made from settings (A is the hub's device
   // 0), or on servers of their own when services is Network or SharedNodes.
@@ -36,9 +35,11 @@ class OnlineDevices {
   ~OnlineDevices();
 
   // The shared hub (in-process devices only).
-  eng::InProcessHub& hub() { return hub_; }
+  eng::InProcessHub& hub() { return servers_.hub(); }
   // What the devices play through.
-  Services services() const { return services_; }
+  Services services() const { return servers_.services(); }
+  // The servers (or the hub) themselves.
+  OnlineServers& servers() { return servers_; }
 
   // Runs fn(harness) on device d's thread and returns what it returns.
   template <class Fn>
@@ -61,8 +62,9 @@ class OnlineDevices {
   void frames(int n);
   // Runs frames on every device until at least seconds of game time have passed.
   void seconds(double seconds);
-  // Runs frames on every device until done(harness) holds on device d, or maxSeconds have passed;
-  // true if it held.
+  // Runs frames on every device until done(harness) holds on device d, or maxSeconds of game time
+  // have passed (over a network, and as much wall time too: on a phone the two clocks are one, and the
+  // messages travel in wall time however fast the frames run here); true if it held.
   bool runUntil(Device d, const std::function<bool(Harness&)>& done, double maxSeconds);
 
  private:
@@ -84,12 +86,7 @@ class OnlineDevices {
   void wait(Device d);
   void run(Device d, std::function<void(Harness&)> task);
 
-  struct Server;
-  struct Redis;
-  eng::InProcessHub hub_;
-  Services services_;
-  std::unique_ptr<Redis> redis_;
-  std::vector<std::unique_ptr<Server>> servers_;
+  OnlineServers servers_;
   std::vector<std::unique_ptr<Worker>> workers_;
   double frameTime_ = Harness::kFrame;
 };

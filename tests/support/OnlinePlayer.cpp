@@ -40,6 +40,9 @@ void OnlinePlayer::SearchTogether(OnlineDevices& devices, const std::string& gam
     devices.on(d, [&game](Harness& h) { ASSERT_TRUE(h.tap(game) && h.tap("ChangeGameButton")); });
   devices.seconds(1);
   for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { ASSERT_TRUE(h.tap("OnlineButton")); });
+  for (D d : {D::A, D::B})
+    ASSERT_TRUE(devices.runUntil(
+        d, [](Harness&) { return Multi().Connected; }, 2));
   devices.seconds(0.2);
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(ConfirmName(h, "Ace", 2) && PlayRandom(h)); });
   ASSERT_TRUE(devices.runUntil(

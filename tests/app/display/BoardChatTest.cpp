@@ -8,7 +8,7 @@
 #include "DisplayRun.h"
 #include "WorldShot.h"
 #include "match/MatchColors.h"
-#include "tests/support/OnlineDevices.h"
+#include "tests/support/OnlineBoardFixture.h"
 #include "tests/support/OnlinePlayer.h"
 
 namespace {
@@ -16,22 +16,13 @@ namespace {
 using D = OnlineDevices::Device;
 using P = OnlinePlayer;
 
-// An online match of the board GetParam() names on two devices that share one hub, drawn by the
-// desktop front-end in the device's thread into 720 x 1280 pictures kept in a folder of the test's own.
-class BoardChat : public ::testing::TestWithParam<std::string> {
+// An online match on two devices, on the board and over the services of the parameter, drawn by
+// the desktop front-end in the device's thread into 720 x 1280 pictures kept in a folder of the test's
+// own.
+class BoardChat : public OnlineBoardFixture {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
   static void TearDownTestSuite() { SDL_Quit(); }
-
-  void SetUp() override {
-    const std::string game = GetParam() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake;
-    ASSERT_NO_FATAL_FAILURE(P::SearchTogether(devices, game));
-    for (D d : {D::A, D::B})
-      ASSERT_TRUE(devices.runUntil(
-          d,
-          [](Harness& h) { return h.world().activeScene() == GetParam() && !h.world().transition().busy(); },
-          4));
-  }
 
   // Draws device d's world and writes it as name.png.
   PngReader::Picture Shoot(D d, const std::string& name) {
@@ -75,7 +66,6 @@ class BoardChat : public ::testing::TestWithParam<std::string> {
     });
   }
 
-  OnlineDevices devices;
   std::string folder_ = DisplayRun::tempFolder();
 };
 
@@ -87,7 +77,7 @@ const std::array<int, 3> kWhite{255, 255, 255};
 
 TEST_P(BoardChat, BubblesShowEachMessageOnItsSendersSideOverTheBoardAndTheChatBoxOverEverything) {
   std::cout << "pictures in " << folder_ << '\n';
-  const std::string board = GetParam() == MatchColors::LudoScene ? "ludo" : "snakes";
+  const std::string board = (Ludo() ? "ludo-" : "snakes-") + OnlineServers::name(Services());
   Say(D::A, "Red", "good luck, have fun");
   Say(D::B, "Blue", "thanks, you too");
   for (D d : {D::A, D::B})
@@ -117,9 +107,7 @@ TEST_P(BoardChat, BubblesShowEachMessageOnItsSendersSideOverTheBoardAndTheChatBo
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBoards, BoardChat,
-                         ::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene),
-                         [](const auto& info) {
-                           return info.param == MatchColors::LudoScene ? "Ludo" : "Snakes";
-                         });
+                         OnlineBoardFixture::Params({MatchColors::LudoScene, MatchColors::SnakeScene}),
+                         OnlineBoardFixture::Name);
 
 }  // namespace

@@ -18,9 +18,10 @@ using D = OnlineDevices::Device;
 using P = OnlinePlayer;
 using Rgb = std::array<int, 3>;
 
-// Two devices on one hub whose menus are drawn by the desktop front-end, in the thread of the
-// device, into 720 x 1280 pictures (one pixel per unit) kept in a folder of the test's own.
-class OnlinePanels : public ::testing::Test {
+// Two devices, on one hub or over the network as the parameter says, whose menus are drawn by the
+// desktop front-end, in the thread of the device, into 720 x 1280 pictures (one pixel per unit) kept
+// in a folder of the test's own.
+class OnlinePanels : public ::testing::TestWithParam<OnlineDevices::Services> {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
   static void TearDownTestSuite() { SDL_Quit(); }
@@ -29,7 +30,8 @@ class OnlinePanels : public ::testing::Test {
   PngReader::Picture Shoot(D d, const std::string& name) {
     PngReader::Picture picture;
     devices.on(d, [&](Harness& h) {
-      auto shot = WorldShot::take(h.world(), folder_ + "/" + name + ".png");
+      auto shot =
+          WorldShot::take(h.world(), folder_ + "/" + OnlineServers::name(GetParam()) + "-" + name + ".png");
       ASSERT_TRUE(shot) << name;
       picture = *shot;
       EXPECT_FALSE(h.logged("no painting")) << name << ": every online picture has its painting";
@@ -48,7 +50,7 @@ class OnlinePanels : public ::testing::Test {
     ASSERT_TRUE(devices.runUntil(d, pred, seconds));
   }
 
-  OnlineDevices devices;
+  OnlineDevices devices{2, {}, GetParam()};
   std::string folder_ = DisplayRun::tempFolder();
 };
 
@@ -69,7 +71,7 @@ const Rgb kPaper = RgbOf(frontend::Palette::kPaper);
 const Rgb kGold = RgbOf(frontend::Palette::kGold);
 const Rgb kStartGreen{52, 168, 86};
 
-TEST_F(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
+TEST_P(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
   std::cout << "pictures in " << folder_ << '\n';
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::OpenOnline(h)); });
   auto connecting = Shoot(D::A, "connecting");
@@ -146,5 +148,8 @@ TEST_F(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
   const auto startArea = At(search, Where(D::B, "StartMatchButton") + eng::Vec3{-150, -10, 0});
   EXPECT_FALSE(DisplayRun::near(startArea, kStartGreen)) << "no start control where the creator's is";
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, OnlinePanels, ::testing::ValuesIn(OnlineServers::all()),
+                         [](const auto& info) { return OnlineServers::name(info.param); });
 
 }  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/InProcessHub.h"
+#include "platform/OnlineServices.h"
+#include "tests/support/Harness.h"
+
+// What the devices of an online test play through: one in-process hub, one ludo-server on a free
+// loopback port reached over the game's network client, or two ludo-server nodes sharing their rooms
+// through a redis-server of the test's own (device d on node d % 2, so that two players of a room sit
+// on different nodes). Everything started here is stopped when this goes.
+class OnlineServers {
+ public:
+  // The three kinds, as online suites are parameterised by them.
+  enum class Services { InProcess, Network, SharedNodes };
+
+  // Starts the servers of services; the hub is made from settings (in-process only).
+  explicit OnlineServers(Services services, eng::InProcessHub::Settings settings = {});
+  OnlineServers(const OnlineServers&) = delete;
+  OnlineServers& operator=(const OnlineServers&) = delete;
+  ~OnlineServers();
+
+  // What the devices play through.
+  Services services() const { return services_; }
+  // True over a real network (a server, or nodes sharing one Redis).
+  bool networked() const { return services_ != Services::InProcess; }
+  // The shared hub (in-process devices only).
+  eng::InProcessHub& hub() { return hub_; }
+  // The services of device d: its connection to the hub (devices must be connected in order, so
+  // that device d is the hub's device d), or a network client of its node.
+  std::unique_ptr<eng::OnlineServices> connectDevice(int d);
+  // The rooms on the service just now, as the hub or the first server's metrics page counts them
+  // (for shared nodes: the rooms with a player on the node of device 0).
+  size_t roomCount();
+
+  // Runs frames of h until done() holds or maxSeconds of game time have passed (over a network, and
+  // as much wall time too, each frame leaving the messages a moment to travel); true if it held.
+  bool runUntil(Harness& h, const std::function<bool()>& done, double maxSeconds);
+
+  // The name a parameterised test gets for services.
+  static std::string name(Services services);
+  // Every kind, for INSTANTIATE_TEST_SUITE_P.
+  static std::vector<Services> all() {
+    return {Services::InProcess, Services::Network, Services::SharedNodes};
+  }
+
+ private:
+  struct Server;
+  struct Redis;
+  Services services_;
+  eng::InProcessHub hub_;
+  std::unique_ptr<Redis> redis_;
+  std::vector<std::unique_ptr<Server>> servers_;
+};
+
+// Test output names the services rather than printing their bytes.
+inline void PrintTo(OnlineServers::Services services, std::ostream* out) {
+  *out << OnlineServers::name(services);
+}
