@@ -17,7 +17,7 @@
 namespace web {
 
 namespace {
-// The picture the dice shows on the board whose dice is dice.
+// The picture on the face of dice; empty when there is no dice.
 std::string faceOf(const eng::Object* dice) {
   const eng::Object* face = dice ? dice->child(0) : nullptr;
   return face && face->image ? face->image->sprite.name : std::string();
@@ -53,39 +53,40 @@ std::string PageState::Describe(const eng::World& w) {
   const eng::Object* dice = nullptr;
   std::string turn;
   bool choosing = false;
-  if (const DiceAndTurn* t = DiceAndTurn::turn.get(); t && w.activeScene() == "GamePlay") {
+  if (const DiceAndTurn* t = DiceAndTurn::turn.get(); t && w.activeScene() == MatchColors::LudoScene) {
     turn = t->IsTurnOf;
     dice = t->Dice.get();
     choosing = t->AllowedSelection;
   } else if (const DiceAndTurnSnake* t = DiceAndTurnSnake::turn.get();
-             t && w.activeScene() == "GamePlaySnake") {
+             t && w.activeScene() == MatchColors::SnakeScene) {
     turn = t->IsTurnOf;
     dice = t->Dice.get();
   }
+  const bool onBoard = dice != nullptr;
   s["turn"] = turn;
   s["choosing"] = choosing;
   s["face"] = faceOf(dice);
   nlohmann::json winners = nlohmann::json::array(), places = nlohmann::json::array();
   nlohmann::json rows = nlohmann::json::array();
   bool over = false;
-  if (const WinnerList* results = WinnerList::GetWinner.get(); results && dice) {
+  if (const WinnerList* results = WinnerList::GetWinner.get(); results && onBoard) {
     for (const std::string& area : results->winners) winners.push_back(area.substr(0, area.find('A')));
     over = results->GameOver;
     rows = resultRows(*results);
   }
   // The finishing order with the match's colours that have not finished after it, in turn order.
   places = winners;
-  if (dice)
+  if (onBoard)
     for (const std::string& c :
-         w.activeScene() == "GamePlay" ? DiceAndTurn::colors : DiceAndTurnSnake::colors)
+         w.activeScene() == MatchColors::LudoScene ? DiceAndTurn::colors : DiceAndTurnSnake::colors)
       if (std::find(places.begin(), places.end(), c) == places.end()) places.push_back(c);
   s["winners"] = winners;
   s["places"] = places;
   s["over"] = over;
   s["rows"] = rows;
-  const std::string board = dice ? Board(w) : std::string();
+  const std::string board = onBoard ? Board(w) : std::string();
   s["board"] = board;
-  s["blinking"] = dice ? blinking(w) : nlohmann::json::array();
+  s["blinking"] = onBoard ? blinking(w) : nlohmann::json::array();
   s["digest"] = Digest(board);
   return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
