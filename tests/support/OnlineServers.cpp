@@ -62,10 +62,16 @@ struct OnlineServers::Redis {
 struct OnlineServers::Server {
   explicit Server(const std::string& redis = "", const std::string& node = "")
       : serving(config(redis, node)) {}
+  // The devices' game clock runs many times as fast as the wall clock here, and the server counts
+  // its message rate in wall seconds: the rate gets room enough that a whole match is never held
+  // back by it (the server's own tests check the limit).
+  static constexpr double kMessagesPerSecond = 1e6;
+
   static server::ServerConfig config(const std::string& redis, const std::string& node) {
     server::ServerConfig c;
     c.redis = redis;
     c.node = node;
+    c.limits.messagesPerSecond = c.limits.messageBurst = kMessagesPerSecond;
     return c;
   }
   // The network client's settings for a device of this server. The client's clock is the game's,
@@ -77,6 +83,7 @@ struct OnlineServers::Server {
     s.connectTimeout = 60;
     s.pingAfter = 20;
     s.deadAfter = 120;
+    s.messagesPerSecond = s.messageBurst = kMessagesPerSecond;
     return s;
   }
 
