@@ -6,6 +6,7 @@
 # server, each with the options given (which then leave out --game).
 #   tools/load-run.sh SERVER SIM [--limit SECONDS] [--both] [-- SIM OPTIONS...]
 set -u
+. "$(dirname "$0")/ludo-server.sh"
 server_bin=$1 sim_bin=$2
 shift 2
 limit=600
@@ -21,19 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$server_bin" --bind 127.0.0.1 --port 0 --log-level info >"$work/server.log" 2>&1 &
-server_pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(grep -o 'port [0-9]*' "$work/server.log" | head -1 | cut -d' ' -f2)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "load-run: ludo-server did not start" >&2
-  cat "$work/server.log" >&2
-  exit 1
-fi
+start_ludo_server load-run "$server_bin" "$work/server.log"
 echo "load-run: ludo-server $server_pid on 127.0.0.1:$port"
 
 # The server's resident memory (kB) and CPU ticks, from /proc.

@@ -6,6 +6,7 @@
 # is killed past --limit seconds of wall time; the server is stopped after.
 #   tools/room-match.sh SERVER SIM [--limit SECONDS] [-- SIM OPTIONS...]
 set -u
+. "$(dirname "$0")/ludo-server.sh"
 server_bin=$1 sim_bin=$2
 shift 2
 limit=600
@@ -20,19 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$server_bin" --bind 127.0.0.1 --port 0 --log-level info >"$work/server.log" 2>&1 &
-server_pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(grep -o 'port [0-9]*' "$work/server.log" | head -1 | cut -d' ' -f2)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "room-match: ludo-server did not start" >&2
-  cat "$work/server.log" >&2
-  exit 1
-fi
+start_ludo_server room-match "$server_bin" "$work/server.log"
 room="match-$$"
 echo "room-match: ludo-server on 127.0.0.1:$port, room $room"
 
