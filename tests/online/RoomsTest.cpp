@@ -58,6 +58,16 @@ class Rooms : public ::testing::TestWithParam<OnlineDevices::Services> {
     Until(D::A, [](Harness&) { return P::RowNames().size() == 2; });
   }
 
+  // A searches and waits in its lobby, then B searches; the match starts by itself on both boards.
+  void MeetByRandomPlay() {
+    devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
+    Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });
+    devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
+    for (D d : {D::A, D::B})
+      Until(
+          d, [](Harness& h) { return h.world().activeScene() == "GamePlay"; }, 4);
+  }
+
   int count_;
   OnlineDevices devices;
 };
@@ -262,12 +272,7 @@ TEST_P(ThreeRooms, AFullRoomAndAStartedRoomRefuseAJoinByName) {
 }
 
 TEST_P(Rooms, RandomPlayMeetsAPlayerOfTheSameGameAndStartsByItself) {
-  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
-  Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });
-  devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
-  for (D d : {D::A, D::B})
-    Until(
-        d, [](Harness& h) { return h.world().activeScene() == "GamePlay"; }, 4);
+  ASSERT_NO_FATAL_FAILURE(MeetByRandomPlay());
   devices.on(D::A, [](Harness& h) {
     EXPECT_EQ(MultiPlayer::MineIs, "Red");
     EXPECT_TRUE(h.world().services()->rooms().isMasterClient());
@@ -376,12 +381,7 @@ TEST_P(Rooms, ALostConnectionInTheMenuIsAskedForAgainEverySecondAndANewRoomRunsO
 TEST_P(Rooms, ALostConnectionOnTheBoardPutsUpOnePanelWhoseButtonReturnsToTheMenu) {
   if (GetParam() != OnlineDevices::Services::InProcess)
     GTEST_SKIP() << "over the network a short drop is resumed unnoticed; net/ tests the drop past the grace";
-  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
-  Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });
-  devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
-  for (D d : {D::A, D::B})
-    Until(
-        d, [](Harness& h) { return h.world().activeScene() == "GamePlay"; }, 4);
+  ASSERT_NO_FATAL_FAILURE(MeetByRandomPlay());
   devices.seconds(0.6);
   devices.hub().setRefuseConnections(true);
   devices.hub().dropConnection(D::B);

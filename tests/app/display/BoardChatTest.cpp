@@ -1,7 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -26,18 +25,7 @@ class BoardChat : public OnlineBoardFixture {
 
   // Draws device d's world and writes it as name.png.
   PngReader::Picture Shoot(D d, const std::string& name) {
-    PngReader::Picture picture;
-    devices.on(d, [&](Harness& h) {
-      auto shot = WorldShot::take(h.world(), folder_ + "/" + name + ".png");
-      ASSERT_TRUE(shot) << name;
-      picture = *shot;
-      EXPECT_FALSE(h.logged("no painting")) << name;
-    });
-    return picture;
-  }
-  // The pixel at reference point p of picture.
-  static std::array<uint8_t, 3> At(const PngReader::Picture& picture, eng::Vec3 p) {
-    return picture.at(static_cast<int>(std::lround(p.x + 360)), static_cast<int>(std::lround(640 - p.y)));
+    return WorldShot::OfDevice(devices, d, folder_ + "/" + name + ".png");
   }
   // The drawn box of the object named name on device d: centre and size.
   std::pair<eng::Vec3, eng::Vec3> Box(D d, const std::string& name) {
@@ -52,7 +40,7 @@ class BoardChat : public OnlineBoardFixture {
     int n = 0;
     for (float y = c.y - s.y / 2; y <= c.y + s.y / 2; ++y)
       for (float x = c.x - s.x / 2; x <= c.x + s.x / 2; ++x) {
-        auto p = At(picture, {x, y, 0});
+        auto p = WorldShot::At(picture, {x, y, 0});
         n += p[0] < 110 && p[1] < 110 && p[2] < 110;
       }
     return n;
@@ -87,8 +75,10 @@ TEST_P(BoardChat, BubblesShowEachMessageOnItsSendersSideOverTheBoardAndTheChatBo
   for (const std::string colour : {"Red", "Blue"}) {
     auto [c, s] = Box(D::B, colour + "Bubble");
     // Above and below the text, inside the rounded ends, the bubble is white, over whatever is under it.
-    EXPECT_COLOUR(At(bubbles, c + eng::Vec3{0, s.y / 2 - 6, 0}), kWhite, colour << " bubble's top");
-    EXPECT_COLOUR(At(bubbles, c + eng::Vec3{-s.x / 2 + 30, 0, 0}), kWhite, colour << " bubble's left");
+    EXPECT_COLOUR(WorldShot::At(bubbles, c + eng::Vec3{0, s.y / 2 - 6, 0}), kWhite,
+                  colour << " bubble's top");
+    EXPECT_COLOUR(WorldShot::At(bubbles, c + eng::Vec3{-s.x / 2 + 30, 0, 0}), kWhite,
+                  colour << " bubble's left");
     EXPECT_GT(Ink(bubbles, D::B, colour + "BubbleText"), 150) << colour << ": the message is written";
   }
 
@@ -98,12 +88,12 @@ TEST_P(BoardChat, BubblesShowEachMessageOnItsSendersSideOverTheBoardAndTheChatBo
   });
   auto box = Shoot(D::A, board + "-chat-box");
   auto [field, fieldSize] = Box(D::A, "ChatInput");
-  EXPECT_COLOUR(At(box, field + eng::Vec3{fieldSize.x / 2 - 20, 0, 0}), kWhite,
+  EXPECT_COLOUR(WorldShot::At(box, field + eng::Vec3{fieldSize.x / 2 - 20, 0, 0}), kWhite,
                 "the field, clear of its text");
   EXPECT_GT(Ink(box, D::A, "ChatInput"), 150) << "the typed text";
   auto [card, cardSize] = Box(D::A, "ChatBox");
-  EXPECT_COLOUR(At(box, card + eng::Vec3{-cardSize.x / 2 + 14, 0, 0}), (std::array<int, 3>{250, 246, 236}),
-                "the chat card over the board");
+  EXPECT_COLOUR(WorldShot::At(box, card + eng::Vec3{-cardSize.x / 2 + 14, 0, 0}),
+                (std::array<int, 3>{250, 246, 236}), "the chat card over the board");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBoards, BoardChat,

@@ -1,7 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -28,19 +27,8 @@ class OnlinePanels : public ::testing::TestWithParam<OnlineDevices::Services> {
 
   // Draws device d's world and writes it as name.png; the art that had no painting is logged.
   PngReader::Picture Shoot(D d, const std::string& name) {
-    PngReader::Picture picture;
-    devices.on(d, [&](Harness& h) {
-      auto shot =
-          WorldShot::take(h.world(), folder_ + "/" + OnlineServers::name(GetParam()) + "-" + name + ".png");
-      ASSERT_TRUE(shot) << name;
-      picture = *shot;
-      EXPECT_FALSE(h.logged("no painting")) << name << ": every online picture has its painting";
-    });
-    return picture;
-  }
-  // The pixel at reference point p of picture.
-  static std::array<uint8_t, 3> At(const PngReader::Picture& picture, eng::Vec3 p) {
-    return picture.at(static_cast<int>(std::lround(p.x + 360)), static_cast<int>(std::lround(640 - p.y)));
+    return WorldShot::OfDevice(devices, d,
+                               folder_ + "/" + OnlineServers::name(GetParam()) + "-" + name + ".png");
   }
   // The world position of the object named name on device d.
   eng::Vec3 Where(D d, const std::string& name) {
@@ -75,7 +63,7 @@ TEST_P(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
   std::cout << "pictures in " << folder_ << '\n';
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::OpenOnline(h)); });
   auto connecting = Shoot(D::A, "connecting");
-  EXPECT_COLOUR(At(connecting, Where(D::A, "ConnectionPanelText") + eng::Vec3{0, 50, 0}), kPaper,
+  EXPECT_COLOUR(WorldShot::At(connecting, Where(D::A, "ConnectionPanelText") + eng::Vec3{0, 50, 0}), kPaper,
                 "the connecting card");
 
   devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::OpenOnline(h)); });
@@ -83,7 +71,7 @@ TEST_P(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
   devices.frames(2);
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("OnlineAvatar3")); });
   auto name = Shoot(D::A, "name");
-  EXPECT_COLOUR(At(name, Where(D::A, "OnlineAvatar3") + eng::Vec3{0, 78, 0}), kGold,
+  EXPECT_COLOUR(WorldShot::At(name, Where(D::A, "OnlineAvatar3") + eng::Vec3{0, 78, 0}), kGold,
                 "the picked avatar's ring");
 
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Ace", 3)); });
@@ -91,21 +79,23 @@ TEST_P(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
   for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { ASSERT_TRUE(h.tap("BlueColor")); });
   auto rooms = Shoot(D::A, "rooms");
   const eng::Vec3 blue = Where(D::A, "BlueColor");
-  EXPECT_COLOUR(At(rooms, blue + eng::Vec3{0, 57, 0}), kGold, "the picked colour's border");
-  EXPECT_COLOUR(At(rooms, blue + eng::Vec3{-55, 0, 0}), RgbOf(frontend::Palette::base(1)),
+  EXPECT_COLOUR(WorldShot::At(rooms, blue + eng::Vec3{0, 57, 0}), kGold, "the picked colour's border");
+  EXPECT_COLOUR(WorldShot::At(rooms, blue + eng::Vec3{-55, 0, 0}), RgbOf(frontend::Palette::base(1)),
                 "the picked colour");
-  EXPECT_COLOUR(At(rooms, Where(D::A, "RedColor") + eng::Vec3{-55, 0, 0}), Swatch(0), "a colour not picked");
+  EXPECT_COLOUR(WorldShot::At(rooms, Where(D::A, "RedColor") + eng::Vec3{-55, 0, 0}), Swatch(0),
+                "a colour not picked");
 
   devices.on(D::A, [](Harness& h) {
     ASSERT_TRUE(h.tap("CreateRoomButton"));
     ASSERT_TRUE(h.type("RoomCreatePanelField", "den"));
   });
   auto create = Shoot(D::A, "create");
-  EXPECT_COLOUR(At(create, Where(D::A, "RoomCreatePanelField") + eng::Vec3{200, 0, 0}), (Rgb{255, 255, 255}),
-                "the room name field");
+  EXPECT_COLOUR(WorldShot::At(create, Where(D::A, "RoomCreatePanelField") + eng::Vec3{200, 0, 0}),
+                (Rgb{255, 255, 255}), "the room name field");
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("RoomCreatePanelConfirm")); });
   auto waiting = Shoot(D::A, "waiting");
-  EXPECT_COLOUR(At(waiting, Where(D::A, "LoadingText") + eng::Vec3{0, 50, 0}), kPaper, "the waiting card");
+  EXPECT_COLOUR(WorldShot::At(waiting, Where(D::A, "LoadingText") + eng::Vec3{0, 50, 0}), kPaper,
+                "the waiting card");
 
   Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });
   devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::JoinRoom(h, "den")); });
@@ -117,13 +107,16 @@ TEST_P(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
   for (size_t row = 0; row < 2; ++row) {
     const eng::Vec3 colour = devices.on(
         D::A, [row](Harness&) { return P::Multi().PlayersActive[row]->child(2)->worldPosition(); });
-    EXPECT_COLOUR(At(lobby, colour + eng::Vec3{-35, 0, 0}), Swatch(1), "row " << row << " shows blue");
+    EXPECT_COLOUR(WorldShot::At(lobby, colour + eng::Vec3{-35, 0, 0}), Swatch(1),
+                  "row " << row << " shows blue");
   }
-  EXPECT_COLOUR(At(lobby, Where(D::A, "StartMatchButton") + eng::Vec3{-150, -10, 0}), kStartGreen,
+  EXPECT_COLOUR(WorldShot::At(lobby, Where(D::A, "StartMatchButton") + eng::Vec3{-150, -10, 0}), kStartGreen,
                 "the creator's start control");
-  EXPECT_COLOUR(At(lobby, Where(D::A, "AlertArea") + eng::Vec3{-250, 25, 0}), (Rgb{40, 40, 48}), "the alert");
-  EXPECT_COLOUR(At(lobby, Where(D::A, "LudoRadio") + eng::Vec3{-34, 0, 0}), (Rgb{52, 168, 86}), "Ludo is on");
-  EXPECT_COLOUR(At(lobby, Where(D::A, "SnakeRadio") + eng::Vec3{34, 0, 0}), (Rgb{150, 150, 160}),
+  EXPECT_COLOUR(WorldShot::At(lobby, Where(D::A, "AlertArea") + eng::Vec3{-250, 25, 0}), (Rgb{40, 40, 48}),
+                "the alert");
+  EXPECT_COLOUR(WorldShot::At(lobby, Where(D::A, "LudoRadio") + eng::Vec3{-34, 0, 0}), (Rgb{52, 168, 86}),
+                "Ludo is on");
+  EXPECT_COLOUR(WorldShot::At(lobby, Where(D::A, "SnakeRadio") + eng::Vec3{34, 0, 0}), (Rgb{150, 150, 160}),
                 "snakes is off");
 
   auto joiner = Shoot(D::B, "lobby-joiner");
@@ -132,8 +125,8 @@ TEST_P(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
   auto choice = Shoot(D::B, "colour-choice");
   const eng::Vec3 red = devices.on(
       D::B, [](Harness& h) { return h.find("ColorChoiceCard")->findChild("Red")->worldPosition(); });
-  EXPECT_COLOUR(At(choice, red + eng::Vec3{-55, 0, 0}), Swatch(0), "the red option");
-  EXPECT_COLOUR(At(choice, Where(D::B, "ColorChoiceTitle") + eng::Vec3{-270, 0, 0}), kPaper,
+  EXPECT_COLOUR(WorldShot::At(choice, red + eng::Vec3{-55, 0, 0}), Swatch(0), "the red option");
+  EXPECT_COLOUR(WorldShot::At(choice, Where(D::B, "ColorChoiceTitle") + eng::Vec3{-270, 0, 0}), kPaper,
                 "the colour card");
 
   // Random play: the lobby of a room found by search shows its note and no start control.
@@ -145,7 +138,7 @@ TEST_P(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
   devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
   Until(D::B, [](Harness&) { return P::RowNames().size() == 1; });
   auto search = Shoot(D::B, "lobby-search");
-  const auto startArea = At(search, Where(D::B, "StartMatchButton") + eng::Vec3{-150, -10, 0});
+  const auto startArea = WorldShot::At(search, Where(D::B, "StartMatchButton") + eng::Vec3{-150, -10, 0});
   EXPECT_FALSE(DisplayRun::near(startArea, kStartGreen)) << "no start control where the creator's is";
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/GameWindow.h"
 #include "app/PngWriter.h"
 
@@ -30,4 +32,20 @@ std::optional<PngReader::Picture> WorldShot::take(eng::World& world, const std::
   auto read = PngReader::read(file);
   if (!read) ADD_FAILURE() << "cannot read back " << file;
   return read;
+}
+
+PngReader::Picture WorldShot::OfDevice(OnlineDevices& devices, OnlineDevices::Device d,
+                                       const std::string& file) {
+  PngReader::Picture picture;
+  devices.on(d, [&](Harness& h) {
+    auto shot = take(h.world(), file);
+    ASSERT_TRUE(shot) << file;
+    picture = *shot;
+    EXPECT_FALSE(h.logged("no painting")) << file << ": every art key of the picture has its painting";
+  });
+  return picture;
+}
+
+std::array<uint8_t, 3> WorldShot::At(const PngReader::Picture& picture, eng::Vec3 p) {
+  return picture.at(static_cast<int>(std::lround(p.x + 360)), static_cast<int>(std::lround(640 - p.y)));
 }
