@@ -283,27 +283,28 @@ void MultiPlayer::CreateRoom(const std::string& name, bool visible) {
   rooms->createRoom(name, options);
 }
 
-void MultiPlayer::RoomCreate(eng::Object& roomId) {
+std::string MultiPlayer::NamedRoomRequest(eng::Object& roomId) {
   std::string name = roomId.input ? roomId.input->text : std::string();
   if (name.empty()) {
     Alert("Please enter a room name");
-    return;
+    return name;
   }
   AutoSearch = false;
   PrepareLocalPlayer();
+  return name;
+}
+
+void MultiPlayer::RoomCreate(eng::Object& roomId) {
+  std::string name = NamedRoomRequest(roomId);
+  if (name.empty()) return;
   CreateRoom(name, false);
   MeAsAdmin = true;
   Show(Loader, true);
 }
 
 void MultiPlayer::RoomJoin(eng::Object& roomId) {
-  std::string name = roomId.input ? roomId.input->text : std::string();
-  if (name.empty()) {
-    Alert("Please enter a room name");
-    return;
-  }
-  AutoSearch = false;
-  PrepareLocalPlayer();
+  std::string name = NamedRoomRequest(roomId);
+  if (name.empty()) return;
   if (eng::RoomService* rooms = Rooms())
     rooms->joinRoom(name);
   else

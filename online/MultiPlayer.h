@@ -158,6 +158,9 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void PublishPlayer();
   // Nickname and published properties before a room request; a pending cancel is forgotten.
   void PrepareLocalPlayer();
+  // The room name typed in roomId's field, this device readied for a named room; empty, after an
+  // alert asking for one, when nothing was typed.
+  std::string NamedRoomRequest(eng::Object& roomId);
   // Creates a two-player room called name (empty: the service picks one) of the current game type.
   void CreateRoom(const std::string& name, bool visible);
   // Keeps ConnectAgain repeating every 1 s from now on.
