@@ -1,4 +1,5 @@
-# Sourced by the tools that run matches through a real server (load-run.sh, room-match.sh).
+# Sourced by the tools that run matches through a real server (load-run.sh, room-match.sh,
+# room-refusals.sh).
 # start_ludo_server NAME SERVER LOG: starts the ludo-server program SERVER on a free loopback port,
 # its output in the file LOG, and reads the port it tells; sets server_pid and port. When no port is
 # told within ten seconds it says so under NAME, shows the log and exits 1 (the caller's EXIT trap

@@ -5,6 +5,7 @@
 # time limit). Bounded: each game process is killed past --limit seconds; everything is stopped after.
 #   tools/room-refusals.sh SERVER SIM [--limit SECONDS]
 set -u
+. "$(dirname "$0")/ludo-server.sh"
 server_bin=$1 sim_bin=$2
 shift 2
 limit=60
@@ -18,19 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$server_bin" --bind 127.0.0.1 --port 0 --log-level info >"$work/server.log" 2>&1 &
-server_pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(grep -o 'port [0-9]*' "$work/server.log" | head -1 | cut -d' ' -f2)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "room-refusals: ludo-server did not start" >&2
-  cat "$work/server.log" >&2
-  exit 1
-fi
+start_ludo_server room-refusals "$server_bin" "$work/server.log"
 url="ws://127.0.0.1:$port"
 room="den-$$"
 common=(--online --server "$url" --room "$room" --dt 0.1 --speed 20 --seed 1)
