@@ -60,6 +60,7 @@ class PlayerSession {
   uint64_t joinSeq = 0;   // the room event that brought him in
   uint64_t roomSeq = 0;   // the last event of his room sent to him
   uint64_t ownCount = 0;  // messages sent to him alone (outside rooms, and his joined)
+  bool recorded = false;  // his record is kept where the other nodes find it
   bool seating = false;   // a request for a place is on its way
   bool inLobby = false;
   std::set<std::string> channels;

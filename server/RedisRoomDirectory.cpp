@@ -566,6 +566,9 @@ RoomDirectory::Handover RedisRoomDirectory::handoverOf(const std::string& answer
   } catch (const std::exception&) {
     return bad();
   }
+  // The log is a ring: its entries come in no order.
+  std::sort(h.roomLog.begin(), h.roomLog.end(),
+            [](const LoggedEvent& a, const LoggedEvent& b) { return a.seq < b.seq; });
   return h;
 }
 

@@ -32,10 +32,10 @@ end
 local function broadcast(id, body, except, channel, relay)
   local seq = redis.call('HINCRBY', rk(id), 'seq', 1)
   local text = '{"seq":' .. seq .. ',' .. string.sub(body, 2)
-  -- The room's short log, for a player who resumes on another node.
-  local log = P .. 'rlog:' .. id
-  redis.call('RPUSH', log, seq .. '\n' .. except .. '\n' .. relay .. '\n' .. text .. '\n' .. channel)
-  redis.call('LTRIM', log, -ROOMLOG, -1)
+  -- The room's short log, for a player who resumes on another node: a ring of the last ROOMLOG
+  -- events, one field each, so that keeping it costs one call.
+  redis.call('HSET', P .. 'rlog:' .. id, seq % ROOMLOG,
+             seq .. '\n' .. except .. '\n' .. relay .. '\n' .. text .. '\n' .. channel)
   local sent = {}
   for _, seat in ipairs(redis.call('HVALS', P .. 'seat:' .. id)) do
     local node = nodeOf(seat)
@@ -318,7 +318,7 @@ local f = redis.call('HMGET', key, 'node', 'player', 'room', 'actor', 'js', 'ot'
 if not f[1] or f[1] == node then return {'none', 'no such player to resume (the grace is over)'} end
 local room, actor = f[3] or '0', f[4] or '0'
 local log = {}
-if room ~= '0' then log = redis.call('LRANGE', P .. 'rlog:' .. room, 0, -1) end
+if room ~= '0' then log = redis.call('HVALS', P .. 'rlog:' .. room) end
 local own = redis.call('LRANGE', P .. 'own:' .. id, 0, -1)
 local known = rid == '0' and seq == '0' and mseq == '0' and f[6] ~= '1'
 if rid ~= '0' and rid == room then

@@ -211,11 +211,9 @@ void RoomManager::hello(Connection& c, const Json& msg, double now) {
   uint64_t id = nextPlayer_++;
   auto session = std::make_unique<PlayerSession>(id, token, *app + '\n' + *appVersion);
   session->connection = c.id;
-  PlayerSession& made = *session;
   players_.emplace(id, std::move(session));
   tokenIndex_.emplace(token, id);
   c.player = id;
-  share(made, true);
   sendDirect(c, {{"t", Protocol::kWelcome},
                  {"v", Protocol::kVersion},
                  {"token", token},
@@ -316,6 +314,7 @@ void RoomManager::adopt(uint64_t connection, uint64_t id, const std::string& tok
   p.actor = r.actor;
   p.joinSeq = r.joinSeq;
   p.continueMasterSeq(r.masterSeq);
+  p.recorded = true;
 
   // What the other node sent him, in the order it went: the room's events as he was to get them,
   // and each message to him alone after the last room event he had been sent by then.
@@ -401,8 +400,12 @@ void RoomManager::handedOver(uint64_t id) {
   players_.erase(id);
 }
 
-void RoomManager::share(PlayerSession& p, bool first, const RoomDirectory::OwnMessage* message) {
+void RoomManager::share(PlayerSession& p, const RoomDirectory::OwnMessage* message) {
   if (!directory_->sharesPlayers()) return;
+  // The record is made with the first thing worth keeping, not at hello, which saves a script for
+  // every player who comes and goes without one.
+  bool first = !p.recorded;
+  p.recorded = true;
   RoomDirectory::PlayerRecord r;
   r.scope = p.scope();
   r.nickname = p.nickname;
@@ -507,7 +510,7 @@ RoomDirectory::Done RoomManager::seated(PlayerSession& p, const char* type, bool
     sendKept(p, o.room, o.seq, text, false);
     if (directory_->sharesPlayers()) {
       RoomDirectory::OwnMessage own{o.room, o.seq, o.room, o.seq, *text, ++p.ownCount};
-      share(p, false, &own);
+      share(p, &own);
     }
   };
 }
@@ -549,7 +552,7 @@ std::pair<uint64_t, int> RoomManager::unhost(PlayerSession& p) {
 void RoomManager::endPlayer(PlayerSession& p) {
   if (!p.connection) graceQueue_.erase({p.detachedAt, p.id()});
   if (p.room) leave(p);
-  if (directory_->sharesPlayers()) directory_->forgetPlayer(p.token(), p.id());
+  if (p.recorded) directory_->forgetPlayer(p.token(), p.id());
   tokenIndex_.erase(p.token());
   players_.erase(p.id());
 }
@@ -786,7 +789,7 @@ void RoomManager::sendOutside(PlayerSession& p, Json msg) {
   sendKept(p, 0, seq, text, false);
   if (directory_->sharesPlayers()) {
     RoomDirectory::OwnMessage own{0, seq, p.room, p.roomSeq, *text, ++p.ownCount};
-    share(p, false, &own);
+    share(p, &own);
   }
 }
 

@@ -105,7 +105,7 @@ class RoomManager {
   // Another node took the player over: he is forgotten here without leaving his room.
   void handedOver(uint64_t id);
   // Keeps p's record where the other nodes find it, with message when given (shared rooms only).
-  void share(PlayerSession& p, bool first = false, const RoomDirectory::OwnMessage* message = nullptr);
+  void share(PlayerSession& p, const RoomDirectory::OwnMessage* message = nullptr);
   void createRoom(Connection& c, PlayerSession& p, const Json& msg, double now);
   void joinRoom(Connection& c, PlayerSession& p, const Json& msg, double now);
   void joinRandom(PlayerSession& p);
