@@ -194,3 +194,73 @@ export class TapPlayer {
     return s;
   }
 }
+
+// A person on this device playing colour on a local Ludo board by taps, tapping only what the board
+// offers: the dice while the roll prompt is up, and a ghuti while the board waits for the colour's
+// choice (one of those that blink, or one in the home column, which never blinks). Between taps the
+// page watches the board every frame, and after each tap the tapper waits for the board to answer it.
+// The watcher counts every colour's turns in window.turnsSeen, since it sees each change of turn.
+export class LocalTapper {
+  constructor(page, colour) {
+    this.page = page;
+    this.colour = colour;
+    this.rolls = 0;
+    this.choiceTaps = 0;
+    this.unanswered = 0;  // taps the board did not answer within 3 s
+    this.next = 0;        // the ghuti to try next when the board offers several
+  }
+
+  // Plays until the result panel shows (true) or stop() turns true (false); fails after timeout ms.
+  async play(timeout, stop = () => false) {
+    const deadline = Date.now() + timeout;
+    while (!stop()) {
+      const left = deadline - Date.now();
+      if (left <= 0) throw new Error(`no result after ${this.rolls} rolls by ${this.colour}`);
+      const s = await this.offered(Math.min(left, 1000));
+      if (!s) continue;
+      if (s.panel) return true;
+      if (s.prompt) {
+        await this.page.touchscreen.tap(s.prompt.x, s.prompt.y);
+        ++this.rolls;
+        if (!(await this.answered(() => !Module.ludoPage.locate('cahcha')))) ++this.unanswered;
+        continue;
+      }
+      const home = s.board.split(' ').filter((g) => g.startsWith(this.colour) && g.endsWith('+home'))
+                                    .map((g) => g.split('@')[0]);
+      const candidates = s.blinking.length ? s.blinking : home;
+      if (!candidates.length) throw new Error(`the board waits for a choice but offers none: ${s.board}`);
+      const at = s.places[candidates[this.next++ % candidates.length]];
+      if (!at) continue;
+      await this.page.touchscreen.tap(at.x, at.y);
+      ++this.choiceTaps;
+      if (!(await this.answered(() => !window.ludoState().choosing))) ++this.unanswered;
+    }
+    return false;
+  }
+
+  // Watches the board every frame for up to timeout ms until it offers the colour something: the
+  // state seen, with the result panel's position (panel), the dice's while the roll prompt is up
+  // (prompt), and the page positions of the colour's ghutis (places); null if nothing came.
+  offered(timeout) {
+    return this.page.waitForFunction((colour) => {
+      const s = window.ludoState();
+      window.turnsSeen ??= {};
+      if (s.turn !== window.lastTurn) {
+        window.lastTurn = s.turn;
+        window.turnsSeen[s.turn] = (window.turnsSeen[s.turn] || 0) + 1;
+      }
+      const at = (path) => Module.ludoPage.locate(path);
+      s.panel = at('WinnerPanel');
+      s.prompt = s.turn === colour && at('cahcha') ? at('Dice') : null;
+      if (!s.panel && !s.prompt && !(s.turn === colour && s.choosing)) return null;
+      s.places = {};
+      for (let k = 1; k <= 4; ++k) s.places[colour + k] = at(colour + k);
+      return s;
+    }, this.colour, { polling: 'raf', timeout }).then((h) => h.jsonValue(), () => null);
+  }
+
+  // Waits up to 3 s for the board to answer a tap (done() turns true in the page); false if it did not.
+  answered(done) {
+    return this.page.waitForFunction(done, null, { polling: 'raf', timeout: 3000 }).then(() => true, () => false);
+  }
+}
