@@ -1,5 +1,7 @@
 #include "frontend/LayerCache.h"
 
+#include <cmath>
+
 #include "platform/Object.h"
 
 namespace frontend {
@@ -65,30 +67,42 @@ void LayerCache::forgetGone(const std::vector<const eng::Object*>& items) {
   seen_.swap(kept);
 }
 
-size_t LayerCache::plan(const std::vector<const eng::Object*>& items) {
+size_t LayerCache::plan(const std::vector<const eng::Object*>& items, const std::vector<Reach>& reach) {
   ++frame_;
-  size_t settled = 0;
-  bool leading = true;
+  size_t count = 0;
   uint64_t key = kOffset;
-  for (const eng::Object* o : items) {
-    const uint64_t now = look(*o);
-    auto [it, added] = seen_.try_emplace(o->serial(), Seen{now, frame_});
+  layered_.assign(items.size(), 0);
+  live_.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const eng::Object& o = *items[i];
+    const uint64_t now = look(o);
+    auto [it, added] = seen_.try_emplace(o.serial(), Seen{now, frame_});
     if (!added && it->second.look != now) it->second = Seen{now, frame_};
-    leading = leading && !animates(*o) && frame_ - it->second.changedAt >= kSettleFrames;
-    if (!leading) continue;
-    ++settled;
-    const uint64_t entry[2] = {o->serial(), now};
+    const Reach& r = reach[i];
+    if (r.w == kPaintsNothing) continue;
+    bool still = !animates(o) && frame_ - it->second.changedAt >= kSettleFrames;
+    for (size_t k = 0; still && k < live_.size(); ++k)
+      still =
+          std::fabs(r.x - live_[k].x) >= r.w + live_[k].w || std::fabs(r.y - live_[k].y) >= r.h + live_[k].h;
+    if (!still) {
+      live_.push_back(r);
+      continue;
+    }
+    layered_[i] = 1;
+    ++count;
+    const uint64_t entry[2] = {o.serial(), now};
     mix(key, entry, sizeof entry);
   }
   forgetGone(items);
-  if (settled < kFewestObjects) {
+  if (count < kFewestObjects) {
+    layered_.assign(items.size(), 0);
     reusable_ = false;
     layerKey_ = 0;
     return 0;
   }
   reusable_ = key == layerKey_;
   layerKey_ = key;
-  return settled;
+  return count;
 }
 
 }  // namespace frontend

@@ -11,14 +11,27 @@ class Object;
 
 namespace frontend {
 
-// Keeps track of which objects have stayed the same, so the scene drawer can draw the unchanging
-// start of its draw order (the backdrop, the board and its cells, the snakes and ladders) once into
-// a retained layer and then only copy that layer, drawing just what moves on top. An object counts
-// as settled once it has looked the same for a while and does not animate.
+// Keeps track of which objects have stayed the same, so the scene drawer can draw the unchanging part
+// of its draw order (the backdrop, the board and its cells, the snakes and ladders, the pieces at rest)
+// once into a retained layer and then only copy that layer, drawing just what moves on top. An object
+// counts as settled once it has looked the same for a while and does not animate; it goes into the
+// layer when it is settled and reaches no object drawn before it that stays out of the layer, so that
+// drawing the layer first and the rest after it in order paints the same picture.
 class LayerCache {
  public:
-  // Looks at this frame's objects in draw order; the number of leading ones the layer stands for.
-  size_t plan(const std::vector<const eng::Object*>& items);
+  // Where an object can paint: within the rectangle of half-width w and half-height h around (x, y),
+  // in the reference frame; an object whose w is kPaintsNothing paints nothing, and is neither in the
+  // layer nor in the way of it.
+  struct Reach {
+    float x = 0, y = 0, w = 0, h = 0;
+  };
+  static constexpr float kPaintsNothing = -1;
+
+  // Looks at this frame's objects in draw order, with where each can paint; the number the layer
+  // stands for (none when too few settle).
+  size_t plan(const std::vector<const eng::Object*>& items, const std::vector<Reach>& reach);
+  // True when the item at index of the last plan goes into the layer.
+  bool layered(size_t index) const { return layered_[index] != 0; }
   // True when the layer was drawn from exactly those objects looking exactly as they do now.
   bool reusable() const { return reusable_; }
   // A summary of how an object is drawn: equal summaries draw the same.
@@ -38,6 +51,8 @@ class LayerCache {
   void forgetGone(const std::vector<const eng::Object*>& items);
 
   std::unordered_map<uint64_t, Seen> seen_;
+  std::vector<char> layered_;
+  std::vector<Reach> live_;
   uint64_t frame_ = 0;
   uint64_t layerKey_ = 0;
   bool reusable_ = false;

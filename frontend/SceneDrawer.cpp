@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "frontend/Letterbox.h"
 #include "frontend/Palette.h"
@@ -14,6 +16,10 @@ namespace frontend {
 namespace {
 constexpr float kFieldPadding = 14;
 constexpr float kBoldFrom = 26;
+// How far past its box (and its art's rim, a halo around a piece) an object may still paint, in units.
+constexpr float kReachMargin = 12;
+// The reach of art that may paint anywhere: more than the frame.
+constexpr float kEverywhere = 1e5f;
 constexpr float kOffSeatOpacity = 0.45f;
 constexpr eng::Color kMuted{128, 128, 140, 255};
 
@@ -109,19 +115,48 @@ void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
   looks_.clear();
   onTurn_ = panelOnTurn(w);
   for (const eng::Object* root : w.roots()) collect(*root, Look{});
-  const size_t settled = layers_.plan(items_);
-  const bool reused = settled > 0 && layers_.reusable() && layerOnTurn_ == onTurn_ && painter.drawLayer();
-  if (settled > 0 && !reused) {
+  reach_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) reach_.push_back(reachOf(*items_[i], looks_[i]));
+  const size_t layered = layers_.plan(items_, reach_);
+  const bool reused = layered > 0 && layers_.reusable() && layerOnTurn_ == onTurn_ && painter.drawLayer();
+  if (layered > 0 && !reused) {
     const bool retained = painter.beginLayer();
-    for (size_t i = 0; i < settled; ++i) drawObject(*items_[i], looks_[i], painter, time);
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (layers_.layered(i)) drawObject(*items_[i], looks_[i], painter, time);
     if (retained) painter.endLayer();
     layerOnTurn_ = onTurn_;
   }
-  for (size_t i = settled; i < items_.size(); ++i) drawObject(*items_[i], looks_[i], painter, time);
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (layered == 0 || !layers_.layered(i)) drawObject(*items_[i], looks_[i], painter, time);
   const float fade = w.transition().alpha();
   if (fade > 0)
     painter.fillRect({0, 0, Letterbox::kWidth, Letterbox::kHeight},
                      {0, 0, 0, static_cast<uint8_t>(std::clamp(fade, 0.0f, 1.0f) * 255)});
+}
+
+LayerCache::Reach SceneDrawer::reachOf(const eng::Object& o, const Look& look) {
+  const bool animated = animates(o);
+  if (!o.image && !o.text && !o.input && !o.toggle && !animated) return {0, 0, LayerCache::kPaintsNothing, 0};
+  if (o.image && !keepsToItsBox(o.image->sprite.art)) return {0, 0, kEverywhere, kEverywhere};
+  const eng::Vec3 at = o.worldPosition(), scale = o.worldScale();
+  const float w = std::fabs(o.size.x * scale.x), h = std::fabs(o.size.y * scale.y);
+  // Letters taller than their box stand out of it above and below.
+  const float letters = o.text ? 0.75f * o.text->size * std::fabs(scale.y) : 0;
+  // Turned (or shaken), the box may point any way: its half-diagonal covers it. Past its box an
+  // object paints at most its art's shadow and rim, a blinking piece's halo, a turn glow or a wobble.
+  const bool turns = o.transform.rotation != 0 || animated;
+  const float half = 0.5f * std::sqrt(w * w + h * h);
+  const float pad = (animated ? 0.4f : 0.12f) * std::min(w, h) + kReachMargin;
+  return {at.x, at.y + look.lift, (turns ? half : w / 2) + pad,
+          (turns ? half : std::max(h / 2, letters)) + pad};
+}
+
+bool SceneDrawer::keepsToItsBox(const std::string& art) {
+  static constexpr std::string_view kNear[] = {
+      "alert",  "avatar", "avatarSelected", "badge", "base", "button", "cell",   "dice",          "ghuti",
+      "marker", "panel",  "prompt",         "rank",  "row",  "speech", "swatch", "swatchSelected"};
+  const std::string_view category = std::string_view(art).substr(0, art.find('/'));
+  return std::find(std::begin(kNear), std::end(kNear), category) != std::end(kNear);
 }
 
 void SceneDrawer::drawTurnGlow(const Pen& pen, float w, float h) {

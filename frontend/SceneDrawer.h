@@ -19,8 +19,8 @@ namespace frontend {
 // ("Shake" wobbles and rolls a dice face, "Blink" pulses a halo around a choosable piece); and the
 // scene transition's fade to black over everything. The player panel of the colour on turn glows; a
 // text list that runs past its box (the computer's console) shows its newest lines inside the box; a
-// menu seat set to "NONE" is drawn faded. The settled start of the draw order goes into the painter's
-// retained layer, and later frames copy it instead of drawing it again.
+// menu seat set to "NONE" is drawn faded. What has settled, and lies under nothing that moves, goes
+// into the painter's retained layer, and later frames copy it instead of drawing it again.
 class SceneDrawer {
  public:
   // A drawer painting art from art.
@@ -48,6 +48,11 @@ class SceneDrawer {
   void collectList(const eng::Object& list, Look look);
   // Draws o itself, without its children.
   void drawObject(const eng::Object& o, const Look& look, Painter& painter, double time);
+  // Where o, drawn with look, can paint.
+  static LayerCache::Reach reachOf(const eng::Object& o, const Look& look);
+  // True for art that paints little past its box (the pieces, cells, dice, panels, buttons, badges);
+  // the backdrops, the boards, the snakes and ladders and any other art may paint anywhere.
+  static bool keepsToItsBox(const std::string& art);
   static void drawTurnGlow(const Pen& pen, float w, float h);
   static const eng::Object* offSeatControl(const eng::Object& o);
   static const std::string* countedMark(const eng::Object& o);
@@ -60,6 +65,7 @@ class SceneDrawer {
   LayerCache layers_;
   std::vector<const eng::Object*> items_;
   std::vector<Look> looks_;
+  std::vector<LayerCache::Reach> reach_;
   std::string onTurn_;
   std::string layerOnTurn_;
 };

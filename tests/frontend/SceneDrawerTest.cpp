@@ -182,6 +182,49 @@ TEST_F(DrawingTest, DrawsTheSettledStartOfTheSceneOnceAndThenCopiesIt) {
   EXPECT_EQ(painter.built, 2);
 }
 
+// What is drawn after a moving piece still goes into the layer when the piece cannot reach it; what
+// the piece reaches stays out and is drawn after the piece, so it stays on top as in draw order.
+TEST_F(DrawingTest, KeepsWhatComesAfterAMovingPieceInTheLayerUnlessThePieceReachesIt) {
+  eng::Object& board = picture("Board", "board/ludo", {0, 0, 0});
+  board.size = {10, 10, 0};
+  for (int i = 0; i < 12; ++i) picture("Cell" + std::to_string(i), "cell/plain", {-300.0f + 50 * i, 0, 0});
+  eng::Object& mover = picture("Mover", "ghuti/Red", {0, 300, 0});
+  picture("Far", "ghuti/Blue", {0, -400, 0});
+  picture("Near", "ghuti/Green", {20, 310, 0});
+  LayerPainter painter;
+  auto frame = [&] {
+    mover.transform.position.x += 1;
+    painter.calls.clear();
+    drawer.draw(world, painter, 0);
+  };
+  for (uint64_t i = 0; i <= frontend::LayerCache::kSettleFrames; ++i) frame();
+  ASSERT_EQ(painter.built, 1);
+  auto near = [](const std::vector<RecordingPainter::Call>& calls, float x, float y) {
+    for (size_t i = 0; i < calls.size(); ++i)
+      if (std::abs(calls[i].centre.x - x) < 10 && std::abs(calls[i].centre.y - y) < 10)
+        return static_cast<long>(i);
+    return -1L;
+  };
+  EXPECT_GE(near(painter.layer, 0, -400), 0) << "the far piece is in the layer";
+  EXPECT_LT(near(painter.layer, 20, 310), 0) << "the piece the mover reaches is not";
+
+  frame();
+  EXPECT_EQ(painter.built, 1) << "the layer is copied while only the mover moves";
+  EXPECT_LT(near(painter.calls, 0, -400), 0);
+  const long moverAt = near(painter.calls, mover.transform.position.x, 300);
+  const long nearAt = near(painter.calls, 20, 310);
+  ASSERT_GE(moverAt, 0);
+  ASSERT_GE(nearAt, 0);
+  EXPECT_GT(nearAt, moverAt) << "the near piece is drawn over the mover";
+
+  // A board's art paints past its box: while it changes, nothing after it goes into the layer.
+  for (uint64_t i = 0; i <= frontend::LayerCache::kSettleFrames; ++i) {
+    board.image->tint.r = static_cast<uint8_t>(i);
+    frame();
+  }
+  EXPECT_GE(near(painter.calls, 0, -400), 0) << "the far piece is drawn over the changing board";
+}
+
 TEST(FrameActivity, SleepsOnlyWhenNothingCanChangeAndWakesForTheNextTimer) {
   eng::World world("", std::make_unique<eng::SeededRandom>(1));
   eng::Object& thing = world.create("Thing");
