@@ -91,7 +91,8 @@ bool OnlineDevices::runUntil(Device d, const std::function<bool(Harness&)>& done
   const auto start = std::chrono::steady_clock::now();
   auto wallLeft = [&] {
     return servers_.networked() &&
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < maxSeconds;
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+               OnlineServers::wallBound(maxSeconds);
   };
   for (double t = 0; t <= maxSeconds + 1e-9 || wallLeft(); t += frameTime_) {
     if (on(d, done)) return true;

@@ -122,7 +122,8 @@ bool OnlineServers::runUntil(Harness& h, const std::function<bool()>& done, doub
   const auto start = std::chrono::steady_clock::now();
   auto wallLeft = [&] {
     return networked() &&
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < maxSeconds;
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+               OnlineServers::wallBound(maxSeconds);
   };
   for (double t = 0; t <= maxSeconds + 1e-9 || wallLeft(); t += Harness::kFrame) {
     if (done()) return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -29,6 +30,10 @@ class OnlineServers {
   Services services() const { return services_; }
   // True over a real network (a server, or nodes sharing one Redis).
   bool networked() const { return services_ != Services::InProcess; }
+  // The wall time a wait of maxSeconds of game time may take over a network: a busy machine answers
+  // far slower than the game clock runs, and a wait that is met ends at once, so only a failing test
+  // waits this long.
+  static double wallBound(double maxSeconds) { return std::max(3 * maxSeconds, maxSeconds + 20); }
   // The shared hub (in-process devices only).
   eng::InProcessHub& hub() { return hub_; }
   // The services of device d: its connection to the hub (devices must be connected in order, so
