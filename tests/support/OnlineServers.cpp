@@ -121,9 +121,8 @@ size_t OnlineServers::roomCount() {
 bool OnlineServers::runUntil(Harness& h, const std::function<bool()>& done, double maxSeconds) {
   const auto start = std::chrono::steady_clock::now();
   auto wallLeft = [&] {
-    return networked() &&
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-               OnlineServers::wallBound(maxSeconds);
+    return networked() && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+                              OnlineServers::wallBound(maxSeconds);
   };
   for (double t = 0; t <= maxSeconds + 1e-9 || wallLeft(); t += Harness::kFrame) {
     if (done()) return true;
