@@ -1,8 +1,6 @@
 #include "sim/BoardSnapshot.h"
 
-#include <cstdint>
-#include <cstdio>
-
+#include "ludo/BoardText.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
@@ -18,11 +16,7 @@ std::string faceOf(const eng::ObjRef& dice) {
 }
 
 std::string describe(const BoardSnapshot::Ghuti& g) {
-  std::string s = g.name + "@" + (g.cell.empty() ? "base" : g.cell);
-  if (g.inBoard) s += "+board";
-  if (g.aboutToRipe) s += "+home";
-  if (g.gotOver) s += "+over";
-  return s;
+  return BoardText::Ghuti(g.name, g.cell, g.inBoard, g.aboutToRipe, g.gotOver);
 }
 }  // namespace
 
@@ -69,12 +63,5 @@ std::string BoardSnapshot::GhutisText() const {
 }
 
 std::string BoardSnapshot::Digest() const {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : GhutisText()) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
+  return BoardText::Digest(GhutisText());
 }

@@ -1,12 +1,10 @@
 #include "web/PageState.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "ludo/BoardText.h"
 #include "ludo/DiceAndTurn.h"
-#include "ludo/HoldingDatas.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "online/MultiPlayer.h"
@@ -84,38 +82,11 @@ std::string PageState::Describe(const eng::World& w) {
   s["places"] = places;
   s["over"] = over;
   s["rows"] = rows;
-  const std::string board = onBoard ? Board(w) : std::string();
+  const std::string board = onBoard ? BoardText::Of(w) : std::string();
   s["board"] = board;
   s["blinking"] = onBoard ? blinking(w) : nlohmann::json::array();
-  s["digest"] = Digest(board);
+  s["digest"] = BoardText::Digest(board);
   return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string PageState::Board(const eng::World& w) {
-  std::string line;
-  for (const std::string& colour : MatchColors::All())
-    for (const eng::Object* g : w.tagged(colour)) {
-      const HoldingDatas* h = g->getComponent<HoldingDatas>();
-      if (!h) continue;
-      const eng::Object* cell = h->CurrentCell.get();
-      if (!line.empty()) line += ' ';
-      line += g->name() + '@' + (cell ? cell->name() : std::string("base"));
-      if (h->InBoard) line += "+board";
-      if (h->AboutToRipe) line += "+home";
-      if (h->GotOver) line += "+over";
-    }
-  return line;
-}
-
-std::string PageState::Digest(const std::string& text) {
-  uint64_t h = 14695981039346656037ull;
-  for (const unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return hex;
 }
 
 }  // namespace web

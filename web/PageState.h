@@ -18,10 +18,6 @@ class PageState {
  public:
   // The state of w as one JSON object.
   static std::string Describe(const eng::World& w);
-  // The board's ghutis as one line ("Red1@base Red2@14+board ..."), colour by colour in scene order.
-  static std::string Board(const eng::World& w);
-  // A 64-bit FNV-1a digest of text, as 16 hex digits.
-  static std::string Digest(const std::string& text);
 };
 
 }  // namespace web
