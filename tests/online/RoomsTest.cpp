@@ -315,10 +315,10 @@ TEST_P(Rooms, RandomPlayMeetingOnlyTheOtherGameRetriesElevenTimesThenWaitsInItsO
     EXPECT_EQ(h.world().activeScene(), "Menu");
   });
   EXPECT_EQ(joins, 12) << "the first join and eleven retries, each in the snakes room";
-  devices.on(D::A, [](Harness& h) {
-    EXPECT_EQ(RoomOf(h)->players.size(), 1u);
-    EXPECT_EQ(h.world().activeScene(), "Menu");
-  });
+  // Over a network the word of B's last leave may still be on its way to A.
+  EXPECT_TRUE(devices.runUntil(
+      D::A, [](Harness& h) { return RoomOf(h) && RoomOf(h)->players.size() == 1u; }, 5));
+  devices.on(D::A, [](Harness& h) { EXPECT_EQ(h.world().activeScene(), "Menu"); });
 }
 
 TEST_P(Rooms, CancellingTheWaitLeavesTheRoomWhenTheJoinCompletes) {
