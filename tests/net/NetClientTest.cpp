@@ -47,6 +47,13 @@ class NetClientTest : public ::testing::Test {
   void run(double seconds) {
     for (double t = 0; t < seconds; t += 0.02) step();
   }
+  // a's next stream value still reaches b, and neither of them has noticed any trouble.
+  void carriesOnUnnoticed(Device& a, Device& b, const std::string& value) {
+    a.game.write = {value};
+    ASSERT_TRUE(until([&] { return b.game.has("read " + value); }));
+    EXPECT_FALSE(a.game.has("disconnected"));
+    EXPECT_FALSE(b.game.has("gone"));
+  }
   // a creates the room name (Ludo, invisible like the game's named rooms) and b joins it.
   void meet(Device& a, Device& b, const std::string& name = "R1") {
     eng::RoomOptions options;
@@ -348,10 +355,7 @@ TEST_F(NetClientTest, ASilentServerIsNoticedAndTheSessionResumed) {
   meet(ann, bea);
   server.silenceAll();
   ASSERT_TRUE(until([&] { return ann.services.client().session().resumes() == 1; }, 4));
-  ann.game.write = {std::string("after")};
-  ASSERT_TRUE(until([&] { return bea.game.has("read after"); }));
-  EXPECT_FALSE(ann.game.has("disconnected"));
-  EXPECT_FALSE(bea.game.has("gone"));
+  carriesOnUnnoticed(ann, bea, "after");
 }
 
 TEST_F(NetClientTest, WithoutHeartbeatsAQuietRoomKeepsItsConnectionAndACutStillResumes) {
@@ -370,10 +374,7 @@ TEST_F(NetClientTest, WithoutHeartbeatsAQuietRoomKeepsItsConnectionAndACutStillR
 
   server.cutAll();
   ASSERT_TRUE(until([&] { return ann.services.client().session().resumes() == 1; }, 3));
-  ann.game.write = {std::string("back")};
-  ASSERT_TRUE(until([&] { return bea.game.has("read back"); }));
-  EXPECT_FALSE(ann.game.has("disconnected"));
-  EXPECT_FALSE(bea.game.has("gone"));
+  carriesOnUnnoticed(ann, bea, "back");
 }
 
 TEST_F(NetClientTest, WithoutHeartbeatsASilentServerIsNoticedByBeatsAndTheSessionResumed) {
@@ -382,10 +383,7 @@ TEST_F(NetClientTest, WithoutHeartbeatsASilentServerIsNoticedByBeatsAndTheSessio
   meet(ann, bea);
   server.silenceAll();
   ASSERT_TRUE(until([&] { return ann.services.client().session().resumes() == 1; }, 4));
-  ann.game.write = {std::string("after")};
-  ASSERT_TRUE(until([&] { return bea.game.has("read after"); }));
-  EXPECT_FALSE(ann.game.has("disconnected"));
-  EXPECT_FALSE(bea.game.has("gone"));
+  carriesOnUnnoticed(ann, bea, "after");
 }
 
 TEST_F(NetClientTest, ALongFrameIsNotTakenForASilentServer) {

@@ -67,6 +67,13 @@ class SharedRooms : public ::testing::Test {
     return c;
   }
   const std::string& token(const TestClient& c) { return tokens_.at(&c); }
+  // maker makes the two-seat room "match" and joiner joins it by name, each seeing himself joined.
+  void meet(TestClient& maker, TestClient& joiner, double timeout = 2) {
+    maker.send({{"t", "create"}, {"name", "match"}, {"max", 2}});
+    ASSERT_TRUE(maker.waitFor("joined", timeout).is_object());
+    joiner.send({{"t", "join"}, {"name", "match"}});
+    ASSERT_TRUE(joiner.waitFor("joined", timeout).is_object());
+  }
 
   // The keys in Redis.
   std::set<std::string> keys() {
@@ -212,10 +219,7 @@ TEST_F(SharedRooms, RacesAcrossNodesOverfillNoRoomAndTakeNoNameTwice) {
 TEST_F(SharedRooms, AKilledNodesPlayersLeaveWithinTheTimeToLiveAndNoKeysStayBehind) {
   unsigned short one = startNode("one"), two = startNode("two");
   auto a = player(one, "Ann"), b = player(two, "Bob");
-  a->send({{"t", "create"}, {"name", "match"}, {"max", 2}});
-  ASSERT_TRUE(a->waitFor("joined").is_object());
-  b->send({{"t", "join"}, {"name", "match"}});
-  ASSERT_TRUE(b->waitFor("joined").is_object());
+  ASSERT_NO_FATAL_FAILURE(meet(*a, *b));
   ASSERT_TRUE(a->waitFor("entered").is_object());
   b->send({{"t", "master"}, {"actor", 2}});
   ASSERT_TRUE(a->waitFor("master").is_object());
@@ -245,10 +249,7 @@ TEST_F(SharedRooms, AKilledNodesPlayersLeaveWithinTheTimeToLiveAndNoKeysStayBehi
 TEST_F(SharedRooms, ARedisThatComesBackEmptyEndsTheMatchesAndNewOnesCanBeMade) {
   unsigned short one = startNode("one"), two = startNode("two");
   auto a = player(one, "Ann"), b = player(two, "Bob");
-  a->send({{"t", "create"}, {"name", "match"}, {"max", 2}});
-  ASSERT_TRUE(a->waitFor("joined").is_object());
-  b->send({{"t", "join"}, {"name", "match"}});
-  ASSERT_TRUE(b->waitFor("joined").is_object());
+  ASSERT_NO_FATAL_FAILURE(meet(*a, *b));
   auto idle = player(one, "Ida");  // in no room: stays connected
 
   redis_->stop(SIGKILL);
@@ -262,10 +263,7 @@ TEST_F(SharedRooms, ARedisThatComesBackEmptyEndsTheMatchesAndNewOnesCanBeMade) {
 
   // New matches are made across the nodes again.
   auto c = player(one, "Cid"), d = player(two, "Dee");
-  c->send({{"t", "create"}, {"name", "match"}, {"max", 2}});
-  ASSERT_TRUE(c->waitFor("joined", 5).is_object());
-  d->send({{"t", "join"}, {"name", "match"}});
-  ASSERT_TRUE(d->waitFor("joined", 5).is_object());
+  ASSERT_NO_FATAL_FAILURE(meet(*c, *d, 5));
   c->send({{"t", "stream"}, {"values", {3}}});
   EXPECT_EQ(d->waitFor("stream")["values"][0], 3);
 }
@@ -343,10 +341,7 @@ TEST_F(SharedRooms, RoomChangesDuringAShortCutToRedisGoThroughOnceItIsBack) {
   LoopbackProxy cable(redisPort_);
   unsigned short one = startNode("one", cable.port()), two = startNode("two");
   auto a = player(one, "Ann"), b = player(two, "Bob");
-  a->send({{"t", "create"}, {"name", "match"}, {"max", 2}});
-  ASSERT_TRUE(a->waitFor("joined").is_object());
-  b->send({{"t", "join"}, {"name", "match"}});
-  ASSERT_TRUE(b->waitFor("joined").is_object());
+  ASSERT_NO_FATAL_FAILURE(meet(*a, *b));
   ASSERT_TRUE(a->waitFor("entered").is_object());
 
   // Node one loses Redis for a second and a half, well within the time-to-live of its sign of life.
