@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ai/MachineAI.h"
+#include "ludo/BoardText.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/MatchInvariants.h"
 #include "ludo/WinnerList.h"
@@ -85,6 +86,7 @@ MatchResult MatchRunner::Play(const SimOptions& options, uint64_t index) {
     result.rolls = observer.rolls();
     result.gameSeconds = w.time();
     result.frames = w.frameCount();
+    result.board = BoardText::Digest(BoardText::Of(w));
     std::string end = result.stuck             ? "is stuck"
                       : !result.broken.empty() ? "breaks a rule: " + result.broken
                                                : "ends:";
