@@ -7,13 +7,20 @@
 #include "ludo/DiceAndTurn.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
 
-thread_local std::vector<std::string> MachineAI::UnderMachine;
-thread_local bool MachineAI::MachineTurn = false;
-thread_local bool MachineAI::machineIsGiving = false;
+std::vector<std::string>& MachineAI::UnderMachine() {
+  return MatchContext::Current().machine.UnderMachine;
+}
+bool& MachineAI::MachineTurn() {
+  return MatchContext::Current().machine.MachineTurn;
+}
+bool& MachineAI::machineIsGiving() {
+  return MatchContext::Current().machine.machineIsGiving;
+}
 
 namespace {
 constexpr int kLastRingCell = 52;
@@ -35,28 +42,28 @@ bool loneRivalOn(const eng::Object* cell, const std::string& color) {
 }  // namespace
 
 void MachineAI::Update() {
-  const std::string& game = SceneManagementGame::GameType;
-  if (game == MatchColors::Ludo && DiceAndTurn::turn) {
-    if (MachineTurn) {
-      MachineTurn = false;
-      DiceAndTurn::turn->DiceCheck(0);
+  const std::string& game = SceneManagementGame::GameType();
+  if (game == MatchColors::Ludo && DiceAndTurn::turn()) {
+    if (MachineTurn()) {
+      MachineTurn() = false;
+      DiceAndTurn::turn()->DiceCheck(0);
       checkNow = true;
-      TurnIS = DiceAndTurn::turn->IsTurnOf;
+      TurnIS = DiceAndTurn::turn()->IsTurnOf;
     }
-    if (DiceAndTurn::turn->AllowedSelection && checkNow) {
+    if (DiceAndTurn::turn()->AllowedSelection && checkNow) {
       checkNow = false;
       SearchAboutThatCell();
     }
   }
-  if (MachineTurn && game == MatchColors::Snake && DiceAndTurnSnake::turn) {
-    MachineTurn = false;
-    DiceAndTurnSnake::turn->DiceCheck(0);
+  if (MachineTurn() && game == MatchColors::Snake && DiceAndTurnSnake::turn()) {
+    MachineTurn() = false;
+    DiceAndTurnSnake::turn()->DiceCheck(0);
   }
 }
 
 void MachineAI::SearchAboutThatCell() {
   ClearLists();
-  int d = DiceAndTurn::turn ? DiceAndTurn::turn->DestValue : 0;
+  int d = DiceAndTurn::turn() ? DiceAndTurn::turn()->DestValue : 0;
   for (eng::Object* ghuti : world().findAllWithTag(TurnIS)) {
     auto* data = ghuti->getComponent<HoldingDatas>();
     if (!data) continue;
@@ -82,10 +89,10 @@ bool MachineAI::EntersHomeColumn(const std::string& color, int c, int d) {
 
 void MachineAI::getDtails(eng::Object& obj) {
   auto* data = obj.getComponent<HoldingDatas>();
-  if (!data || !DiceAndTurn::turn) return;
+  if (!data || !DiceAndTurn::turn()) return;
   eng::World& w = world();
   int c = cellNumber(*data);
-  int d = DiceAndTurn::turn->DestValue;
+  int d = DiceAndTurn::turn()->DestValue;
   int p = c + d;
   if (!cells_.Find(w, p)) return;
   const std::string& color = obj.tag();
@@ -118,10 +125,10 @@ void MachineAI::GiveTurn() {
   for (const auto& [list, word] : lists) {
     if (list->empty()) continue;
     eng::Object* picked = Pick(*list);
-    if (!picked || !DiceAndTurn::turn) return;
-    machineIsGiving = true;
-    showOnDevPanel(word + picked->name() + "-" + std::to_string(DiceAndTurn::turn->DestValue));
-    DiceAndTurn::turn->GhutiSelected(*picked);
+    if (!picked || !DiceAndTurn::turn()) return;
+    machineIsGiving() = true;
+    showOnDevPanel(word + picked->name() + "-" + std::to_string(DiceAndTurn::turn()->DestValue));
+    DiceAndTurn::turn()->GhutiSelected(*picked);
     return;
   }
 }

@@ -41,9 +41,9 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   eng::ObjRef Dconsole;
   eng::ObjRef ContainerDconsole;
 
-  static thread_local std::vector<std::string> UnderMachine;
-  static thread_local bool MachineTurn;
-  static thread_local bool machineIsGiving;
+  static std::vector<std::string>& UnderMachine();
+  static bool& MachineTurn();
+  static bool& machineIsGiving();
 
  private:
   // True when a ghuti of color on ring cell c enters its home column with a roll of d: it stands

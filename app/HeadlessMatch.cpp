@@ -67,7 +67,7 @@ void HeadlessMatch::tellMoves(const Places& now) {
 }
 
 void HeadlessMatch::tellRanks() {
-  WinnerList* results = WinnerList::GetWinner.get();
+  WinnerList* results = WinnerList::GetWinner().get();
   if (!results) return;
   while (ranked_ < results->winners.size()) {
     ++ranked_;
@@ -77,8 +77,8 @@ void HeadlessMatch::tellRanks() {
 }
 
 void HeadlessMatch::observe(eng::World& w) {
-  const DiceAndTurn* turn = DiceAndTurn::turn.get();
-  const MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  const DiceAndTurn* turn = DiceAndTurn::turn().get();
+  const MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   if (!turn || !multi) return;
   if (multi->DataToBeSent != record_) {
     record_ = multi->DataToBeSent;
@@ -86,7 +86,7 @@ void HeadlessMatch::observe(eng::World& w) {
     ++rolls_;
     rollLine_ = turn->IsTurnOf + " rolls " + std::to_string(turn->DestValue);
   }
-  const WinnerList* results = WinnerList::GetWinner.get();
+  const WinnerList* results = WinnerList::GetWinner().get();
   if (results && results->winners.size() > ranked_) {
     tellMoves(placesOf(w));
     tellRanks();
@@ -113,12 +113,12 @@ int HeadlessMatch::run() {
     out_ << ' ' << colour << " (" << MatchSetup::nameOf(colour) << ")";
   out_ << '\n';
   places_ = placesOf(world);
-  record_ = MultiPlayer::multiPlayer ? MultiPlayer::multiPlayer->DataToBeSent : "";
-  const WinnerList* results = WinnerList::GetWinner.get();
+  record_ = MultiPlayer::multiPlayer() ? MultiPlayer::multiPlayer()->DataToBeSent : "";
+  const WinnerList* results = WinnerList::GetWinner().get();
   while (world.time() < maxSeconds_ && !(results && results->GameOver)) {
     world.step(kFrame);
     observe(world);
-    results = WinnerList::GetWinner.get();
+    results = WinnerList::GetWinner().get();
   }
   for (int i = 0; i < kSettleFrames; ++i) world.step(kFrame);
   tellMoves(placesOf(world));

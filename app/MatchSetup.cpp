@@ -5,7 +5,6 @@
 #include "ai/MachineAI.h"
 #include "ludo/DiceAndTurn.h"
 #include "match/MatchColors.h"
-#include "match/MatchDefaults.h"
 #include "match/SceneManagementGame.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
@@ -27,26 +26,25 @@ std::string MatchSetup::nameOf(const std::string& colour) {
 }
 
 void MatchSetup::configure(const std::string& scene, const std::vector<std::string>& people) {
-  SceneManagementGame::GameType = scene == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake;
+  SceneManagementGame::GameType() = scene == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake;
   std::vector<std::string> all(MatchColors::All().begin(), MatchColors::All().end());
-  DiceAndTurn::colors = all;
-  DiceAndTurnSnake::colors = all;
-  MachineAI::UnderMachine.clear();
+  DiceAndTurn::colors() = all;
+  DiceAndTurnSnake::colors() = all;
+  MachineAI::UnderMachine().clear();
   for (const std::string& colour : all)
     if (std::find(people.begin(), people.end(), colour) == people.end())
-      MachineAI::UnderMachine.push_back(colour);
-  DiceAndTurn::MachineInvolved = !MachineAI::UnderMachine.empty();
-  DiceAndTurnSnake::MachineInvolved = DiceAndTurn::MachineInvolved;
-  MachineAI::MachineTurn = false;
+      MachineAI::UnderMachine().push_back(colour);
+  DiceAndTurn::MachineInvolved() = !MachineAI::UnderMachine().empty();
+  DiceAndTurnSnake::MachineInvolved() = DiceAndTurn::MachineInvolved();
+  MachineAI::MachineTurn() = false;
   for (size_t i = 0; i < all.size(); ++i) {
     std::string avatar = std::to_string(kAvatars[i]);
-    SceneManagementGame::PlayerNames[all[i]] = kNames[i];
-    SceneManagementGame::PlayerImage[all[i]] = eng::Sprite{avatar, "avatar/" + avatar};
+    SceneManagementGame::PlayerNames()[all[i]] = kNames[i];
+    SceneManagementGame::PlayerImage()[all[i]] = eng::Sprite{avatar, "avatar/" + avatar};
   }
 }
 
 void MatchSetup::load(eng::World& w, const std::string& scene, const std::vector<std::string>& people) {
-  MatchDefaults::Restore();
   if (!isBoard(scene)) {
     w.loadSceneNow(scene);
     return;

@@ -31,7 +31,7 @@ void TraceWriter::frame(eng::World& w) {
   state += " amount=" + textOf(w, "DiceAmt");
   state += " turn=" + textOf(w, "TurnOffText");
   state +=
-      " record=" + (MultiPlayer::multiPlayer ? MultiPlayer::multiPlayer->DataToBeSent : std::string("-"));
+      " record=" + (MultiPlayer::multiPlayer() ? MultiPlayer::multiPlayer()->DataToBeSent : std::string("-"));
   const eng::Object* focused = w.input().focused();
   state += " field=" +
            (focused && focused->input ? focused->name() + ":" + focused->input->text : std::string("-"));

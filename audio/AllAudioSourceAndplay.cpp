@@ -1,12 +1,17 @@
 #include "audio/AllAudioSourceAndplay.h"
 
+#include "match/MatchContext.h"
 #include "platform/World.h"
 
-thread_local eng::CompRef<AllAudioSourceAndplay> AllAudioSourceAndplay::instance;
-thread_local bool AllAudioSourceAndplay::musicOn = true;
+eng::CompRef<AllAudioSourceAndplay>& AllAudioSourceAndplay::instance() {
+  return MatchContext::Current().audio.instance;
+}
+bool& AllAudioSourceAndplay::musicOn() {
+  return MatchContext::Current().audio.musicOn;
+}
 
 void AllAudioSourceAndplay::Awake() {
-  instance = this;
+  instance() = this;
   eng::World& w = world();
   if (!BackGroundMusic) BackGroundMusic = &w.music();
   if (!GeneralSfx) GeneralSfx = &w.effects();
@@ -28,7 +33,7 @@ const std::string& AllAudioSourceAndplay::ClipFor(const std::string& music) cons
 }
 
 void AllAudioSourceAndplay::playSfx(const std::string& music) {
-  if (!musicOn || !GeneralSfx) return;
+  if (!musicOn() || !GeneralSfx) return;
   GeneralSfx->setClip(ClipFor(music));
   GeneralSfx->play();
 }
@@ -42,11 +47,11 @@ void AllAudioSourceAndplay::MusicControl(const std::string& type, float vol, boo
 
 void AllAudioSourceAndplay::TurnOnOf(eng::Object& ico) {
   if (ico.activeSelf()) {
-    musicOn = true;
+    musicOn() = true;
     ico.setActive(false);
     if (BackGroundMusic) BackGroundMusic->setMuted(false);
   } else {
-    musicOn = false;
+    musicOn() = false;
     ico.setActive(true);
     if (BackGroundMusic) BackGroundMusic->setMuted(true);
   }

@@ -36,6 +36,6 @@ class AllAudioSourceAndplay : public eng::ComponentOf<AllAudioSourceAndplay> {
   eng::SoundChannel* BackGroundMusic = nullptr;
   eng::SoundChannel* GeneralSfx = nullptr;
 
-  static thread_local eng::CompRef<AllAudioSourceAndplay> instance;
-  static thread_local bool musicOn;
+  static eng::CompRef<AllAudioSourceAndplay>& instance();
+  static bool& musicOn();
 };

@@ -43,12 +43,12 @@ void Spread(Harness& h) {
 // One frame of the loaded Ludo board with crowded cells showing their markers and badges.
 void BM_BoardFrame(benchmark::State& state) {
   Harness h;
-  DiceAndTurn::colors = {"Red", "Blue", "Yellow", "Green"};
+  DiceAndTurn::colors() = {"Red", "Blue", "Yellow", "Green"};
   h.load("GamePlay");
   h.frame();
   Spread(h);
-  SceneManagementGame::SceneManagement->IsTurnOf = "Green";
-  DiceAndTurn::turn->IsTurnOf = "Green";
+  SceneManagementGame::SceneManagement()->IsTurnOf = "Green";
+  DiceAndTurn::turn()->IsTurnOf = "Green";
   h.frames(5);
   for (auto _ : state) h.frame();
   state.counters["markers"] = static_cast<double>(h.world().tagged("Alert").size());
@@ -91,17 +91,17 @@ class LiveMatch {
   explicit LiveMatch(uint64_t seed) : h(seed) {
     const std::vector<std::string> all(MatchColors::All().begin(), MatchColors::All().end());
     h.load(MatchColors::MenuScene);
-    DiceAndTurn::colors = all;
-    MachineAI::UnderMachine = all;
-    DiceAndTurn::MachineInvolved = true;
-    MachineAI::MachineTurn = false;
+    DiceAndTurn::colors() = all;
+    MachineAI::UnderMachine() = all;
+    DiceAndTurn::MachineInvolved() = true;
+    MachineAI::MachineTurn() = false;
     h.load(MatchColors::LudoScene);
     h.frame();
     Spread(h);
     for (const std::string& colour : all)
       for (eng::Object* g : h.world().tagged(colour)) ghutis.push_back(g);
   }
-  bool over() const { return WinnerList::GetWinner && WinnerList::GetWinner->GameOver; }
+  bool over() const { return WinnerList::GetWinner() && WinnerList::GetWinner()->GameOver; }
   // True when some ghuti stands elsewhere than at the last call.
   bool moved() {
     bool any = false;

@@ -47,7 +47,7 @@ ChatManager::ChatManager(const ChatManager& other)
 void ChatManager::Start() {
   eng::OnlineServices* services = world().services();
   // A local match has nobody to talk to; without services the chat stays silent.
-  if (!MultiPlayer::IsMultiplayer || !services) {
+  if (!MultiPlayer::IsMultiplayer() || !services) {
     world().log().write("Chat: not connecting (no online match)");
     return;
   }
@@ -91,7 +91,7 @@ void ChatManager::SendMessages(eng::Object& msg) {
     world().log().write("Chat: the message could not be sent");
   // The field starts empty the next time the box opens, rather than holding what was just sent.
   if (msg.input) msg.input->text.clear();
-  SceneManagementGame* scene = SceneManagementGame::SceneManagement.get();
+  SceneManagementGame* scene = SceneManagementGame::SceneManagement().get();
   if (scene && scene->ChatBox) scene->ClosePanel(*scene->ChatBox);
 }
 

@@ -22,12 +22,12 @@ void CellHoldingInfo::Start() {
 }
 
 void CellHoldingInfo::Refresh() {
-  const WinnerList* results = WinnerList::GetWinner.get();
+  const WinnerList* results = WinnerList::GetWinner().get();
   if (results && results->GameOver) return;
   red_count = blue_count = yellow_count = green_count = change_count = 0;
   Retag();
   if (Ghutis.size() < 2) return;
-  const SceneManagementGame* scene = SceneManagementGame::SceneManagement.get();
+  const SceneManagementGame* scene = SceneManagementGame::SceneManagement().get();
   if (!scene) return;
   int turnColour = MatchColors::IndexOf(scene->IsTurnOf);
   CountAndShow(scene->IsTurnOf, turnColour);

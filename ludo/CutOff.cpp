@@ -9,12 +9,15 @@
 #include "ludo/DiceAndTurn.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
 #include "snakes/SnakeDest.h"
 
-thread_local eng::CompRef<CutOff> CutOff::cut;
+eng::CompRef<CutOff>& CutOff::cut() {
+  return MatchContext::Current().cut;
+}
 
 namespace {
 constexpr double kCaptureSeconds = 2.0;
@@ -22,7 +25,7 @@ constexpr double kJumpSeconds = 1.0;
 constexpr float kJumpSpeed = 10;
 
 void playSfx(const std::string& name) {
-  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->playSfx(name);
+  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->playSfx(name);
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& text) {
@@ -39,24 +42,24 @@ void removeFrom(eng::Object* cell, eng::Object& g) {
 }
 
 bool onLudoBoard() {
-  return SceneManagementGame::GameType == MatchColors::Ludo;
+  return SceneManagementGame::GameType() == MatchColors::Ludo;
 }
 
 // The Ludo turn check: the colour on turn, if it still plays, rolls again or hands the turn on.
 void ludoTurnCheck() {
-  DiceAndTurn* turn = DiceAndTurn::turn.get();
-  if (turn && contains(DiceAndTurn::colors, turn->IsTurnOf)) turn->ChangeTurn(false, false, false);
+  DiceAndTurn* turn = DiceAndTurn::turn().get();
+  if (turn && contains(DiceAndTurn::colors(), turn->IsTurnOf)) turn->ChangeTurn(false, false, false);
 }
 
 // The snakes turn check: the turn passes after every move.
 void snakeTurnCheck() {
-  DiceAndTurnSnake* turn = DiceAndTurnSnake::turn.get();
-  if (turn && contains(DiceAndTurnSnake::colors, turn->IsTurnOf)) turn->ChangeTurn(false, false, false);
+  DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get();
+  if (turn && contains(DiceAndTurnSnake::colors(), turn->IsTurnOf)) turn->ChangeTurn(false, false, false);
 }
 }  // namespace
 
 void CutOff::Awake() {
-  cut = this;
+  cut() = this;
 }
 
 void CutOff::Update() {
@@ -96,13 +99,13 @@ void CutOff::SentItBack() {
     h->CurrentCell = {};
   }
   invoke(kCaptureSeconds, [this] { stopAllow(); });
-  DiceAndTurn::cutted = true;
+  DiceAndTurn::cutted() = true;
   playSfx("Bite");
 }
 
 void CutOff::stopAllow() {
   if (onLudoBoard()) {
-    int turnIndex = DiceAndTurn::turn ? DiceAndTurn::turn->val : 0;
+    int turnIndex = DiceAndTurn::turn() ? DiceAndTurn::turn()->val : 0;
     world().log().write("val ludo3 " + std::to_string(turnIndex));
     ludoTurnCheck();
   } else {

@@ -28,5 +28,5 @@ class CutOff : public eng::ComponentOf<CutOff> {
   bool allow = false;
   float lerpSpeed = 50;
 
-  static thread_local eng::CompRef<CutOff> cut;
+  static eng::CompRef<CutOff>& cut();
 };

@@ -12,6 +12,7 @@
 #include "ludo/RollGate.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "online/Replica.h"
@@ -19,11 +20,21 @@
 #include "platform/OnlineServices.h"
 #include "platform/World.h"
 
-thread_local eng::CompRef<DiceAndTurn> DiceAndTurn::turn;
-thread_local std::vector<std::string> DiceAndTurn::colors;
-thread_local std::vector<std::string> DiceAndTurn::blockedColors;
-thread_local bool DiceAndTurn::MachineInvolved = false;
-thread_local bool DiceAndTurn::cutted = false;
+eng::CompRef<DiceAndTurn>& DiceAndTurn::turn() {
+  return MatchContext::Current().ludo.turn;
+}
+std::vector<std::string>& DiceAndTurn::colors() {
+  return MatchContext::Current().ludo.colors;
+}
+std::vector<std::string>& DiceAndTurn::blockedColors() {
+  return MatchContext::Current().ludo.blockedColors;
+}
+bool& DiceAndTurn::MachineInvolved() {
+  return MatchContext::Current().ludo.MachineInvolved;
+}
+bool& DiceAndTurn::cutted() {
+  return MatchContext::Current().cutted;
+}
 
 namespace {
 constexpr double kShakeSeconds = 0.5;
@@ -40,7 +51,7 @@ bool contains(const std::vector<std::string>& list, const std::string& text) {
 }
 
 void playSfx(const std::string& name) {
-  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->playSfx(name);
+  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->playSfx(name);
 }
 
 void setText(const eng::ObjRef& ref, const std::string& text) {
@@ -84,31 +95,31 @@ void DiceAndTurn::Awake() {
              {"Blue", {107, -281, 0}},
              {"Yellow", {107, 307, 0}},
              {"Green", {-107, 307, 0}}};
-  turn = this;
-  if (!MultiPlayer::IsMultiplayer) SetUpForSinglePlayer();
-  blockedColors.clear();
+  turn() = this;
+  if (!MultiPlayer::IsMultiplayer()) SetUpForSinglePlayer();
+  blockedColors().clear();
 }
 
 void DiceAndTurn::Start() {
-  if (!colors.empty()) IsTurnOf = colors.front();
+  if (!colors().empty()) IsTurnOf = colors().front();
   SetDicePos(IsTurnOf);
-  if (SceneManagementGame::SceneManagement) {
-    SceneManagementGame::SceneManagement->IsTurnOf = IsTurnOf;
-    SceneManagementGame::SceneManagement->Canvas = Canvas;
+  if (SceneManagementGame::SceneManagement()) {
+    SceneManagementGame::SceneManagement()->IsTurnOf = IsTurnOf;
+    SceneManagementGame::SceneManagement()->Canvas = Canvas;
   }
-  if (MultiPlayer::IsMultiplayer && MultiPlayer::multiPlayer) MultiPlayer::multiPlayer->SetupPeople();
-  if (MachineInvolved) SetUpOnComputer();
+  if (MultiPlayer::IsMultiplayer() && MultiPlayer::multiPlayer()) MultiPlayer::multiPlayer()->SetupPeople();
+  if (MachineInvolved()) SetUpOnComputer();
   invoke(0, [this] { turnOffMusic(); });
 }
 
 void DiceAndTurn::Update() {
-  if (MultiPlayer::IsMultiplayer) TakeMasterClient();
+  if (MultiPlayer::IsMultiplayer()) TakeMasterClient();
   UpdateRollPrompt();
   if (AllowMove) MoveChosen();
 }
 
 void DiceAndTurn::TakeMasterClient() {
-  if (MultiPlayer::MineIs != IsTurnOf) return;
+  if (MultiPlayer::MineIs() != IsTurnOf) return;
   eng::OnlineServices* services = world().services();
   if (!services) return;
   eng::RoomService& rooms = services->rooms();
@@ -116,7 +127,7 @@ void DiceAndTurn::TakeMasterClient() {
 }
 
 void DiceAndTurn::RearmReplica() {
-  if (Replica* replica = Replica::replica.get()) {
+  if (Replica* replica = Replica::replica().get()) {
     replica->GhutiDone = true;
     replica->DiceDone = true;
   }
@@ -125,31 +136,31 @@ void DiceAndTurn::RearmReplica() {
 void DiceAndTurn::UpdateRollPrompt() {
   eng::Object* prompt = cahcha.get();
   if (!prompt) return;
-  bool show = MultiPlayer::IsMultiplayer
-                  ? allowDice && MultiPlayer::MineIs == IsTurnOf && RollGate::HoldsTheStream(world())
-                  : allowDice && !contains(MachineAI::UnderMachine, IsTurnOf);
+  bool show = MultiPlayer::IsMultiplayer()
+                  ? allowDice && MultiPlayer::MineIs() == IsTurnOf && RollGate::HoldsTheStream(world())
+                  : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf);
   prompt->setActive(show);
 }
 
 void DiceAndTurn::SetUpForSinglePlayer() {
-  for (const std::string& color : colors) {
+  for (const std::string& color : colors()) {
     eng::Object* panel = world().find(color + "Panel");
     if (!panel) continue;
     eng::Object* name = panel->child(1);
-    if (name && name->text) name->text->text = SceneManagementGame::PlayerNames[color];
-    auto image = SceneManagementGame::PlayerImage.find(color);
+    if (name && name->text) name->text->text = SceneManagementGame::PlayerNames()[color];
+    auto image = SceneManagementGame::PlayerImage().find(color);
     eng::Object* avatar = panel->child(0);
-    if (image != SceneManagementGame::PlayerImage.end() && image->second && avatar && avatar->image)
+    if (image != SceneManagementGame::PlayerImage().end() && image->second && avatar && avatar->image)
       avatar->image->sprite = *image->second;
   }
 }
 
 void DiceAndTurn::SetUpOnComputer() {
-  if (contains(MachineAI::UnderMachine, IsTurnOf)) MachineAI::MachineTurn = true;
+  if (contains(MachineAI::UnderMachine(), IsTurnOf)) MachineAI::MachineTurn() = true;
 }
 
 void DiceAndTurn::turnOffMusic() {
-  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->MusicControl("Music", 1, true);
+  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->MusicControl("Music", 1, true);
 }
 
 void DiceAndTurn::SetDicePos(const std::string& color) {
@@ -164,7 +175,7 @@ void DiceAndTurn::DiceCheck(int) {
   starSoundPlay = true;
   allowDice = false;
   AllowedSelection = false;
-  if (DestValue != 6) cutted = false;
+  if (DestValue != 6) cutted() = false;
   bonusRoll = false;
   int r = world().random().range(1, 7);
   if (r == 6 && consesutiveSix.size() >= 2) {
@@ -187,17 +198,17 @@ void DiceAndTurn::WriteRollRecord(int r) {
   sendAbleDest = r;
   int number = TurnRecord::DrawNumber(world().random());
   std::string letter = TurnRecord::NextLetter(AvoidCongesstion);
-  if (MultiPlayer::multiPlayer)
-    MultiPlayer::multiPlayer->DataToBeSent =
+  if (MultiPlayer::multiPlayer())
+    MultiPlayer::multiPlayer()->DataToBeSent =
         TurnRecord::LudoRoll(sendAbleDest, letter, world().deviceId(), number);
 }
 
 void DiceAndTurn::WriteChoiceRecord(const eng::Object& g) {
-  MultiPlayer::GhutiValueSent = g.name();
+  MultiPlayer::GhutiValueSent() = g.name();
   int number = TurnRecord::DrawNumber(world().random());
-  if (MultiPlayer::multiPlayer)
-    MultiPlayer::multiPlayer->DataToBeSent =
-        TurnRecord::LudoChoice(DestValue, MultiPlayer::GhutiValueSent, world().deviceId(), number);
+  if (MultiPlayer::multiPlayer())
+    MultiPlayer::multiPlayer()->DataToBeSent =
+        TurnRecord::LudoChoice(DestValue, MultiPlayer::GhutiValueSent(), world().deviceId(), number);
 }
 
 std::vector<eng::Object*> DiceAndTurn::TurnGhutis() const {
@@ -243,7 +254,7 @@ eng::Routine DiceAndTurn::DiceShake(bool ChangeTurnnow) {
     co_return;
   }
   CheckPossibilities();
-  if (DestValue == 6 || MachineAI::MachineTurn) co_return;
+  if (DestValue == 6 || MachineAI::MachineTurn()) co_return;
   AutomaticChoice();
 }
 
@@ -261,39 +272,39 @@ void DiceAndTurn::AutomaticChoice() {
 }
 
 void DiceAndTurn::ChangeTurn(bool byforce, bool, bool) {
-  bool stays = DestValue == 6 || cutted || bonusRoll;
-  if (byforce || !stays || contains(blockedColors, IsTurnOf)) {
+  bool stays = DestValue == 6 || cutted() || bonusRoll;
+  if (byforce || !stays || contains(blockedColors(), IsTurnOf)) {
     SetTurnValue();
-    if (val < static_cast<int>(colors.size())) IsTurnOf = colors[val];
-    if (SceneManagementGame::SceneManagement) SceneManagementGame::SceneManagement->IsTurnOf = IsTurnOf;
+    if (val < static_cast<int>(colors().size())) IsTurnOf = colors()[val];
+    if (SceneManagementGame::SceneManagement()) SceneManagementGame::SceneManagement()->IsTurnOf = IsTurnOf;
     setText(TurnOffText, "Turn for:" + IsTurnOf);
     SetDicePos(IsTurnOf);
     DestValue = 0;
     RearmReplica();
   }
-  if (MachineInvolved && contains(MachineAI::UnderMachine, IsTurnOf)) MachineAI::MachineTurn = true;
+  if (MachineInvolved() && contains(MachineAI::UnderMachine(), IsTurnOf)) MachineAI::MachineTurn() = true;
   SetActiveAllSafe();
   allowDice = true;
   FlushAlertAndCount();
 }
 
 void DiceAndTurn::SetTurnValue() {
-  int n = static_cast<int>(colors.size());
+  int n = static_cast<int>(colors().size());
   // Every colour but one is finished long before all are, so one full cycle always finds a colour;
   // the bound only keeps a board whose colours are all blocked from searching forever.
   for (int tries = 0; tries < n; ++tries) {
     val = val + 1 >= n ? 0 : val + 1;
-    if (!contains(blockedColors, colors[val])) return;
+    if (!contains(blockedColors(), colors()[val])) return;
   }
 }
 
 void DiceAndTurn::GhutiSelected(eng::Object& obj) {
   eng::DebugLog& log = world().log();
   const std::string& color = obj.tag();
-  if (MultiPlayer::IsMultiplayer && MultiPlayer::MineIs != IsTurnOf) return log.write("Not your ghuti");
-  if (contains(MachineAI::UnderMachine, color) && !MachineAI::machineIsGiving)
+  if (MultiPlayer::IsMultiplayer() && MultiPlayer::MineIs() != IsTurnOf) return log.write("Not your ghuti");
+  if (contains(MachineAI::UnderMachine(), color) && !MachineAI::machineIsGiving())
     return log.write("Returning 2");
-  MachineAI::machineIsGiving = false;
+  MachineAI::machineIsGiving() = false;
   if (color != IsTurnOf || !AllowedSelection || DestValue == 0) return log.write("Returning 5");
   HoldingDatas* h = obj.getComponent<HoldingDatas>();
   if (!h) return log.write("Returning 5");
@@ -307,7 +318,7 @@ void DiceAndTurn::GhutiSelected(eng::Object& obj) {
   AllowMove = false;
   AllowedSelection = false;
   _GlobalSelected = obj;
-  if (MultiPlayer::IsMultiplayer) WriteChoiceRecord(obj);
+  if (MultiPlayer::IsMultiplayer()) WriteChoiceRecord(obj);
   CoroutineHasStarted = false;
   AllowMove = true;
 }
@@ -405,9 +416,9 @@ eng::Routine DiceAndTurn::CheckIt() {
   }
   eng::Object* end = h->CurrentCell.get();
   addOnce(end, *g);
-  if (CutOff::cut) CutOff::cut->CutItOff(*g);
+  if (CutOff::cut()) CutOff::cut()->CutItOff(*g);
   RearmReplica();
-  if (end && end->name() == std::to_string(h->max)) cutted = true;
+  if (end && end->name() == std::to_string(h->max)) cutted() = true;
 }
 
 void DiceAndTurn::SetActiveAllSafe() {

@@ -91,11 +91,11 @@ class DiceAndTurn : public eng::ComponentOf<DiceAndTurn> {
   std::array<eng::ObjRef, 4> Initials;
   float LerpSpeed = 100;
 
-  static thread_local eng::CompRef<DiceAndTurn> turn;
-  static thread_local std::vector<std::string> colors;
-  static thread_local std::vector<std::string> blockedColors;
-  static thread_local bool MachineInvolved;
-  static thread_local bool cutted;
+  static eng::CompRef<DiceAndTurn>& turn();
+  static std::vector<std::string>& colors();
+  static std::vector<std::string>& blockedColors();
+  static bool& MachineInvolved();
+  static bool& cutted();
 
  private:
   // The roll prompt: shown while the local person may roll.

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "match/MatchContext.h"
 #include "platform/Component.h"
 
-thread_local uint64_t GhutiList::revision_ = 0;
+uint64_t GhutiList::Revision() {
+  return MatchContext::Current().ghutiRevision;
+}
 
 GhutiList& GhutiList::operator=(const GhutiList& other) {
   if (this != &other) {
@@ -42,6 +45,6 @@ void GhutiList::clear() {
 }
 
 void GhutiList::changed() {
-  ++revision_;
+  ++MatchContext::Current().ghutiRevision;
   if (owner_) owner_->wake();
 }

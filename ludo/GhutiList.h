@@ -51,13 +51,12 @@ class GhutiList {
 
   // Makes cell the component woken by every change from now on.
   void wakesOnChange(eng::Component& cell) { owner_ = &cell; }
-  // The number of changes made so far to every list of the running thread.
-  static uint64_t Revision() { return revision_; }
+  // The number of changes made so far to every ghuti list of the running world.
+  static uint64_t Revision();
 
  private:
   void changed();
 
   std::vector<eng::ObjRef> list_;
   eng::Component* owner_ = nullptr;
-  static thread_local uint64_t revision_;
 };

@@ -20,7 +20,7 @@ std::string cellName(const eng::Object* cell) {
 }
 
 bool blocked(const std::string& color) {
-  const auto& list = DiceAndTurn::blockedColors;
+  const auto& list = DiceAndTurn::blockedColors();
   return std::find(list.begin(), list.end(), color) != list.end();
 }
 }  // namespace
@@ -77,7 +77,7 @@ void MatchInvariants::FindBoard(eng::World& w) {
 
 void MatchInvariants::StartFrame() {
   // Colours join the blocked list one by one and never leave it during a match.
-  size_t count = DiceAndTurn::blockedColors.size();
+  size_t count = DiceAndTurn::blockedColors().size();
   if (count == blockedCount_) return;
   blockedCount_ = count;
   const auto& colors = MatchColors::All();
@@ -118,10 +118,10 @@ MatchInvariants::Watched* MatchInvariants::WatchedAs(const eng::Object& g) {
 }
 
 void MatchInvariants::FindMoving() {
-  const DiceAndTurn* turn = DiceAndTurn::turn.get();
+  const DiceAndTurn* turn = DiceAndTurn::turn().get();
   bool walking = turn && (turn->AllowMove || !turn->stopTimer.none() || turn->_Global.running());
   walked_ = walking ? turn->_GlobalSelected.get() : nullptr;
-  const CutOff* cut = CutOff::cut.get();
+  const CutOff* cut = CutOff::cut().get();
   sentBack_ = cut && cut->allow ? cut->Cutted.get() : nullptr;
 }
 

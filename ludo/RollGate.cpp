@@ -7,16 +7,16 @@
 #include "platform/World.h"
 
 bool RollGate::Refuses(eng::World& w, const std::string& isTurnOf, bool allowDice) {
-  if (WinnerList::GetWinner && WinnerList::GetWinner->GameOver) return true;
-  if (MultiPlayer::IsMultiplayer && MultiPlayer::MineIs != isTurnOf) {
+  if (WinnerList::GetWinner() && WinnerList::GetWinner()->GameOver) return true;
+  if (MultiPlayer::IsMultiplayer() && MultiPlayer::MineIs() != isTurnOf) {
     w.log().write("Not your turn");
     return true;
   }
-  if (MultiPlayer::IsMultiplayer && !HoldsTheStream(w)) {
+  if (MultiPlayer::IsMultiplayer() && !HoldsTheStream(w)) {
     w.log().write("Not the master client yet");
     return true;
   }
-  return MachineAI::MachineTurn || !allowDice;
+  return MachineAI::MachineTurn() || !allowDice;
 }
 
 bool RollGate::HoldsTheStream(eng::World& w) {

@@ -9,29 +9,32 @@
 #include "ludo/DiceAndTurn.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
 
-thread_local eng::CompRef<WinnerList> WinnerList::GetWinner;
+eng::CompRef<WinnerList>& WinnerList::GetWinner() {
+  return MatchContext::Current().GetWinner;
+}
 
 namespace {
 constexpr int kLudoGhutis = 4;
 constexpr int kSnakeGhutis = 1;
 
 bool onLudoBoard() {
-  return SceneManagementGame::GameType == MatchColors::Ludo;
+  return SceneManagementGame::GameType() == MatchColors::Ludo;
 }
 
 // The colour list of the board being played.
 const std::vector<std::string>& gameColors() {
-  return onLudoBoard() ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
+  return onLudoBoard() ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
 }
 
 // The finished colours of the board being played.
 std::vector<std::string>& gameBlocked() {
-  return onLudoBoard() ? DiceAndTurn::blockedColors : DiceAndTurnSnake::blockedColors;
+  return onLudoBoard() ? DiceAndTurn::blockedColors() : DiceAndTurnSnake::blockedColors();
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& text) {
@@ -61,10 +64,10 @@ void placeAtOrigin(eng::Object& o) {
 }  // namespace
 
 void WinnerList::Awake() {
-  GetWinner = this;
+  GetWinner() = this;
   GameOver = false;
   winners.clear();
-  if (!MultiPlayer::IsMultiplayer) {
+  if (!MultiPlayer::IsMultiplayer()) {
     const auto& all = MatchColors::All();
     for (size_t i = 0; i < all.size(); ++i) tags[all[i]] = ghutis[i];
   }
@@ -76,7 +79,7 @@ void WinnerList::Start() {
 }
 
 void WinnerList::Update() {
-  if (MultiPlayer::IsMultiplayer) TakeOnlinePlayers();
+  if (MultiPlayer::IsMultiplayer()) TakeOnlinePlayers();
   HoldLastColour();
   const eng::World& w = world();
   KeepCounted(w);
@@ -86,7 +89,7 @@ void WinnerList::Update() {
 }
 
 void WinnerList::TakeOnlinePlayers() {
-  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   if (!multi) return;
   for (const eng::RoomPlayer& p : multi->AllPlayers) {
     std::string color = eng::PropertyText(p.properties, "col");
@@ -105,13 +108,14 @@ void WinnerList::TakeOnlinePlayers() {
 }
 
 void WinnerList::HoldLastColour() {
-  if (SceneManagementGame::GameType == MatchColors::Ludo && DiceAndTurn::colors.size() <= 1) {
-    if (DiceAndTurn* turn = DiceAndTurn::turn.get()) {
+  if (SceneManagementGame::GameType() == MatchColors::Ludo && DiceAndTurn::colors().size() <= 1) {
+    if (DiceAndTurn* turn = DiceAndTurn::turn().get()) {
       turn->allowDice = false;
       turn->AllowedSelection = false;
     }
-  } else if (SceneManagementGame::GameType == MatchColors::Snake && DiceAndTurnSnake::colors.size() <= 1) {
-    if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn.get()) turn->allowDice = false;
+  } else if (SceneManagementGame::GameType() == MatchColors::Snake &&
+             DiceAndTurnSnake::colors().size() <= 1) {
+    if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get()) turn->allowDice = false;
   }
 }
 
@@ -166,7 +170,7 @@ void WinnerList::Finish(const std::string& color) {
   int playing = static_cast<int>(gameColors().size());
   bool panelShown = WinnerPanel && WinnerPanel->activeSelf();
   if (playing - 1 <= static_cast<int>(gameBlocked().size()) && !panelShown) {
-    if (MultiPlayer::IsMultiplayer) {
+    if (MultiPlayer::IsMultiplayer()) {
       SetUpWinnerMultiplayer();
     } else {
       SetupWinnerList();
@@ -188,7 +192,7 @@ void WinnerList::SetUpWinnerMultiplayer() {
 
 void WinnerList::OpenPanel() {
   GameOver = true;
-  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->playSfx("Loose");
+  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->playSfx("Loose");
   FlushAlertAndCount();
   if (eng::Object* panel = WinnerPanel.get()) panel->setActive(true);
 }
@@ -235,8 +239,8 @@ void WinnerList::FlushAlertAndCount() {
 
 void WinnerList::ChangeTurnNow() {
   if (onLudoBoard()) {
-    if (DiceAndTurn::turn) DiceAndTurn::turn->ChangeTurn(true, false, true);
-  } else if (DiceAndTurnSnake::turn) {
-    DiceAndTurnSnake::turn->ChangeTurn(true, false, true);
+    if (DiceAndTurn::turn()) DiceAndTurn::turn()->ChangeTurn(true, false, true);
+  } else if (DiceAndTurnSnake::turn()) {
+    DiceAndTurnSnake::turn()->ChangeTurn(true, false, true);
   }
 }

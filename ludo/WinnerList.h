@@ -44,7 +44,7 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   eng::ObjRef WinnerPanel;
   eng::ObjRef SpawnPanel;
 
-  static thread_local eng::CompRef<WinnerList> GetWinner;
+  static eng::CompRef<WinnerList>& GetWinner();
 
  private:
   // Online: takes each room player's name and avatar for the row of the player's colour, once.

@@ -1,16 +1,25 @@
 #include "match/SceneManagementGame.h"
 
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "online/MultiPlayer.h"
 #include "platform/World.h"
 
-thread_local std::string SceneManagementGame::GameType = "Ludo";
-thread_local std::map<std::string, std::string> SceneManagementGame::PlayerNames;
-thread_local std::map<std::string, std::optional<eng::Sprite>> SceneManagementGame::PlayerImage;
-thread_local eng::CompRef<SceneManagementGame> SceneManagementGame::SceneManagement;
+std::string& SceneManagementGame::GameType() {
+  return MatchContext::Current().sceneManagement.GameType;
+}
+std::map<std::string, std::string>& SceneManagementGame::PlayerNames() {
+  return MatchContext::Current().sceneManagement.PlayerNames;
+}
+std::map<std::string, std::optional<eng::Sprite>>& SceneManagementGame::PlayerImage() {
+  return MatchContext::Current().sceneManagement.PlayerImage;
+}
+eng::CompRef<SceneManagementGame>& SceneManagementGame::SceneManagement() {
+  return MatchContext::Current().sceneManagement.SceneManagement;
+}
 
 void SceneManagementGame::Start() {
-  SceneManagement = this;
+  SceneManagement() = this;
   if (world().activeScene() == MatchColors::SplashScene) invoke(2.0, [this] { GoToMenuScene(); });
 }
 
@@ -18,7 +27,7 @@ void SceneManagementGame::GoToMenuScene() {
   eng::World& w = world();
   if (w.timeScale() != 1) w.setTimeScale(1);
   eng::Object* multi = w.findWithTag("Multi");
-  if (MultiPlayer::IsMultiplayer && MultiPlayer::multiPlayer) MultiPlayer::multiPlayer->LeaveRoomMenu();
+  if (MultiPlayer::IsMultiplayer() && MultiPlayer::multiPlayer()) MultiPlayer::multiPlayer()->LeaveRoomMenu();
   if (multi) w.destroy(multi);
   w.transition().request(MatchColors::MenuScene, 2);
 }

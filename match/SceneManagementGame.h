@@ -45,8 +45,8 @@ class SceneManagementGame : public eng::ComponentOf<SceneManagementGame> {
   // multiplayer controller reaches it here.
   eng::ObjRef DisconnectedPanel;
 
-  static thread_local std::string GameType;
-  static thread_local std::map<std::string, std::string> PlayerNames;
-  static thread_local std::map<std::string, std::optional<eng::Sprite>> PlayerImage;
-  static thread_local eng::CompRef<SceneManagementGame> SceneManagement;
+  static std::string& GameType();
+  static std::map<std::string, std::string>& PlayerNames();
+  static std::map<std::string, std::optional<eng::Sprite>>& PlayerImage();
+  static eng::CompRef<SceneManagementGame>& SceneManagement();
 };

@@ -6,6 +6,7 @@
 #include "audio/AllAudioSourceAndplay.h"
 #include "ludo/DiceAndTurn.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "platform/DataFolder.h"
@@ -13,8 +14,12 @@
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
 
-thread_local eng::CompRef<MenuScreenHandle> MenuScreenHandle::menuScreen;
-thread_local eng::CompRef<MenuScreenHandle> MenuScreenHandle::MenuScreen;
+eng::CompRef<MenuScreenHandle>& MenuScreenHandle::menuScreen() {
+  return MatchContext::Current().menuScreen;
+}
+eng::CompRef<MenuScreenHandle>& MenuScreenHandle::MenuScreen() {
+  return MatchContext::Current().MenuScreen;
+}
 
 namespace {
 const std::string kPlayer = "PLAYER";
@@ -32,12 +37,12 @@ void Remove(std::vector<std::string>& list, const std::string& color) {
 }
 
 void RemoveFromBothLists(const std::string& color) {
-  Remove(DiceAndTurn::colors, color);
-  Remove(DiceAndTurnSnake::colors, color);
+  Remove(DiceAndTurn::colors(), color);
+  Remove(DiceAndTurnSnake::colors(), color);
 }
 
 void PlayEffect(const std::string& name) {
-  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->playSfx(name);
+  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->playSfx(name);
 }
 
 void SetChangeFlag(const eng::ObjRef& screen, bool value) {
@@ -51,12 +56,12 @@ void MenuScreenHandle::Awake() {
   // A world without a data folder keeps no files.
   FilePathUser = folder.empty() ? "" : folder + "/UserDetails.txt";
   SavePlayerDetailsPath = folder.empty() ? "" : folder + "/LocalPlayerDet.txt";
-  menuScreen = this;
-  DiceAndTurn::colors.clear();
+  menuScreen() = this;
+  DiceAndTurn::colors().clear();
   getVal = {{"Red", 0}, {"Blue", 1}, {"Yellow", 2}, {"Green", 3}};
-  MenuScreen = this;
+  MenuScreen() = this;
   MaxSelect = 1;
-  MultiPlayer::IsMultiplayer = false;
+  MultiPlayer::IsMultiplayer() = false;
   ResetMatch();
   for (const std::string& color : cols) {
     AddColor(color);
@@ -66,13 +71,13 @@ void MenuScreenHandle::Awake() {
     GetNames();
   else
     setDeafultImage();
-  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->MusicControl("Music", 1, false);
+  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->MusicControl("Music", 1, false);
 }
 
 void MenuScreenHandle::Start() {
   eng::World& w = world();
   const std::string& game =
-      SceneManagementGame::GameType == MatchColors::Ludo ? MatchColors::Ludo : MatchColors::Snake;
+      SceneManagementGame::GameType() == MatchColors::Ludo ? MatchColors::Ludo : MatchColors::Snake;
   if (eng::Object* control = w.find(game)) SetGameType(*control);
   SyncColorControls();
   // A room joined before this menu loaded (the match just played) is left now.
@@ -84,28 +89,28 @@ void MenuScreenHandle::Start() {
 }
 
 void MenuScreenHandle::ResetMatch() {
-  DiceAndTurn::colors.clear();
-  DiceAndTurnSnake::colors.clear();
-  MachineAI::UnderMachine.clear();
-  MachineAI::MachineTurn = false;
+  DiceAndTurn::colors().clear();
+  DiceAndTurnSnake::colors().clear();
+  MachineAI::UnderMachine().clear();
+  MachineAI::MachineTurn() = false;
   SetComputerFlags(false);
-  SceneManagementGame::PlayerImage.clear();
-  SceneManagementGame::PlayerNames.clear();
+  SceneManagementGame::PlayerImage().clear();
+  SceneManagementGame::PlayerNames().clear();
   for (const std::string& color : MatchColors::All()) {
-    SceneManagementGame::PlayerImage[color] = std::nullopt;
-    SceneManagementGame::PlayerNames[color] = "";
+    SceneManagementGame::PlayerImage()[color] = std::nullopt;
+    SceneManagementGame::PlayerNames()[color] = "";
   }
 }
 
 void MenuScreenHandle::AddColor(const std::string& color) {
-  if (!Holds(DiceAndTurn::colors, color)) DiceAndTurn::colors.push_back(color);
-  if (!Holds(DiceAndTurnSnake::colors, color)) DiceAndTurnSnake::colors.push_back(color);
+  if (!Holds(DiceAndTurn::colors(), color)) DiceAndTurn::colors().push_back(color);
+  if (!Holds(DiceAndTurnSnake::colors(), color)) DiceAndTurnSnake::colors().push_back(color);
 }
 
 void MenuScreenHandle::AddNames(const std::string& color) {
   eng::Object* seat = Seat(color);
   eng::Object* field = seat ? seat->child(2) : nullptr;
-  if (field && field->input) SceneManagementGame::PlayerNames[color] = field->input->text;
+  if (field && field->input) SceneManagementGame::PlayerNames()[color] = field->input->text;
 }
 
 void MenuScreenHandle::setDeafultImage() {
@@ -114,8 +119,8 @@ void MenuScreenHandle::setDeafultImage() {
 }
 
 void MenuScreenHandle::SetComputerFlags(bool involved) {
-  DiceAndTurn::MachineInvolved = involved;
-  DiceAndTurnSnake::MachineInvolved = involved;
+  DiceAndTurn::MachineInvolved() = involved;
+  DiceAndTurnSnake::MachineInvolved() = involved;
 }
 
 void MenuScreenHandle::SelectPlayerType(eng::Object& type) {
@@ -125,19 +130,19 @@ void MenuScreenHandle::SelectPlayerType(eng::Object& type) {
   std::string& label = type.text->text;
   if (label == kPlayer) {
     label = kComputer;
-    if (!Holds(MachineAI::UnderMachine, color)) {
+    if (!Holds(MachineAI::UnderMachine(), color)) {
       AddColor(color);
-      MachineAI::UnderMachine.push_back(color);
+      MachineAI::UnderMachine().push_back(color);
       SetComputerFlags(true);
     }
   } else if (label == kComputer) {
     label = kNone;
     RemoveFromBothLists(color);
-    Remove(MachineAI::UnderMachine, color);
+    Remove(MachineAI::UnderMachine(), color);
   } else if (label == kNone) {
     label = kPlayer;
     AddColor(color);
-    Remove(MachineAI::UnderMachine, color);
+    Remove(MachineAI::UnderMachine(), color);
   }
 }
 
@@ -149,11 +154,11 @@ void MenuScreenHandle::AddPlayerImage(eng::Object& player) {
   if (eng::Object* marker = player.child(0)) marker->setActive(true);
   eng::Object* strip = container->parent();
   eng::Object* seat = strip ? strip->parent() : nullptr;
-  if (seat && player.image) SceneManagementGame::PlayerImage[seat->name()] = player.image->sprite;
+  if (seat && player.image) SceneManagementGame::PlayerImage()[seat->name()] = player.image->sprite;
 }
 
 void MenuScreenHandle::SetGameType(eng::Object& type) {
-  SceneManagementGame::GameType = type.name();
+  SceneManagementGame::GameType() = type.name();
   eng::Object* previous = _GlobalGameType.get();
   if (previous && previous->name() != type.name())
     if (eng::Object* highlight = previous->child(1)) highlight->setActive(false);
@@ -162,23 +167,23 @@ void MenuScreenHandle::SetGameType(eng::Object& type) {
 }
 
 void MenuScreenHandle::StartPlayingNow() {
-  if (DiceAndTurn::colors.size() < 2) {
+  if (DiceAndTurn::colors().size() < 2) {
     ShowAlert("Please select atleast two rivals");
     return;
   }
-  if (MachineAI::UnderMachine.size() == DiceAndTurn::colors.size()) {
+  if (MachineAI::UnderMachine().size() == DiceAndTurn::colors().size()) {
     ShowAlert("Select a player also");
     return;
   }
-  if (MachineAI::UnderMachine.empty()) SetComputerFlags(false);
+  if (MachineAI::UnderMachine().empty()) SetComputerFlags(false);
   for (const std::string& color : cols) AddNames(color);
   SaveNames();
-  PlayEffect(SceneManagementGame::GameType == MatchColors::Ludo ? "end" : "Loose");
+  PlayEffect(SceneManagementGame::GameType() == MatchColors::Ludo ? "end" : "Loose");
   LoadBoard();
 }
 
 void MenuScreenHandle::LoadBoard() {
-  bool ludo = SceneManagementGame::GameType == MatchColors::Ludo;
+  bool ludo = SceneManagementGame::GameType() == MatchColors::Ludo;
   world().transition().request(ludo ? MatchColors::LudoScene : MatchColors::SnakeScene, kFadeRate);
 }
 
@@ -189,7 +194,7 @@ void MenuScreenHandle::SetSelection(eng::Object& obj) {
     return;
   }
   MaxSelect = *count;
-  if (MultiPlayer::multiPlayer) MultiPlayer::multiPlayer->PlayerCount = *count;
+  if (MultiPlayer::multiPlayer()) MultiPlayer::multiPlayer()->PlayerCount = *count;
   if (eng::Object* previous = global_holder.get(); previous && previous->image)
     previous->image->sprite = playerNormal;
   global_holder = obj;
@@ -208,34 +213,34 @@ void MenuScreenHandle::SelectColor(eng::Object& name) {
     if (name.image) name.image->sprite = colorsNomal[i];
     return;
   }
-  if (DiceAndTurn::colors.size() >= static_cast<size_t>(MaxSelect)) return;
+  if (DiceAndTurn::colors().size() >= static_cast<size_t>(MaxSelect)) return;
   AddColor(color);
   name.setTag("Selected");
   if (name.image) name.image->sprite = colorsSelected[i];
 }
 
 void MenuScreenHandle::StartPlaying() {
-  MultiPlayer::IsMultiplayer = false;
-  if (MaxSelect == 0 || DiceAndTurn::colors.empty() || MaxSelect < 2) {
+  MultiPlayer::IsMultiplayer() = false;
+  if (MaxSelect == 0 || DiceAndTurn::colors().empty() || MaxSelect < 2) {
     ShowAlert("Please select players and colors!");
     return;
   }
-  if (MultiPlayer::multiPlayer) MultiPlayer::multiPlayer->PlayerCount = MaxSelect;
-  int listed = static_cast<int>(DiceAndTurn::colors.size());
-  MachineAI::UnderMachine.clear();
+  if (MultiPlayer::multiPlayer()) MultiPlayer::multiPlayer()->PlayerCount = MaxSelect;
+  int listed = static_cast<int>(DiceAndTurn::colors().size());
+  MachineAI::UnderMachine().clear();
   if (MaxSelect == listed) {
-    MachineAI::MachineTurn = false;
+    MachineAI::MachineTurn() = false;
     SetComputerFlags(false);
   } else {
     SetComputerFlags(true);
-    bool ludo = SceneManagementGame::GameType == MatchColors::Ludo;
-    std::vector<std::string>& list = ludo ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
+    bool ludo = SceneManagementGame::GameType() == MatchColors::Ludo;
+    std::vector<std::string>& list = ludo ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
     for (int k = MaxSelect - listed; k > 0; --k) {
       auto free = std::find_if(colorsAvailble.begin(), colorsAvailble.end(),
                                [&list](const std::string& c) { return !Holds(list, c); });
       if (free == colorsAvailble.end()) continue;
       list.push_back(*free);
-      MachineAI::UnderMachine.push_back(*free);
+      MachineAI::UnderMachine().push_back(*free);
     }
   }
   LoadBoard();
@@ -287,15 +292,15 @@ void MenuScreenHandle::RestartGame() {
 }
 
 void MenuScreenHandle::GoMultiplayer() {
-  MachineAI::UnderMachine.clear();
-  MachineAI::MachineTurn = false;
-  DiceAndTurn::MachineInvolved = false;
-  DiceAndTurn::colors.clear();
-  DiceAndTurnSnake::colors.clear();
-  SceneManagementGame::PlayerNames.clear();
-  SceneManagementGame::PlayerImage.clear();
-  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
-  if (multi) multi->SetGameType(SceneManagementGame::GameType);
+  MachineAI::UnderMachine().clear();
+  MachineAI::MachineTurn() = false;
+  DiceAndTurn::MachineInvolved() = false;
+  DiceAndTurn::colors().clear();
+  DiceAndTurnSnake::colors().clear();
+  SceneManagementGame::PlayerNames().clear();
+  SceneManagementGame::PlayerImage().clear();
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
+  if (multi) multi->SetGameType(SceneManagementGame::GameType());
   if (eng::Object* panel = MultiPlayerPanel.get()) panel->setActive(true);
   if (multi)
     multi->ConnectMultiplayer();
@@ -316,23 +321,23 @@ void MenuScreenHandle::SetAvatar(eng::Object& img) {
   _GlobalHolder = img;
   _GlobalIndex = *n;
   img.image->sprite = AvatarsSelected[static_cast<size_t>(*n - 1)];
-  if (MultiPlayer* multi = MultiPlayer::multiPlayer.get()) multi->AvatarIndex = *n;
+  if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->AvatarIndex = *n;
 }
 
 void MenuScreenHandle::StartMultiplayer(const std::string& txt) {
   eng::World& w = world();
-  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   if (!_GlobalHolder || txt.empty()) {
     ShowAlert("Please enter username and select avatar");
     return;
   }
   // The first colour comes with the connection; before it nothing is kept or sent.
-  if (!multi || DiceAndTurn::colors.empty()) {
+  if (!multi || DiceAndTurn::colors().empty()) {
     w.log().write("StartMultiplayer: not connected yet, nothing confirmed");
     return;
   }
   multi->PlayerName = txt;
-  multi->SelectedColor = DiceAndTurn::colors.front();
+  multi->SelectedColor = DiceAndTurn::colors().front();
   multi->SetColor();
   multi->SetAvatar();
   WriteUserData(multi->PlayerName + SavedDetails::FieldSeparator + std::to_string(multi->AvatarIndex));
@@ -346,20 +351,20 @@ void MenuScreenHandle::GotoMainMenu() {
 void MenuScreenHandle::Deactivate(eng::Object& obj) {
   obj.setActive(false);
   if (obj.name() != "Loading") return;
-  if (MultiPlayer* multi = MultiPlayer::multiPlayer.get()) multi->delete_ = true;
+  if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->delete_ = true;
 }
 
 void MenuScreenHandle::SaveNames() {
   allNames.clear();
   for (const std::string& color : MatchColors::All())
-    if (SceneManagementGame::PlayerNames.count(color))
+    if (SceneManagementGame::PlayerNames().count(color))
       allNames += GetDetailsString(color) + SavedDetails::RecordEnd;
   if (SavePlayerDetailsPath.empty() || !eng::DataFolder::writeLine(SavePlayerDetailsPath, allNames))
     world().log().write("SaveNames: the seat details could not be written");
 }
 
 std::string MenuScreenHandle::GetDetailsString(const std::string& color) {
-  auto name = SceneManagementGame::PlayerNames.find(color);
+  auto name = SceneManagementGame::PlayerNames().find(color);
   int position = 0;
   if (eng::Object* container = AvatarContainer(color))
     for (eng::Object* avatar : container->children()) {
@@ -367,7 +372,7 @@ std::string MenuScreenHandle::GetDetailsString(const std::string& color) {
       ++position;
     }
   eng::Object* label = TypeLabel(color);
-  return SavedDetails::SeatRecordText(name != SceneManagementGame::PlayerNames.end() ? name->second : "",
+  return SavedDetails::SeatRecordText(name != SceneManagementGame::PlayerNames().end() ? name->second : "",
                                       position, label && label->text ? label->text->text : "");
 }
 
@@ -419,7 +424,7 @@ void MenuScreenHandle::WriteUserData(const std::string& data) {
 }
 
 void MenuScreenHandle::GetFileDetails() {
-  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   eng::World& w = world();
   if (!multi) {
     w.log().write("GetFileDetails: no multiplayer controller");
@@ -449,7 +454,7 @@ void MenuScreenHandle::SyncColorControls() {
     auto index = control ? getVal.find(control->name()) : getVal.end();
     if (index == getVal.end()) continue;
     size_t i = static_cast<size_t>(index->second);
-    bool chosen = Holds(DiceAndTurn::colors, control->name());
+    bool chosen = Holds(DiceAndTurn::colors(), control->name());
     control->setTag(chosen ? "Selected" : "Untagged");
     if (control->image) control->image->sprite = chosen ? colorsSelected[i] : colorsNomal[i];
   }

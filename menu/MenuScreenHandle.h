@@ -105,8 +105,8 @@ class MenuScreenHandle : public eng::ComponentOf<MenuScreenHandle> {
   eng::ObjRef _GlobalHolder;
   int _GlobalIndex = 0;
 
-  static thread_local eng::CompRef<MenuScreenHandle> menuScreen;
-  static thread_local eng::CompRef<MenuScreenHandle> MenuScreen;
+  static eng::CompRef<MenuScreenHandle>& menuScreen();
+  static eng::CompRef<MenuScreenHandle>& MenuScreen();
 
  private:
   void ResetMatch();

@@ -5,6 +5,7 @@
 #include "ludo/DiceAndTurn.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "menu/MenuScreenHandle.h"
 #include "online/Replica.h"
@@ -15,10 +16,18 @@
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
 
-thread_local eng::CompRef<MultiPlayer> MultiPlayer::multiPlayer;
-thread_local bool MultiPlayer::IsMultiplayer = false;
-thread_local std::string MultiPlayer::MineIs;
-thread_local std::string MultiPlayer::GhutiValueSent;
+eng::CompRef<MultiPlayer>& MultiPlayer::multiPlayer() {
+  return MatchContext::Current().multiPlayer.multiPlayer;
+}
+bool& MultiPlayer::IsMultiplayer() {
+  return MatchContext::Current().multiPlayer.IsMultiplayer;
+}
+std::string& MultiPlayer::MineIs() {
+  return MatchContext::Current().multiPlayer.MineIs;
+}
+std::string& MultiPlayer::GhutiValueSent() {
+  return MatchContext::Current().multiPlayer.GhutiValueSent;
+}
 
 namespace {
 constexpr double kRetrySeconds = 1;
@@ -43,17 +52,17 @@ void ShowText(const eng::ObjRef& ref, const std::string& text) {
 }
 
 bool IsLudo() {
-  return SceneManagementGame::GameType == MatchColors::Ludo;
+  return SceneManagementGame::GameType() == MatchColors::Ludo;
 }
 
 // The turn order of the current game (the Ludo one for "Ludo", the snakes one otherwise).
 std::vector<std::string>& CurrentColors() {
-  return IsLudo() ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
+  return IsLudo() ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
 }
 
 // The colours of the current game that no longer take turns.
 std::vector<std::string>& CurrentBlocked() {
-  return IsLudo() ? DiceAndTurn::blockedColors : DiceAndTurnSnake::blockedColors;
+  return IsLudo() ? DiceAndTurn::blockedColors() : DiceAndTurnSnake::blockedColors();
 }
 
 // The avatar number a player published, or 0.
@@ -72,14 +81,14 @@ bool InRoom(const eng::RoomState& room, int actor) {
 
 void MultiPlayer::Start() {
   playerColorsList = {{0, "Red"}, {1, "Blue"}, {2, "Yellow"}, {3, "Green"}};
-  multiPlayer = this;
+  multiPlayer() = this;
   eng::World& w = world();
   auto multis = w.findAllWithTag("Multi");
   if (multis.size() > 1) w.destroy(multis.front());
   w.keepAcrossLoads(object());
   SpawnLobbyPos = {eng::Vec3{19.8f, 215.6f, 0}, eng::Vec3{19.8f, 99.8f, 0}, eng::Vec3{19.8f, -18.5f, 0},
                    eng::Vec3{19.8f, -134.2f, 0}};
-  if (MenuScreenHandle* menu = MenuScreenHandle::MenuScreen.get()) Avatars = menu->Avatars;
+  if (MenuScreenHandle* menu = MenuScreenHandle::MenuScreen().get()) Avatars = menu->Avatars;
   if (eng::RoomService* rooms = Rooms()) {
     rooms->setListener(this);
     rooms->setStreamSettings(streamSettings);
@@ -119,8 +128,8 @@ std::string MultiPlayer::RoomType() const {
 }
 
 void MultiPlayer::SetCurrentGameType(const std::string& game) {
-  SceneManagementGame::GameType = game;
-  MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get();
+  SceneManagementGame::GameType() = game;
+  MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get();
   if (!menu || world().activeScene() != MatchColors::MenuScene) return;
   if (eng::Object* control = world().find(game)) menu->SetGameType(*control);
 }
@@ -130,7 +139,7 @@ void MultiPlayer::PublishPlayer() {
 }
 
 void MultiPlayer::Alert(const std::string& msg) {
-  if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get())
+  if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get())
     menu->ShowAlert(msg);
   else
     world().log().write("Alert without a menu: " + msg);
@@ -146,7 +155,7 @@ void MultiPlayer::ConnectMultiplayer() {
     Connected = true;
     GotDtails = true;
     Show(Connection, false);
-    if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get()) menu->GetFileDetails();
+    if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get()) menu->GetFileDetails();
     return;
   }
   ConnectAgain();
@@ -178,7 +187,7 @@ void MultiPlayer::ShowDisconnectedPanel() {
   if (eng::Object* up = disconnectedShown_.get(); up && up->activeSelf()) return;
   eng::World& w = world();
   // The controller came with the menu; each board brings its own template.
-  if (SceneManagementGame* scene = SceneManagementGame::SceneManagement.get();
+  if (SceneManagementGame* scene = SceneManagementGame::SceneManagement().get();
       scene && scene->DisconnectedPanel)
     DisconnectedPanel = scene->DisconnectedPanel;
   eng::Object* templ = DisconnectedPanel.get();
@@ -196,7 +205,7 @@ void MultiPlayer::ShowDisconnectedPanel() {
     return;
   }
   button->button->onClick = [](eng::Object&) {
-    if (SceneManagementGame* scene = SceneManagementGame::SceneManagement.get()) scene->GoToMenuScene();
+    if (SceneManagementGame* scene = SceneManagementGame::SceneManagement().get()) scene->GoToMenuScene();
   };
   button->button->interactable = true;
 }
@@ -207,7 +216,7 @@ void MultiPlayer::OnConnectedToMaster() {
   // A controller whose online play was never opened leaves the menu's seats alone.
   if (!GotDtails && connectRequested_) {
     GotDtails = true;
-    if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get()) menu->GetFileDetails();
+    if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get()) menu->GetFileDetails();
   }
   if (MatchMakingDone) return;
   if (autoCount > kSearchRetries) {
@@ -243,7 +252,7 @@ void MultiPlayer::SetGameType(const std::string& game) {
 
 void MultiPlayer::SetColor() {
   playerData["col"] = SelectedColor;
-  for (std::vector<std::string>* list : {&DiceAndTurn::colors, &DiceAndTurnSnake::colors})
+  for (std::vector<std::string>* list : {&DiceAndTurn::colors(), &DiceAndTurnSnake::colors()})
     if (!Holds(*list, SelectedColor)) list->push_back(SelectedColor);
 }
 
@@ -262,7 +271,7 @@ void MultiPlayer::SetActiveRoomJoin() {
 void MultiPlayer::PrepareLocalPlayer() {
   delete_ = false;
   // The game type may have been changed on the menu since online play was opened.
-  playerData["GameType"] = SceneManagementGame::GameType;
+  playerData["GameType"] = SceneManagementGame::GameType();
   eng::RoomService* rooms = Rooms();
   if (!rooms) return;
   rooms->setNickname(PlayerName);
@@ -279,7 +288,7 @@ void MultiPlayer::CreateRoom(const std::string& name, bool visible) {
   options.maxPlayers = kRoomPlayers;
   // A named room is hidden from random joins from its very start.
   options.isVisible = visible;
-  options.customProperties["Type"] = SceneManagementGame::GameType;
+  options.customProperties["Type"] = SceneManagementGame::GameType();
   rooms->createRoom(name, options);
 }
 
@@ -353,7 +362,7 @@ void MultiPlayer::OnJoinedRoom() {
   Show(Leave, true);
   if (AutoSearch) {
     Show(SelectionLobby, false);
-    if (type != SceneManagementGame::GameType) {
+    if (type != SceneManagementGame::GameType()) {
       LeaveRoom();
       MatchMakingDone = false;
       return;
@@ -370,7 +379,7 @@ void MultiPlayer::OnJoinedRoom() {
   Show(Loader, false);
   Show(RoomCreatePanel, false);
   Show(RoomJoinPanel, false);
-  IsMultiplayer = true;
+  IsMultiplayer() = true;
   if (room->players.size() > 4) return;
   CurrentColors().clear();
   Show(Lobby, true);
@@ -445,8 +454,8 @@ void MultiPlayer::LeaveRoomMenu() {
 // Lobby, colours and avatars.
 
 void MultiPlayer::SelectMyColor(eng::Object& color) {
-  DiceAndTurn::colors.clear();
-  DiceAndTurnSnake::colors.clear();
+  DiceAndTurn::colors().clear();
+  DiceAndTurnSnake::colors().clear();
   if (eng::Object* previous = _GlobalColorHolder.get())
     if (eng::Object* highlight = previous->child(0)) highlight->setActive(false);
   _GlobalColorHolder = color;
@@ -529,7 +538,7 @@ void MultiPlayer::ShowRows(const std::string& type) {
   eng::World& w = world();
   eng::Object* templ = PlayerDetails.get();
   eng::Object* canvas = LobbyCanvas.get();
-  MenuScreenHandle* menu = MenuScreenHandle::MenuScreen.get();
+  MenuScreenHandle* menu = MenuScreenHandle::MenuScreen().get();
   if (!templ || !canvas) return;
   for (size_t i = 0; i < _players.size() && i < SpawnLobbyPos.size(); ++i) {
     const eng::RoomPlayer& p = _players[i];
@@ -551,7 +560,7 @@ void MultiPlayer::ShowRows(const std::string& type) {
     if (!change) continue;
     if (p.isLocal && !AutoSearch && change->button) {
       change->button->onClick = [](eng::Object&) {
-        if (MultiPlayer* multi = multiPlayer.get()) multi->ShowUpColorPanel();
+        if (MultiPlayer* multi = multiPlayer().get()) multi->ShowUpColorPanel();
       };
       change->setActive(true);
     } else {
@@ -575,12 +584,12 @@ void MultiPlayer::HandleDepartures(const std::string& type) {
       if (eng::Object* name = panel->child(1); name && name->text) name->text->text.clear();
     }
     if (IsLudo()) {
-      if (DiceAndTurn* turn = DiceAndTurn::turn.get(); turn && turn->IsTurnOf == col)
+      if (DiceAndTurn* turn = DiceAndTurn::turn().get(); turn && turn->IsTurnOf == col)
         turn->ChangeTurn(true, false, true);
-    } else if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn.get(); turn && turn->IsTurnOf == col) {
+    } else if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get(); turn && turn->IsTurnOf == col) {
       turn->ChangeTurn(true, false, true);
     }
-    WinnerList* winner = WinnerList::GetWinner.get();
+    WinnerList* winner = WinnerList::GetWinner().get();
     eng::Object* result = winner ? winner->WinnerPanel.get() : nullptr;
     if (winner && CurrentColors().size() <= 1 && !(result && result->activeSelf()))
       winner->SetUpWinnerMultiplayer();
@@ -643,7 +652,7 @@ void MultiPlayer::StartMatch() {
   }
   MatchHasStarted = true;
   AutoSearch = false;
-  MineIs = eng::PropertyText(rooms->localProperties(), "col");
+  MineIs() = eng::PropertyText(rooms->localProperties(), "col");
   rooms->setRoomOpen(false);
   // The board takes its turn order from the colours checked just now, not from the last lobby pass.
   BuildTurnOrder(AllPlayers);
@@ -654,7 +663,7 @@ void MultiPlayer::StartMatch() {
 void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
   const std::string& scene = world().activeScene();
   if (MatchHasStarted && scene == MatchColors::MenuScene) {
-    out.emplace_back(MineIs);
+    out.emplace_back(MineIs());
     out.emplace_back(MatchHasStarted);
     return;
   }
@@ -682,11 +691,11 @@ void MultiPlayer::ReadTurnRecord(const std::string& record) {
   bool ludo = w.activeScene() == MatchColors::LudoScene;
   TurnRecord::Reading reading = TurnRecord::Read(record, ludo);
   if (!ludo) {
-    if (ReplicaSnake* replica = ReplicaSnake::replica.get(); replica && reading.roll)
+    if (ReplicaSnake* replica = ReplicaSnake::replica().get(); replica && reading.roll)
       replica->DiceCheck(*reading.roll);
     return;
   }
-  Replica* replica = Replica::replica.get();
+  Replica* replica = Replica::replica().get();
   if (!replica) return;
   if (reading.roll) replica->DiceCheck(*reading.roll);
   if (!reading.ghuti) return;

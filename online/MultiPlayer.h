@@ -140,10 +140,10 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   // The menu's avatar pictures (entry n - 1 for avatar n), kept for the boards, where the menu is gone.
   std::vector<eng::Sprite> Avatars;
 
-  static thread_local eng::CompRef<MultiPlayer> multiPlayer;
-  static thread_local bool IsMultiplayer;
-  static thread_local std::string MineIs;
-  static thread_local std::string GhutiValueSent;
+  static eng::CompRef<MultiPlayer>& multiPlayer();
+  static bool& IsMultiplayer();
+  static std::string& MineIs();
+  static std::string& GhutiValueSent();
 
  private:
   // The room service, or null when the game runs offline.

@@ -5,10 +5,13 @@
 #include "ludo/DiceFace.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "online/MultiPlayer.h"
 #include "platform/World.h"
 
-thread_local eng::CompRef<Replica> Replica::replica;
+eng::CompRef<Replica>& Replica::replica() {
+  return MatchContext::Current().replica;
+}
 
 namespace {
 constexpr double kShakeSeconds = 0.5;
@@ -16,7 +19,7 @@ constexpr double kPassSeconds = 0.5;
 }  // namespace
 
 void Replica::Start() {
-  replica = this;
+  replica() = this;
 }
 
 void Replica::Update() {
@@ -29,13 +32,13 @@ void Replica::DiceCheck(int val) {
 }
 
 void Replica::PlayWaiting() {
-  DiceAndTurn* turn = DiceAndTurn::turn.get();
+  DiceAndTurn* turn = DiceAndTurn::turn().get();
   while (turn && !waiting_.empty()) {
     Record next = waiting_.front();
     if (next.roll) {
       // A roll waits until the board has played the last move out.
       if (!turn->allowDice || !DiceDone) return;
-      if (turn->IsTurnOf == MultiPlayer::MineIs) {
+      if (turn->IsTurnOf == MultiPlayer::MineIs()) {
         world().log().write("Waiting records dropped: this device is on turn");
         waiting_.clear();
         return;
@@ -52,12 +55,12 @@ void Replica::PlayWaiting() {
 }
 
 void Replica::PlayRoll(int val) {
-  DiceAndTurn* turn = DiceAndTurn::turn.get();
+  DiceAndTurn* turn = DiceAndTurn::turn().get();
   DiceDone = false;
   turn->allowDice = false;
   turn->AllowedSelection = false;
   turn->bonusRoll = false;
-  if (turn->DestValue != 6) DiceAndTurn::cutted = false;
+  if (turn->DestValue != 6) DiceAndTurn::cutted() = false;
   turn->DestValue = val;
   if (eng::Object* amount = turn->DiceAmt.get(); amount && amount->text)
     amount->text->text = std::to_string(val);
@@ -68,7 +71,7 @@ void Replica::PlayRoll(int val) {
 }
 
 eng::Routine Replica::DiceShake(bool ChangeTurnnow) {
-  eng::CompRef<DiceAndTurn> ref = DiceAndTurn::turn;
+  eng::CompRef<DiceAndTurn> ref = DiceAndTurn::turn();
   if (!ref) co_return;
   const int roll = ref->DestValue;
   DiceFace::Shake(ref->Dice.get());
@@ -93,7 +96,7 @@ eng::Routine Replica::DiceShake(bool ChangeTurnnow) {
 }
 
 void Replica::GhutiSelected(eng::Object& obj, int val) {
-  DiceAndTurn* turn = DiceAndTurn::turn.get();
+  DiceAndTurn* turn = DiceAndTurn::turn().get();
   if (!turn) return;
   eng::DebugLog& log = world().log();
   HoldingDatas* h = obj.getComponent<HoldingDatas>();
@@ -106,7 +109,7 @@ void Replica::GhutiSelected(eng::Object& obj, int val) {
 }
 
 void Replica::TakeChoice(const std::string& name, int val) {
-  DiceAndTurn* turn = DiceAndTurn::turn.get();
+  DiceAndTurn* turn = DiceAndTurn::turn().get();
   eng::Object* obj = world().find(name);
   HoldingDatas* h = obj ? obj->getComponent<HoldingDatas>() : nullptr;
   if (!turn || !h || !GhutiDone) return;

@@ -43,7 +43,7 @@ class Replica : public eng::ComponentOf<Replica> {
   bool DiceDone = true;
   bool GhutiDone = true;
 
-  static thread_local eng::CompRef<Replica> replica;
+  static eng::CompRef<Replica>& replica();
 
  private:
   // A roll or a choice come from the other device, waiting to be played.

@@ -1,10 +1,13 @@
 #include "online/ReplicaSnake.h"
 
 #include "ludo/DiceFace.h"
+#include "match/MatchContext.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
 
-thread_local eng::CompRef<ReplicaSnake> ReplicaSnake::replica;
+eng::CompRef<ReplicaSnake>& ReplicaSnake::replica() {
+  return MatchContext::Current().replicaSnake;
+}
 
 namespace {
 constexpr double kShakeSeconds = 0.5;
@@ -12,11 +15,11 @@ constexpr double kPassSeconds = 0.5;
 }  // namespace
 
 void ReplicaSnake::Awake() {
-  replica = this;
+  replica() = this;
 }
 
 void ReplicaSnake::DiceCheck(int val) {
-  DiceAndTurnSnake* turn = DiceAndTurnSnake::turn.get();
+  DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get();
   if (!turn || !turn->allowDice || !DiceDone) return;
   turn->AllowedSelection = false;
   DiceDone = false;
@@ -28,7 +31,7 @@ void ReplicaSnake::DiceCheck(int val) {
 }
 
 eng::Routine ReplicaSnake::DiceShake(bool ChangeTurnnow) {
-  eng::CompRef<DiceAndTurnSnake> ref = DiceAndTurnSnake::turn;
+  eng::CompRef<DiceAndTurnSnake> ref = DiceAndTurnSnake::turn();
   if (!ref) co_return;
   DiceFace::Shake(ref->Dice.get());
   co_await eng::WaitSeconds{kShakeSeconds};

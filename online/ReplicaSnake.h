@@ -16,5 +16,5 @@ class ReplicaSnake : public eng::ComponentOf<ReplicaSnake> {
 
   bool DiceDone = true;
 
-  static thread_local eng::CompRef<ReplicaSnake> replica;
+  static eng::CompRef<ReplicaSnake>& replica();
 };

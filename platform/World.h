@@ -148,6 +148,16 @@ class World {
   void setServices(std::unique_ptr<OnlineServices> services);
   // The online services, or null when the game runs offline.
   OnlineServices* services() const { return services_.get(); }
+  // The game's own value of type T for this world: made on first use, destroyed with the world
+  // after every component has heard of its end. The engine knows nothing of what it holds.
+  template <class T>
+  T& context() {
+    const void* key = &ContextKey<T>::key;
+    for (const Context& c : contexts_)
+      if (c.key == key) return *static_cast<T*>(c.value.get());
+    contexts_.push_back(Context{key, std::shared_ptr<void>(std::make_shared<T>())});
+    return *static_cast<T*>(contexts_.back().value.get());
+  }
 
   // Engine internals used by Object, ObjRef and Component.
   Object* resolve(uint32_t slot, uint32_t generation) const;
@@ -157,6 +167,17 @@ class World {
   void componentAdded(Component& c);
 
  private:
+  // One address per context type, naming it without run-time type lookups.
+  template <class T>
+  struct ContextKey {
+    static constexpr char key = 0;
+  };
+  // A game's value kept for the world, under its type's key.
+  struct Context {
+    const void* key;
+    std::shared_ptr<void> value;
+  };
+
   // The objects under one name or tag, in creation order. An index never drops a list, so an
   // object can keep a pointer to the lists it is in.
   using List = NameIndex::List;
@@ -182,6 +203,7 @@ class World {
   static void listAdd(List& list, Object* obj);
   static void listRemove(List& list, Object* obj);
 
+  std::vector<Context> contexts_;  // first, so that it goes after everything else
   uint64_t id_;
   detail::SlotTable slots_;
   std::vector<uint32_t> freeSlots_;

@@ -138,11 +138,11 @@ void BoardCommon::TopBar(eng::World& w, eng::Object& parent, eng::Vec3 leavePos,
   eng::Object& sound = SceneKit::ButtonObj(w, "SoundButton", &parent, soundPos, {64, 64, 0}, "button/sound",
                                            "", [](eng::Object& self) {
                                              eng::Object* icon = self.findChild("SoundOffIcon");
-                                             if (icon && AllAudioSourceAndplay::instance)
-                                               AllAudioSourceAndplay::instance->TurnOnOf(*icon);
+                                             if (icon && AllAudioSourceAndplay::instance())
+                                               AllAudioSourceAndplay::instance()->TurnOnOf(*icon);
                                            });
   eng::Object& off = SceneKit::Panel(w, "SoundOffIcon", &sound, {0, 0, 0}, {64, 64, 0}, "icon/sound-off");
-  off.setActive(!AllAudioSourceAndplay::musicOn);
+  off.setActive(!AllAudioSourceAndplay::musicOn());
 }
 
 BoardCommon::DiceParts BoardCommon::Dice(eng::World& w, eng::Object& parent, eng::Vec3 amountPos,

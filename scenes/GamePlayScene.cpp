@@ -89,7 +89,7 @@ void Ghutis(eng::World& w, eng::Object& parent) {
       ghuti.setWorldPosition(w.find(name + "pos")->worldPosition());
       ghuti.animator = eng::Animator{true, {{"Blink", false}}};
       ghuti.button = eng::Button{[](eng::Object& self) {
-                                   if (DiceAndTurn::turn) DiceAndTurn::turn->GhutiSelected(self);
+                                   if (DiceAndTurn::turn()) DiceAndTurn::turn()->GhutiSelected(self);
                                  },
                                  true};
       ghuti.addComponent<HoldingDatas>().max = BoardGeometry::FinalCell(colour);
@@ -136,7 +136,7 @@ void GamePlayScene::Build(eng::World& w) {
   eng::CompRef<DiceAndTurn> turnRef(&turn);
   BoardCommon::DiceParts dice =
       BoardCommon::Dice(w, canvas, {0, 540, 0}, {0, 595, 0}, {0, -545, 0},
-                        DiceAndTurn::colors.empty() ? MatchColors::All()[0] : DiceAndTurn::colors.front(),
+                        DiceAndTurn::colors().empty() ? MatchColors::All()[0] : DiceAndTurn::colors().front(),
                         [turnRef](eng::Object&) {
                           if (DiceAndTurn* t = turnRef.get()) t->DiceCheck(0);
                         });
@@ -154,6 +154,6 @@ void GamePlayScene::Build(eng::World& w) {
   BoardCommon::Popups(w, controller);
   BoardCommon::ChatClient(w, controller);
   BoardCommon::DisconnectedPanel(w, controller);
-  BoardCommon::HideAbsentColours(w, DiceAndTurn::colors);
+  BoardCommon::HideAbsentColours(w, DiceAndTurn::colors());
   SceneKit::Audio(w);
 }

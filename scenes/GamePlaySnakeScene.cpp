@@ -105,7 +105,7 @@ void buildDice(eng::World& w, eng::Object& canvas, DiceAndTurnSnake& turn) {
   eng::CompRef<DiceAndTurnSnake> ref(&turn);
   BoardCommon::DiceParts parts = BoardCommon::Dice(
       w, canvas, {0, 0, 0}, {0, 0, 0}, {0, -600, 0},
-      DiceAndTurnSnake::colors.empty() ? MatchColors::All()[0] : DiceAndTurnSnake::colors.front(),
+      DiceAndTurnSnake::colors().empty() ? MatchColors::All()[0] : DiceAndTurnSnake::colors().front(),
       [ref](eng::Object&) {
         if (DiceAndTurnSnake* t = ref.get()) t->DiceCheck(0);
       });
@@ -163,6 +163,6 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   BoardCommon::Popups(w, controller);
   BoardCommon::ChatClient(w, controller);
   BoardCommon::DisconnectedPanel(w, controller);
-  BoardCommon::HideAbsentColours(w, DiceAndTurnSnake::colors);
+  BoardCommon::HideAbsentColours(w, DiceAndTurnSnake::colors());
   SceneKit::Audio(w);
 }

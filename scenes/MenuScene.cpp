@@ -25,14 +25,14 @@ const std::array<eng::Color, 4> kSeatColors{eng::Color{214, 52, 52, 255}, eng::C
 // A tap action that hands the tapped object to the menu controller's operation op.
 std::function<void(eng::Object&)> Bind(void (MenuScreenHandle::*op)(eng::Object&)) {
   return [op](eng::Object& self) {
-    if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get()) (menu->*op)(self);
+    if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get()) (menu->*op)(self);
   };
 }
 
 // A tap action that calls the menu controller's operation op.
 std::function<void(eng::Object&)> Bind(void (MenuScreenHandle::*op)()) {
   return [op](eng::Object&) {
-    if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get()) (menu->*op)();
+    if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get()) (menu->*op)();
   };
 }
 
@@ -122,7 +122,7 @@ void TopBar(eng::World& w) {
   eng::Object& change = SceneKit::ButtonObj(w, "ChangeGameButton", &bar, {-170, -42, 0}, {300, 64, 0},
                                             "button/menu", "CHANGE GAME", {});
   change.button->onClick = [](eng::Object& self) {
-    MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get();
+    MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get();
     if (menu && self.child(0)) menu->changeScreens(*self.child(0));
   };
   SceneKit::ButtonObj(w, "RestartButton", &bar, {200, -42, 0}, {240, 64, 0}, "button/menu", "RESTART",
@@ -190,14 +190,14 @@ void GameScreen(eng::World& w, MenuScreenHandle& menu) {
 // A tap action that hands the tapped object to the multiplayer controller's operation op.
 std::function<void(eng::Object&)> BindMulti(void (MultiPlayer::*op)(eng::Object&)) {
   return [op](eng::Object& self) {
-    if (MultiPlayer* multi = MultiPlayer::multiPlayer.get()) (multi->*op)(self);
+    if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) (multi->*op)(self);
   };
 }
 
 // A tap action that calls the multiplayer controller's operation op.
 std::function<void(eng::Object&)> BindMulti(void (MultiPlayer::*op)()) {
   return [op](eng::Object&) {
-    if (MultiPlayer* multi = MultiPlayer::multiPlayer.get()) (multi->*op)();
+    if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) (multi->*op)();
   };
 }
 
@@ -205,7 +205,7 @@ std::function<void(eng::Object&)> BindMulti(void (MultiPlayer::*op)()) {
 std::function<void(eng::Object&)> BindOn(void (MenuScreenHandle::*op)(eng::Object&), eng::Object& target) {
   eng::ObjRef ref = target;
   return [op, ref](eng::Object&) {
-    MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get();
+    MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get();
     if (menu && ref) (menu->*op)(*ref);
   };
 }
@@ -214,7 +214,7 @@ std::function<void(eng::Object&)> BindOn(void (MenuScreenHandle::*op)(eng::Objec
 std::function<void(eng::Object&)> BindMultiOn(void (MultiPlayer::*op)(eng::Object&), eng::Object& target) {
   eng::ObjRef ref = target;
   return [op, ref](eng::Object&) {
-    MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+    MultiPlayer* multi = MultiPlayer::multiPlayer().get();
     if (multi && ref) (multi->*op)(*ref);
   };
 }
@@ -243,7 +243,7 @@ void OnlineTopBar(eng::World& w, eng::Object& panel) {
   eng::Object& change = SceneKit::ButtonObj(w, "OnlineGameButton", &bar, {-170, -42, 0}, {300, 64, 0},
                                             "button/menu", "CHANGE GAME", {});
   change.button->onClick = [](eng::Object& self) {
-    MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get();
+    MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get();
     if (menu && self.child(0)) menu->changeScreensInMulti(*self.child(0));
   };
   SceneKit::ButtonObj(w, "OnlineBackButton", &bar, {200, -42, 0}, {240, 64, 0}, "button/menu", "BACK",
@@ -313,7 +313,7 @@ void AvatarSelection(eng::World& w, eng::Object& panel) {
   eng::ObjRef name = field;
   SceneKit::ButtonObj(w, "OnlineNameConfirm", &cover, {0, -200, 0}, {420, 96, 0}, "button/start", "OK",
                       [name](eng::Object&) {
-                        MenuScreenHandle* menu = MenuScreenHandle::menuScreen.get();
+                        MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get();
                         if (menu && name) menu->StartMultiplayer(name->input->text);
                       });
   SceneKit::ButtonObj(w, "OnlineNameBack", &cover, {0, -330, 0}, {300, 80, 0}, "button/menu", "BACK",
@@ -363,7 +363,7 @@ void GameRadios(eng::World& w, eng::Object& lobby, MultiPlayer& multi) {
                                  eng::Object* twin =
                                      self.parent() ? self.parent()->findChild(other) : nullptr;
                                  if (twin && twin->toggle) twin->toggle->isOn = false;
-                                 if (MultiPlayer* m = MultiPlayer::multiPlayer.get()) (m->*op)(self);
+                                 if (MultiPlayer* m = MultiPlayer::multiPlayer().get()) (m->*op)(self);
                                }};
     eng::Object& label = SceneKit::Label(w, std::string(r.name) + "Label", &selection, {r.x + 120, 0, 0},
                                          {130, 56, 0}, r.label, 30, kWhite);

@@ -20,7 +20,7 @@ void AutoTapper::Frame() {
 }
 
 void AutoTapper::PlayLudo() {
-  DiceAndTurn* t = DiceAndTurn::turn.get();
+  DiceAndTurn* t = DiceAndTurn::turn().get();
   if (!t || t->IsTurnOf != colour_) return;
   if (t->allowDice) {
     eng::Object* dice = t->Dice.get();
@@ -41,14 +41,14 @@ void AutoTapper::PlayLudo() {
 }
 
 void AutoTapper::PlaySnakes() {
-  DiceAndTurnSnake* t = DiceAndTurnSnake::turn.get();
+  DiceAndTurnSnake* t = DiceAndTurnSnake::turn().get();
   if (!t || t->IsTurnOf != colour_ || !t->allowDice) return;
   eng::Object* dice = t->Dice.get();
   if (dice && w_.input().tap(*dice)) ++rolls_;
 }
 
 std::vector<eng::Object*> AutoTapper::Choosable() const {
-  const DiceAndTurn& t = *DiceAndTurn::turn.get();
+  const DiceAndTurn& t = *DiceAndTurn::turn().get();
   std::vector<eng::Object*> out;
   for (eng::Object* g : w_.tagged(t.IsTurnOf)) {
     const HoldingDatas* h = g->getComponent<HoldingDatas>();

@@ -23,11 +23,11 @@ std::string describe(const BoardSnapshot::Ghuti& g) {
 BoardSnapshot BoardSnapshot::Take(eng::World& w, bool ludo) {
   BoardSnapshot s;
   if (ludo) {
-    if (const DiceAndTurn* t = DiceAndTurn::turn.get()) {
+    if (const DiceAndTurn* t = DiceAndTurn::turn().get()) {
       s.turn = t->IsTurnOf;
       s.face = faceOf(t->Dice);
     }
-  } else if (const DiceAndTurnSnake* t = DiceAndTurnSnake::turn.get()) {
+  } else if (const DiceAndTurnSnake* t = DiceAndTurnSnake::turn().get()) {
     s.turn = t->IsTurnOf;
     s.face = faceOf(t->Dice);
   }

@@ -5,6 +5,7 @@
 MatchCollector::MatchCollector(const SimOptions& options, std::ostream& out, size_t window)
     : report_(options),
       out_(out),
+      results_(options.results),
       first_(options.firstMatch),
       matches_(static_cast<uint64_t>(std::max(options.matches, 0))),
       done_(std::max<size_t>(window, 1)) {}
@@ -26,6 +27,7 @@ void MatchCollector::Finish(MatchResult result) {
     std::optional<MatchResult>& slot = done_[released_ % done_.size()];
     if (!slot) break;
     out_ << slot->narration;
+    if (results_) out_ << slot->Line() << "\n";
     report_.Add(*slot);
     slot.reset();
     ++released_;

@@ -30,6 +30,7 @@ class MatchCollector {
  private:
   SimReport report_;
   std::ostream& out_;
+  const bool results_;  // write each match's result line
   const uint64_t first_;  // the index of the first match
   const uint64_t matches_;
   std::mutex mutex_;

@@ -45,10 +45,10 @@ MatchObserver::MatchObserver(eng::World& w, bool ludo, bool narrate, std::string
 
 MatchObserver::TurnView MatchObserver::Turn() const {
   if (ludo_) {
-    const DiceAndTurn* t = DiceAndTurn::turn.get();
+    const DiceAndTurn* t = DiceAndTurn::turn().get();
     return t ? TurnView{t->allowDice, t->DestValue, &t->IsTurnOf} : TurnView{false, 0, &kNoColour};
   }
-  const DiceAndTurnSnake* t = DiceAndTurnSnake::turn.get();
+  const DiceAndTurnSnake* t = DiceAndTurnSnake::turn().get();
   return t ? TurnView{t->allowDice, t->DestValue, &t->IsTurnOf} : TurnView{false, 0, &kNoColour};
 }
 
@@ -133,7 +133,7 @@ void MatchObserver::SeeArrival(Watched& g, eng::Object* from, eng::Object* to) {
 }
 
 bool MatchObserver::Jumping(const eng::Object& g) const {
-  const CutOff* cut = CutOff::cut.get();
+  const CutOff* cut = CutOff::cut().get();
   return cut && cut->allow && cut->Cutted.is(&g);
 }
 

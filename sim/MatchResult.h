@@ -21,7 +21,18 @@ struct MatchResult {
   uint64_t movesCompared = 0;  // online: the moves at which both devices' boards were compared
   bool resumed = false;        // online: a device's connection was cut mid-match and came back
   bool departed = false;       // online: a device left mid-match for good and the other finished
+  std::string board;           // the end board in a word (the FNV-1a digest of its ghutis)
 
   // True when the match ended by the rules with every rule kept.
   bool ok() const { return !stuck && broken.empty(); }
+  // The match in one line: "match=I end=over|stuck|broken places=C1,C2 rolls=R1,R2,R3,R4 frames=N
+  // board=H", what two runs of the same seed must print alike.
+  std::string Line() const {
+    std::string line = "match=" + std::to_string(index) + " end=" + (stuck ? "stuck" : broken.empty() ? "over" : "broken");
+    line += " places=";
+    for (size_t i = 0; i < places.size(); ++i) line += (i ? "," : "") + places[i];
+    line += " rolls=";
+    for (size_t i = 0; i < rolls.size(); ++i) line += (i ? "," : "") + std::to_string(rolls[i]);
+    return line + " frames=" + std::to_string(frames) + " board=" + board;
+  }
 };

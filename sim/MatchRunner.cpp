@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "ai/MachineAI.h"
+#include "ludo/BoardText.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/MatchInvariants.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
-#include "match/MatchDefaults.h"
 #include "match/SceneManagementGame.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
@@ -31,7 +31,7 @@ class BoardRules {
 };
 
 bool matchOver() {
-  return WinnerList::GetWinner && WinnerList::GetWinner->GameOver;
+  return WinnerList::GetWinner() && WinnerList::GetWinner()->GameOver;
 }
 }  // namespace
 
@@ -44,28 +44,27 @@ uint64_t MatchRunner::MatchSeed(uint64_t seed, uint64_t index) {
 }
 
 void MatchRunner::Configure(const SimOptions& options) {
-  MatchDefaults::Restore();
-  SceneManagementGame::GameType = options.ludo() ? MatchColors::Ludo : MatchColors::Snake;
+  SceneManagementGame::GameType() = options.ludo() ? MatchColors::Ludo : MatchColors::Snake;
   for (const std::string& color : MatchColors::All()) {
-    SceneManagementGame::PlayerNames[color] = color;
-    SceneManagementGame::PlayerImage[color] = std::nullopt;
+    SceneManagementGame::PlayerNames()[color] = color;
+    SceneManagementGame::PlayerImage()[color] = std::nullopt;
   }
   const auto& all = MatchColors::All();
   std::vector<std::string> playing(all.begin(), all.begin() + options.colors);
-  DiceAndTurn::colors = playing;
-  DiceAndTurnSnake::colors = playing;
-  MachineAI::UnderMachine = playing;
-  DiceAndTurn::MachineInvolved = true;
-  DiceAndTurnSnake::MachineInvolved = true;
+  DiceAndTurn::colors() = playing;
+  DiceAndTurnSnake::colors() = playing;
+  MachineAI::UnderMachine() = playing;
+  DiceAndTurn::MachineInvolved() = true;
+  DiceAndTurnSnake::MachineInvolved() = true;
 }
 
 MatchResult MatchRunner::Play(const SimOptions& options, uint64_t index) {
   MatchResult result;
   result.index = index;
   result.seed = MatchSeed(options.seed, index);
-  Configure(options);
   {
     eng::World w("", std::make_unique<eng::SeededRandom>(result.seed));
+    Configure(options);
     Scenes::RegisterAll(w);
     w.loadSceneNow(options.ludo() ? MatchColors::LudoScene : MatchColors::SnakeScene);
     MatchObserver observer(w, options.ludo(), options.verbose, "match " + std::to_string(index));
@@ -85,6 +84,7 @@ MatchResult MatchRunner::Play(const SimOptions& options, uint64_t index) {
     result.rolls = observer.rolls();
     result.gameSeconds = w.time();
     result.frames = w.frameCount();
+    result.board = BoardText::Digest(BoardText::Of(w));
     std::string end = result.stuck             ? "is stuck"
                       : !result.broken.empty() ? "breaks a rule: " + result.broken
                                                : "ends:";
@@ -92,14 +92,13 @@ MatchResult MatchRunner::Play(const SimOptions& options, uint64_t index) {
     observer.Say(end);
     result.narration = observer.narration();
   }
-  MatchDefaults::Restore();
   return result;
 }
 
 std::vector<std::string> MatchRunner::Places(const SimOptions& options) {
   std::vector<std::string> places;
-  if (WinnerList::GetWinner)
-    for (const std::string& area : WinnerList::GetWinner->winners)
+  if (WinnerList::GetWinner())
+    for (const std::string& area : WinnerList::GetWinner()->winners)
       places.push_back(area.substr(0, area.find('A')));
   const auto& all = MatchColors::All();
   for (int i = 0; i < options.colors; ++i)

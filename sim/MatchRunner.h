@@ -19,7 +19,7 @@ class MatchRunner {
   static MatchResult Play(const SimOptions& options, uint64_t index);
 
  private:
-  // Fills the match-wide configuration for the game and colours of options.
+  // Fills the match-wide configuration of the world just made for the game and colours of options.
   static void Configure(const SimOptions& options);
   // The colours in finishing order once the match is over, the unfinished ones last.
   static std::vector<std::string> Places(const SimOptions& options);

@@ -10,7 +10,6 @@
 #include "ludo/MatchInvariants.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
-#include "match/MatchDefaults.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "platform/InProcessServices.h"
@@ -52,18 +51,6 @@ std::string scratchFolder(uint64_t seed, int device, const void* owner) {
   return path;
 }
 
-// Brings a device's match-wide values in for as long as it lives, and puts them away after.
-class SwappedIn {
- public:
-  explicit SwappedIn(MatchStateStash& stash) : stash_(stash) { stash_.Swap(); }
-  ~SwappedIn() { stash_.Swap(); }
-  SwappedIn(const SwappedIn&) = delete;
-  SwappedIn& operator=(const SwappedIn&) = delete;
-
- private:
-  MatchStateStash& stash_;
-};
-
 bool tap(eng::World& w, const std::string& name) {
   eng::Object* o = w.find(name);
   return o && w.input().tap(*o);
@@ -83,21 +70,21 @@ bool panelShown(eng::World& w, const std::string& name) {
 }
 
 bool matchOver() {
-  return WinnerList::GetWinner && WinnerList::GetWinner->GameOver;
+  return WinnerList::GetWinner() && WinnerList::GetWinner()->GameOver;
 }
 
 bool allowDice(bool ludo) {
-  if (ludo) return DiceAndTurn::turn && DiceAndTurn::turn->allowDice;
-  return DiceAndTurnSnake::turn && DiceAndTurnSnake::turn->allowDice;
+  if (ludo) return DiceAndTurn::turn() && DiceAndTurn::turn()->allowDice;
+  return DiceAndTurnSnake::turn() && DiceAndTurnSnake::turn()->allowDice;
 }
 
 // The colours in finishing order, then those of the turn order that did not finish.
 std::vector<std::string> places(bool ludo) {
   std::vector<std::string> out;
-  if (WinnerList::GetWinner)
-    for (const std::string& area : WinnerList::GetWinner->winners)
+  if (WinnerList::GetWinner())
+    for (const std::string& area : WinnerList::GetWinner()->winners)
       out.push_back(area.substr(0, area.find('A')));
-  for (const std::string& color : ludo ? DiceAndTurn::colors : DiceAndTurnSnake::colors)
+  for (const std::string& color : ludo ? DiceAndTurn::colors() : DiceAndTurnSnake::colors())
     if (std::find(out.begin(), out.end(), color) == out.end()) out.push_back(color);
   return out;
 }
@@ -106,8 +93,8 @@ std::vector<std::string> places(bool ludo) {
 // left.
 std::vector<std::string> departed(bool ludo, const std::vector<std::string>& colours) {
   std::vector<std::string> out;
-  const WinnerList* winner = WinnerList::GetWinner.get();
-  for (const std::string& c : ludo ? DiceAndTurn::blockedColors : DiceAndTurnSnake::blockedColors) {
+  const WinnerList* winner = WinnerList::GetWinner().get();
+  for (const std::string& c : ludo ? DiceAndTurn::blockedColors() : DiceAndTurnSnake::blockedColors()) {
     const bool playing = std::find(colours.begin(), colours.end(), c) != colours.end();
     const bool finished = winner && std::find(winner->winners.begin(), winner->winners.end(), c + "Area") !=
                                         winner->winners.end();
@@ -176,7 +163,6 @@ bool OnlineDevice::inRoom() const {
 
 void OnlineDevice::RunInside(const std::function<void()>& fn) {
   if (!world_) return;
-  SwappedIn in(stash_);
   world_->makeCurrent();
   fn();
 }
@@ -188,7 +174,6 @@ void OnlineDevice::Vanish() {
 }
 
 void OnlineDevice::Begin() {
-  SwappedIn in(stash_);
   folder_ = scratchFolder(seed_, device_, this);
   world_ = std::make_unique<eng::World>(
       folder_, std::make_unique<eng::SeededRandom>(MatchRunner::MatchSeed(seed_, 2 * device_ + 1)));
@@ -199,7 +184,6 @@ void OnlineDevice::Begin() {
 
 bool OnlineDevice::Step() {
   if (!world_ || phase_ == Phase::Done) return false;
-  SwappedIn in(stash_);
   world_->makeCurrent();
   if (phase_ == Phase::Menu)
     menuFrame();
@@ -231,7 +215,7 @@ void OnlineDevice::menuFrame() {
     return;
   }
   w.step(options_.dt);
-  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   const std::vector<std::string> taps = {"ChangeGameButton", ludo ? MatchColors::Ludo : MatchColors::Snake,
                                          "ChangeGameButton", "OnlineButton"};
   if (nextTap_ < taps.size()) {
@@ -253,7 +237,7 @@ void OnlineDevice::menuFrame() {
 
 std::string OnlineDevice::menuState() const {
   eng::World& w = *world_;
-  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   std::string s = "scene " + w.activeScene() + ", " + std::to_string(nextTap_) + " taps";
   s += multi && multi->Connected ? ", connected" : ", not connected";
   if (named_) s += ", named";
@@ -269,7 +253,7 @@ std::string OnlineDevice::menuState() const {
 
 void OnlineDevice::namedRoomFrame() {
   eng::World& w = *world_;
-  MultiPlayer* multi = MultiPlayer::multiPlayer.get();
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   if (!multi) return;
   const eng::RoomState* room = online_->rooms().room();
   // A request waits for its answer at least a wall second (as far as the game clock is paced), so a
@@ -289,8 +273,8 @@ void OnlineDevice::namedRoomFrame() {
     return;
   }
   const std::string game = options_.ludo() ? MatchColors::Ludo : MatchColors::Snake;
-  if (SceneManagementGame::GameType != game) {
-    giveUp("on the menu: the room \"" + options_.room + "\" plays " + SceneManagementGame::GameType +
+  if (SceneManagementGame::GameType() != game) {
+    giveUp("on the menu: the room \"" + options_.room + "\" plays " + SceneManagementGame::GameType() +
            ", not " + game);
     return;
   }
@@ -309,7 +293,7 @@ void OnlineDevice::namedRoomFrame() {
     return;
   }
   // The maker starts once both colours are in the turn order; a start refused is tried again.
-  const auto& colours = options_.ludo() ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
+  const auto& colours = options_.ludo() ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
   if (colours == std::vector<std::string>{"Red", "Blue"} && w.time() >= nextTry_ &&
       tap(w, "StartMatchButton"))
     nextTry_ = w.time() + retry;
@@ -340,13 +324,13 @@ std::string OnlineDevice::RoomNameRefusal() const {
 void OnlineDevice::enterBoard() {
   eng::World& w = *world_;
   const bool ludo = options_.ludo();
-  out_.colour = MultiPlayer::MineIs;
+  out_.colour = MultiPlayer::MineIs();
   board_ = std::make_unique<Board>(w, ludo, options_.verbose, index_, out_.colour,
                                    MatchRunner::MatchSeed(seed_, 2 * device_ + 2));
   board_->start = w.time();
   board_->startFrame = w.frameCount();
   board_->couldRoll = allowDice(ludo);
-  board_->colours = ludo ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
+  board_->colours = ludo ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
   if (options_.server.empty()) ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
   phase_ = Phase::Board;
 }
@@ -402,7 +386,7 @@ void OnlineDevice::boardFrame() {
 OnlineDevice::Outcome OnlineDevice::Finish() {
   if (!world_) return out_;
   {
-    SwappedIn in(stash_);
+    world_->makeCurrent();
     if (board_) {
       if (!board_->over) {
         out_.gameSeconds = world_->time() - board_->start;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "match/MatchStateStash.h"
 #include "sim/BoardSnapshot.h"
 #include "sim/SimOptions.h"
 
@@ -25,7 +24,7 @@ class MoveLedger;
 // with an automatic tapper, checking the match's rules after every frame and noting its board in
 // the match's ledger whenever a roll may be made again. It plays on until both devices have seen
 // the match end, or until the game-time limit. It is stepped a frame at a time, so that one thread
-// may run many devices in turn; its match-wide values are swapped in for each step. With a room
+// may run many devices in turn, each world with its own match-wide values. With a room
 // name in the options it meets its opponent there instead of searching: device 0 makes the room on
 // the menu's room screen and starts the match from the lobby once the opponent has taken Blue;
 // device 1 joins the room by name (again a moment later while the room is not there yet) and takes
@@ -75,7 +74,7 @@ class OnlineDevice {
   bool inRoom() const;
   // Holds the second device's search until ready() holds as well as its wait.
   void setSearchGate(std::function<bool()> ready) { searchGate_ = std::move(ready); }
-  // Runs fn as part of the device's world (its match-wide values swapped in), between frames.
+  // Runs fn as part of the device's world (made the running one), between frames.
   void RunInside(const std::function<void()>& fn);
   // Leaves the match for good without a word, as a phone that is gone: no further frame is run.
   void Vanish();
@@ -105,7 +104,6 @@ class OnlineDevice {
   MoveLedger& ledger_;
   std::array<std::atomic<bool>, 2>& over_;
   std::function<bool()> searchGate_;
-  MatchStateStash stash_;
   std::string folder_;
   std::unique_ptr<eng::World> world_;
   std::unique_ptr<Board> board_;

@@ -58,6 +58,7 @@ MatchResult OnlineMatchRunner::Judge(const SimOptions& options, uint64_t index,
   result.rolls = told.rolls;
   result.gameSeconds = told.gameSeconds;
   result.frames = told.frames;
+  result.board = told.board.Digest();
   result.movesCompared = ledger.agreed();
   result.departed = departed >= 0;
   std::string where;

@@ -17,6 +17,7 @@ struct SimOptions {
   double dt = 1.0 / 60;
   int jobs = 1;
   bool verbose = false;
+  bool results = false;  // one result line per match, in match order
   double maxGameSeconds = 20000;
   bool checkRules = true;  // inspect the match's rules after every frame
   bool online = false;     // two devices play each match through the in-process online service

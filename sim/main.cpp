@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
   app.add_option("--jobs", options.jobs, "matches played side by side, each in its own world and thread")
       ->check(CLI::Range(1, 1024));
   app.add_flag("--verbose", options.verbose, "print every roll, move, capture, jump and finish");
+  app.add_flag("--results", options.results,
+               "print one line per match, in match order: end, places, rolls per colour, frames and the end"
+               " board's digest");
   app.add_option("--max-time", options.maxGameSeconds, "game seconds after which a match counts as stuck")
       ->check(Finite)
       ->check(CLI::Range(1.0, 1e9));

@@ -12,6 +12,7 @@
 #include "ludo/RollGate.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "online/ReplicaSnake.h"
@@ -19,10 +20,18 @@
 #include "platform/OnlineServices.h"
 #include "platform/World.h"
 
-thread_local eng::CompRef<DiceAndTurnSnake> DiceAndTurnSnake::turn;
-thread_local std::vector<std::string> DiceAndTurnSnake::colors;
-thread_local std::vector<std::string> DiceAndTurnSnake::blockedColors;
-thread_local bool DiceAndTurnSnake::MachineInvolved = false;
+eng::CompRef<DiceAndTurnSnake>& DiceAndTurnSnake::turn() {
+  return MatchContext::Current().snake.turn;
+}
+std::vector<std::string>& DiceAndTurnSnake::colors() {
+  return MatchContext::Current().snake.colors;
+}
+std::vector<std::string>& DiceAndTurnSnake::blockedColors() {
+  return MatchContext::Current().snake.blockedColors;
+}
+bool& DiceAndTurnSnake::MachineInvolved() {
+  return MatchContext::Current().snake.MachineInvolved;
+}
 
 namespace {
 constexpr double kShakeSeconds = 0.5;
@@ -37,7 +46,7 @@ bool contains(const std::vector<std::string>& list, const std::string& text) {
 }
 
 void playSfx(const std::string& name) {
-  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->playSfx(name);
+  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->playSfx(name);
 }
 
 CellHoldingInfo* holding(eng::Object* cell) {
@@ -58,16 +67,16 @@ void DiceAndTurnSnake::Awake() {
              {"Blue", {63.9f, -364.4f, 0}},
              {"Yellow", {63.9f, 307.9f, 0}},
              {"Green", {-78.6f, 307.9f, 0}}};
-  turn = this;
+  turn() = this;
   const auto& all = MatchColors::All();
   for (size_t i = 0; i < all.size(); ++i) GhutiHolders[all[i]] = ghutisInstances[i];
-  blockedColors.clear();
+  blockedColors().clear();
 }
 
 void DiceAndTurnSnake::Start() {
   eng::World& w = world();
   eng::Object* start = Cell(1);
-  for (const std::string& color : colors) {
+  for (const std::string& color : colors()) {
     eng::Object* templ = GhutiHolders[color].get();
     if (!templ) continue;
     eng::Object& ghuti = w.instantiate(*templ, GhutiPos.get());
@@ -76,28 +85,28 @@ void DiceAndTurnSnake::Start() {
     if (auto* data = ghuti.getComponent<HoldingDatas>()) data->CurrentCell = start;
     appendTo(start, ghuti);
   }
-  IsTurnOf = colors.empty() ? std::string() : colors.front();
-  if (SceneManagementGame::SceneManagement) {
-    SceneManagementGame::SceneManagement->IsTurnOf = IsTurnOf;
-    SceneManagementGame::SceneManagement->Canvas = Canvas;
+  IsTurnOf = colors().empty() ? std::string() : colors().front();
+  if (SceneManagementGame::SceneManagement()) {
+    SceneManagementGame::SceneManagement()->IsTurnOf = IsTurnOf;
+    SceneManagementGame::SceneManagement()->Canvas = Canvas;
   }
   SetDicePos(IsTurnOf);
-  if (MultiPlayer::IsMultiplayer) {
-    if (MultiPlayer::multiPlayer) MultiPlayer::multiPlayer->SetupPeople();
+  if (MultiPlayer::IsMultiplayer()) {
+    if (MultiPlayer::multiPlayer()) MultiPlayer::multiPlayer()->SetupPeople();
   } else {
     SetUpForSinglePlayer();
   }
-  if (MachineInvolved) SetUpOnComputer();
+  if (MachineInvolved()) SetUpOnComputer();
   invoke(0, [this] { turnOffMusic(); });
 }
 
 void DiceAndTurnSnake::Update() {
-  if (MultiPlayer::IsMultiplayer) TakeMasterClient();
+  if (MultiPlayer::IsMultiplayer()) TakeMasterClient();
   UpdatePrompt();
 }
 
 void DiceAndTurnSnake::TakeMasterClient() {
-  if (MultiPlayer::MineIs != IsTurnOf) return;
+  if (MultiPlayer::MineIs() != IsTurnOf) return;
   eng::OnlineServices* services = world().services();
   if (!services) return;
   eng::RoomService& rooms = services->rooms();
@@ -105,16 +114,16 @@ void DiceAndTurnSnake::TakeMasterClient() {
 }
 
 void DiceAndTurnSnake::RearmReplica() {
-  if (ReplicaSnake* replica = ReplicaSnake::replica.get()) replica->DiceDone = true;
+  if (ReplicaSnake* replica = ReplicaSnake::replica().get()) replica->DiceDone = true;
 }
 
 void DiceAndTurnSnake::UpdatePrompt() {
   eng::Object* prompt = cahcha.get();
   if (!prompt) return;
-  if (MultiPlayer::IsMultiplayer)
-    prompt->setActive(allowDice && MultiPlayer::MineIs == IsTurnOf && RollGate::HoldsTheStream(world()));
+  if (MultiPlayer::IsMultiplayer())
+    prompt->setActive(allowDice && MultiPlayer::MineIs() == IsTurnOf && RollGate::HoldsTheStream(world()));
   else
-    prompt->setActive(allowDice && !contains(MachineAI::UnderMachine, IsTurnOf));
+    prompt->setActive(allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
 }
 
 void DiceAndTurnSnake::DiceCheck(int) {
@@ -133,8 +142,8 @@ void DiceAndTurnSnake::WriteRollRecord() {
   sendAbleDest = DestValue;
   int number = TurnRecord::DrawNumber(world().random());
   std::string letter = TurnRecord::NextLetter(AvoidCongesstion);
-  if (MultiPlayer::multiPlayer)
-    MultiPlayer::multiPlayer->DataToBeSent = TurnRecord::SnakesRoll(sendAbleDest, letter, number);
+  if (MultiPlayer::multiPlayer())
+    MultiPlayer::multiPlayer()->DataToBeSent = TurnRecord::SnakesRoll(sendAbleDest, letter, number);
 }
 
 bool DiceAndTurnSnake::NoneOnBoard() const {
@@ -208,21 +217,21 @@ eng::Routine DiceAndTurnSnake::CheckIt() {
   }
   appendTo(data->CurrentCell.get(), *g);
   RearmReplica();
-  if (CutOff::cut)
-    CutOff::cut->SnakeMouthOrLadder(*g);
+  if (CutOff::cut())
+    CutOff::cut()->SnakeMouthOrLadder(*g);
   else
     ChangeTurn(false, false, false);
 }
 
 void DiceAndTurnSnake::ChangeTurn(bool, bool, bool) {
   SetTurnValue();
-  IsTurnOf = colors.empty() ? std::string() : colors[static_cast<size_t>(val)];
-  if (SceneManagementGame::SceneManagement) SceneManagementGame::SceneManagement->IsTurnOf = IsTurnOf;
+  IsTurnOf = colors().empty() ? std::string() : colors()[static_cast<size_t>(val)];
+  if (SceneManagementGame::SceneManagement()) SceneManagementGame::SceneManagement()->IsTurnOf = IsTurnOf;
   SetDicePos(IsTurnOf);
   DestValue = 0;
   RearmReplica();
-  if (MachineInvolved && contains(MachineAI::UnderMachine, IsTurnOf)) {
-    MachineAI::MachineTurn = true;
+  if (MachineInvolved() && contains(MachineAI::UnderMachine(), IsTurnOf)) {
+    MachineAI::MachineTurn() = true;
     world().log().write("Now it is machine turn");
   }
   SetActiveAllSafe();
@@ -232,12 +241,12 @@ void DiceAndTurnSnake::ChangeTurn(bool, bool, bool) {
 }
 
 void DiceAndTurnSnake::SetTurnValue() {
-  int n = static_cast<int>(colors.size());
+  int n = static_cast<int>(colors().size());
   if (n == 0) return;
   // One full cycle at most: the result list ends the match before every colour is blocked.
   for (int tries = 0; tries < n; ++tries) {
     val = val >= n - 1 ? 0 : val + 1;
-    if (!contains(blockedColors, colors[static_cast<size_t>(val)])) return;
+    if (!contains(blockedColors(), colors()[static_cast<size_t>(val)])) return;
   }
 }
 
@@ -261,16 +270,16 @@ void DiceAndTurnSnake::FlushAlertAndCount() {
 
 void DiceAndTurnSnake::SetUpForSinglePlayer() {
   eng::World& w = world();
-  for (const std::string& color : colors) {
+  for (const std::string& color : colors()) {
     eng::Object* panel = w.find(color + "Panel");
     if (!panel) continue;
     if (eng::Object* name = panel->child(1)) {
       if (!name->text) name->text.emplace();
-      name->text->text = SceneManagementGame::PlayerNames[color];
+      name->text->text = SceneManagementGame::PlayerNames()[color];
     }
-    auto image = SceneManagementGame::PlayerImage.find(color);
+    auto image = SceneManagementGame::PlayerImage().find(color);
     eng::Object* avatar = panel->child(0);
-    if (avatar && image != SceneManagementGame::PlayerImage.end() && image->second) {
+    if (avatar && image != SceneManagementGame::PlayerImage().end() && image->second) {
       if (!avatar->image) avatar->image.emplace();
       avatar->image->sprite = *image->second;
     }
@@ -278,11 +287,11 @@ void DiceAndTurnSnake::SetUpForSinglePlayer() {
 }
 
 void DiceAndTurnSnake::SetUpOnComputer() {
-  if (contains(MachineAI::UnderMachine, IsTurnOf)) MachineAI::MachineTurn = true;
+  if (contains(MachineAI::UnderMachine(), IsTurnOf)) MachineAI::MachineTurn() = true;
 }
 
 void DiceAndTurnSnake::turnOffMusic() {
-  if (AllAudioSourceAndplay::instance) AllAudioSourceAndplay::instance->MusicControl("Music", 1, true);
+  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->MusicControl("Music", 1, true);
 }
 
 eng::Object* DiceAndTurnSnake::Cell(int n) const {

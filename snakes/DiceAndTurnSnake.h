@@ -72,10 +72,10 @@ class DiceAndTurnSnake : public eng::ComponentOf<DiceAndTurnSnake> {
   eng::ObjRef Canvas;
   eng::RoutineHandle crt;
 
-  static thread_local eng::CompRef<DiceAndTurnSnake> turn;
-  static thread_local std::vector<std::string> colors;
-  static thread_local std::vector<std::string> blockedColors;
-  static thread_local bool MachineInvolved;
+  static eng::CompRef<DiceAndTurnSnake>& turn();
+  static std::vector<std::string>& colors();
+  static std::vector<std::string>& blockedColors();
+  static bool& MachineInvolved();
 
  private:
   // The cell named by the number n, or null.

@@ -86,9 +86,9 @@ SnakesInvariants::Watched* SnakesInvariants::WatchedAs(const eng::Object& g) {
 }
 
 bool SnakesInvariants::Moving(const eng::Object& g) {
-  const DiceAndTurnSnake* turn = DiceAndTurnSnake::turn.get();
+  const DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get();
   if (turn && turn->_GlobalSelected.is(&g) && turn->crt.running()) return true;
-  const CutOff* cut = CutOff::cut.get();
+  const CutOff* cut = CutOff::cut().get();
   return cut && cut->allow && cut->Cutted.is(&g);
 }
 
@@ -117,9 +117,9 @@ std::string SnakesInvariants::CheckPlace(Watched& g) const {
 }
 
 std::string SnakesInvariants::CheckTurn() {
-  const DiceAndTurnSnake* turn = DiceAndTurnSnake::turn.get();
-  if (!turn || (WinnerList::GetWinner && WinnerList::GetWinner->GameOver)) return {};
-  const auto& blocked = DiceAndTurnSnake::blockedColors;
+  const DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get();
+  if (!turn || (WinnerList::GetWinner() && WinnerList::GetWinner()->GameOver)) return {};
+  const auto& blocked = DiceAndTurnSnake::blockedColors();
   if (turn->allowDice && std::find(blocked.begin(), blocked.end(), turn->IsTurnOf) != blocked.end())
     return "the finished colour " + turn->IsTurnOf + " has the turn";
   return {};

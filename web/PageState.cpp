@@ -46,16 +46,16 @@ nlohmann::json blinking(const eng::World& w) {
 std::string PageState::Describe(const eng::World& w) {
   nlohmann::json s;
   s["scene"] = w.activeScene();
-  s["online"] = MultiPlayer::IsMultiplayer;
-  s["mine"] = MultiPlayer::MineIs;
+  s["online"] = MultiPlayer::IsMultiplayer();
+  s["mine"] = MultiPlayer::MineIs();
   const eng::Object* dice = nullptr;
   std::string turn;
   bool choosing = false;
-  if (const DiceAndTurn* t = DiceAndTurn::turn.get(); t && w.activeScene() == MatchColors::LudoScene) {
+  if (const DiceAndTurn* t = DiceAndTurn::turn().get(); t && w.activeScene() == MatchColors::LudoScene) {
     turn = t->IsTurnOf;
     dice = t->Dice.get();
     choosing = t->AllowedSelection;
-  } else if (const DiceAndTurnSnake* t = DiceAndTurnSnake::turn.get();
+  } else if (const DiceAndTurnSnake* t = DiceAndTurnSnake::turn().get();
              t && w.activeScene() == MatchColors::SnakeScene) {
     turn = t->IsTurnOf;
     dice = t->Dice.get();
@@ -67,7 +67,7 @@ std::string PageState::Describe(const eng::World& w) {
   nlohmann::json winners = nlohmann::json::array(), places = nlohmann::json::array();
   nlohmann::json rows = nlohmann::json::array();
   bool over = false;
-  if (const WinnerList* results = WinnerList::GetWinner.get(); results && onBoard) {
+  if (const WinnerList* results = WinnerList::GetWinner().get(); results && onBoard) {
     for (const std::string& area : results->winners) winners.push_back(area.substr(0, area.find('A')));
     over = results->GameOver;
     rows = resultRows(*results);
@@ -76,7 +76,7 @@ std::string PageState::Describe(const eng::World& w) {
   places = winners;
   if (onBoard)
     for (const std::string& c :
-         w.activeScene() == MatchColors::LudoScene ? DiceAndTurn::colors : DiceAndTurnSnake::colors)
+         w.activeScene() == MatchColors::LudoScene ? DiceAndTurn::colors() : DiceAndTurnSnake::colors())
       if (std::find(places.begin(), places.end(), c) == places.end()) places.push_back(c);
   s["winners"] = winners;
   s["places"] = places;

@@ -5,7 +5,6 @@
 
 #include "frontend/OnlineClient.h"
 #include "frontend/Palette.h"
-#include "match/MatchDefaults.h"
 #include "platform/Object.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
@@ -28,7 +27,6 @@ WebApp::WebApp(const std::string& dataFolder, uint64_t seed, const std::string& 
     world_->log().write("online: no server at \"" + server + "\": " + error);
   world_->setSoundSink(&sound_);
   Scenes::RegisterAll(*world_);
-  MatchDefaults::Restore();
   world_->loadSceneNow("Splash");
 }
 

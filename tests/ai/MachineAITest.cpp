@@ -17,8 +17,8 @@ class MachineBoard {
  public:
   explicit MachineBoard(std::vector<std::string> colors)
       : b(colors, {.beforeLoad = [c = colors.front()] {
-            MachineAI::UnderMachine = {c};
-            DiceAndTurn::MachineInvolved = true;
+            MachineAI::UnderMachine() = {c};
+            DiceAndTurn::MachineInvolved() = true;
           }}) {}
 
   MachineAI& ai() { return *b.h.find("MachineAI")->getComponent<MachineAI>(); }
@@ -173,12 +173,12 @@ TEST(MachineAI, AHomeColumnGhutiIsACandidateOnlyForARollThatStaysWithinItsFinalC
 
 TEST(MachineAI, TheComputerRollsAtOnceAndThePersonsTapOnTheDiceDoesNothingMeanwhile) {
   MachineBoard m({"Red", "Blue"});
-  EXPECT_TRUE(MachineAI::MachineTurn);
+  EXPECT_TRUE(MachineAI::MachineTurn());
   m.b.h.random().dice({4});
   m.b.h.tap("Dice");
   EXPECT_EQ(m.b.turn().DestValue, 0) << "the tap was refused";
   m.b.h.frame();
-  EXPECT_FALSE(MachineAI::MachineTurn);
+  EXPECT_FALSE(MachineAI::MachineTurn());
   EXPECT_EQ(m.b.turn().DestValue, 4) << "the computer rolled on its first frame";
   EXPECT_TRUE(m.ai().checkNow);
   EXPECT_EQ(m.ai().TurnIS, "Red");

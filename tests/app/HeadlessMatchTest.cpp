@@ -57,10 +57,10 @@ TEST(MatchSetup, EntersABoardThroughTheMenuWithTheComputerOnEveryOtherSeat) {
   Harness h;
   app::MatchSetup::load(h.world(), "GamePlay", {"Red", "Yellow"});
   EXPECT_EQ(h.world().activeScene(), "GamePlay");
-  EXPECT_EQ(DiceAndTurn::colors, (std::vector<std::string>{"Red", "Blue", "Yellow", "Green"}));
-  EXPECT_EQ(MachineAI::UnderMachine, (std::vector<std::string>{"Blue", "Green"}));
-  EXPECT_TRUE(DiceAndTurn::MachineInvolved);
-  EXPECT_EQ(SceneManagementGame::GameType, "Ludo");
+  EXPECT_EQ(DiceAndTurn::colors(), (std::vector<std::string>{"Red", "Blue", "Yellow", "Green"}));
+  EXPECT_EQ(MachineAI::UnderMachine(), (std::vector<std::string>{"Blue", "Green"}));
+  EXPECT_TRUE(DiceAndTurn::MachineInvolved());
+  EXPECT_EQ(SceneManagementGame::GameType(), "Ludo");
   eng::Object* panel = h.find("BluePanel");
   ASSERT_TRUE(panel && panel->child(1) && panel->child(1)->text);
   EXPECT_EQ(panel->child(1)->text->text, app::MatchSetup::nameOf("Blue"));

@@ -10,7 +10,7 @@ struct AudioFixture : ::testing::Test {
   AllAudioSourceAndplay* audio = nullptr;
   void SetUp() override {
     h.load("Splash");
-    audio = AllAudioSourceAndplay::instance.get();
+    audio = AllAudioSourceAndplay::instance().get();
     ASSERT_NE(audio, nullptr);
     h.sound().clear();
   }
@@ -52,14 +52,14 @@ TEST_F(AudioFixture, SoundSwitchSilencesEffectsAndMutesMusicThenBringsMusicBack)
   eng::Object& icon = h.world().create("SoundOffIcon");
   icon.setActive(false);
   audio->TurnOnOf(icon);
-  EXPECT_FALSE(AllAudioSourceAndplay::musicOn);
+  EXPECT_FALSE(AllAudioSourceAndplay::musicOn());
   EXPECT_TRUE(icon.activeSelf());
   EXPECT_TRUE(h.world().music().muted());
   audio->playSfx("Dice");
   EXPECT_TRUE(h.sound().effects().empty()) << "no effect while sound is off";
   audio->MusicControl("Music", 1, true);  // a board mutes its music at load
   audio->TurnOnOf(icon);
-  EXPECT_TRUE(AllAudioSourceAndplay::musicOn);
+  EXPECT_TRUE(AllAudioSourceAndplay::musicOn());
   EXPECT_FALSE(icon.activeSelf());
   EXPECT_FALSE(h.world().music().muted());
   audio->playSfx("Dice");

@@ -33,9 +33,9 @@ class Chat : public ::testing::TestWithParam<std::string> {
 
   void Boot(const std::string& scene, const std::string& localColour, bool online = true,
             bool reachable = true) {
-    MultiPlayer::IsMultiplayer = online;
-    MultiPlayer::MineIs = localColour;
-    DiceAndTurn::colors = DiceAndTurnSnake::colors = {"Red", "Blue"};
+    MultiPlayer::IsMultiplayer() = online;
+    MultiPlayer::MineIs() = localColour;
+    DiceAndTurn::colors() = DiceAndTurnSnake::colors() = {"Red", "Blue"};
     auto made = std::make_unique<FakeOnlineServices>();
     services = made.get();
     services->setChatReachable(reachable);
@@ -226,7 +226,7 @@ TEST_F(ChatOddCases, WhenTheChatServiceCannotBeReachedNothingIsSentOrShownAndThe
   h.random().dice({4});
   ASSERT_TRUE(h.tap("Dice"));
   h.seconds(0.6);
-  EXPECT_EQ(DiceAndTurn::turn->DestValue, 4) << "the match goes on";
+  EXPECT_EQ(DiceAndTurn::turn()->DestValue, 4) << "the match goes on";
 }
 
 TEST_F(ChatOddCases, ALocalMatchMakesNoChatClient) {

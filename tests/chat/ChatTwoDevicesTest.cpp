@@ -89,9 +89,9 @@ class ChatOnTwoDevices : public ::testing::TestWithParam<OnlineBoardFixture::Par
     const std::string scene = std::get<0>(GetParam());
     for (size_t i = 0; i < seats.size(); ++i)
       devices.on(Of(i), [&scene, &s = seats[i]](Harness& h) {
-        MultiPlayer::IsMultiplayer = true;
-        MultiPlayer::MineIs = s.colour;
-        DiceAndTurn::colors = DiceAndTurnSnake::colors = {"Red", "Blue"};
+        MultiPlayer::IsMultiplayer() = true;
+        MultiPlayer::MineIs() = s.colour;
+        DiceAndTurn::colors() = DiceAndTurnSnake::colors() = {"Red", "Blue"};
         h.load(scene);
       });
     for (size_t i = 0; i < seats.size(); ++i)

@@ -35,23 +35,23 @@ std::set<std::string> artKeysOf(const std::string& scene) {
   app::MatchSetup::load(h.world(), scene, {});
   std::set<std::string> keys;
   for (const eng::Object* root : h.world().roots()) collectTree(root, keys);
-  if (auto* c = SceneManagementGame::SceneManagement.get()) {
+  if (auto* c = SceneManagementGame::SceneManagement().get()) {
     collectTree(c->AlertPrefab.get(), keys);
     collectTree(c->countPrefab.get(), keys);
   }
-  if (auto* r = WinnerList::GetWinner.get()) {
+  if (auto* r = WinnerList::GetWinner().get()) {
     collectTree(r->ListInfo.get(), keys);
     collectTree(r->Badge.get(), keys);
     collectSprites(r->ghutis, keys);
     collectSprites(r->avatrs, keys);
     collectSprites(r->rankBadge, keys);
   }
-  if (auto* t = DiceAndTurn::turn.get()) collectSprites(t->DiceFaces, keys);
-  if (auto* t = DiceAndTurnSnake::turn.get()) {
+  if (auto* t = DiceAndTurn::turn().get()) collectSprites(t->DiceFaces, keys);
+  if (auto* t = DiceAndTurnSnake::turn().get()) {
     collectSprites(t->DiceFaces, keys);
     for (const eng::ObjRef& g : t->ghutisInstances) collectTree(g.get(), keys);
   }
-  if (auto* m = MenuScreenHandle::menuScreen.get()) {
+  if (auto* m = MenuScreenHandle::menuScreen().get()) {
     collectTree(m->Alert.get(), keys);
     collectSprites(std::vector<eng::Sprite>{m->playerNormal, m->playerSelcted}, keys);
     collectSprites(m->colorsNomal, keys);

@@ -214,7 +214,7 @@ bool overlaps(const eng::Object& a, const eng::Object& b) {
 TEST(BoardLooks, RankLabelsAvatarsCrowdedCellDotsAndCellNumbersKeepClearOfEachOther) {
   Harness h;
   h.load(MatchColors::SnakeScene);
-  const eng::Object* label = WinnerList::GetWinner->Badge.get();
+  const eng::Object* label = WinnerList::GetWinner()->Badge.get();
   ASSERT_NE(label, nullptr);
   for (const std::string& colour : MatchColors::All()) {
     eng::Object* area = h.find(colour + "Area");
@@ -230,7 +230,7 @@ TEST(BoardLooks, RankLabelsAvatarsCrowdedCellDotsAndCellNumbersKeepClearOfEachOt
   }
   // A ghuti stands at its cell's centre; the digits on the number plate in the corner (the plate less
   // its padding) stay clear of its disc, and the plate stays inside its cell.
-  const float ghutiRadius = DiceAndTurnSnake::turn->ghutisInstances[0]->size.x / 2;
+  const float ghutiRadius = DiceAndTurnSnake::turn()->ghutisInstances[0]->size.x / 2;
   constexpr float kPadding = 3;
   for (int n = 1; n <= SnakesLayout::kCells; ++n) {
     const eng::Object& plate = *h.find("CellNumber" + std::to_string(n));
@@ -248,7 +248,7 @@ TEST(BoardLooks, RankLabelsAvatarsCrowdedCellDotsAndCellNumbersKeepClearOfEachOt
   }
 
   h.load(MatchColors::LudoScene);
-  const eng::Object* marker = SceneManagementGame::SceneManagement->AlertPrefab.get();
+  const eng::Object* marker = SceneManagementGame::SceneManagement()->AlertPrefab.get();
   ASSERT_NE(marker, nullptr);
   for (const eng::Object* dot : marker->children()) {
     const eng::Vec3 at = dot->transform.position;

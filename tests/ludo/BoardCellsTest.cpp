@@ -20,14 +20,14 @@ namespace {
 class BoardCells : public ::testing::Test {
  protected:
   void SetUp() override {
-    DiceAndTurn::colors = {"Red", "Blue", "Yellow", "Green"};
+    DiceAndTurn::colors() = {"Red", "Blue", "Yellow", "Green"};
     h.load("GamePlay");
     h.frame();
   }
 
   void turnOf(const std::string& colour) {
-    DiceAndTurn::turn->IsTurnOf = colour;
-    SceneManagementGame::SceneManagement->IsTurnOf = colour;
+    DiceAndTurn::turn()->IsTurnOf = colour;
+    SceneManagementGame::SceneManagement()->IsTurnOf = colour;
   }
   // Puts ghuti on cell n as a finished walk would.
   void place(const std::string& ghuti, int n) {
@@ -42,8 +42,8 @@ class BoardCells : public ::testing::Test {
   // What the turn controller does to the display at a turn change.
   void turnChanges(const std::string& colour) {
     turnOf(colour);
-    DiceAndTurn::turn->SetActiveAllSafe();
-    DiceAndTurn::turn->FlushAlertAndCount();
+    DiceAndTurn::turn()->SetActiveAllSafe();
+    DiceAndTurn::turn()->FlushAlertAndCount();
   }
 
   CellHoldingInfo& cell(int n) { return *h.find(std::to_string(n))->getComponent<CellHoldingInfo>(); }
@@ -232,7 +232,7 @@ TEST_F(BoardCells, AfterGameOverCellsNoLongerChangeTagsVisibilityOrMarkers) {
   place("Yellow2", 33);
   turnOf("Yellow");
   h.frame();
-  WinnerList::GetWinner->GameOver = true;
+  WinnerList::GetWinner()->GameOver = true;
   place("Green1", 33);
   place("Red1", 34);
   place("Red2", 34);

@@ -5,7 +5,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 CutOff& cut() {
-  return *CutOff::cut.get();
+  return *CutOff::cut().get();
 }
 
 // Rolls face; with choose set, taps ghuti once the face shows (otherwise it is the one ghuti that
@@ -26,7 +26,7 @@ TEST(LudoCaptures, ALoneRivalOnAPlainCellGoesBackToItsBaseAndTheCaptorRollsAgain
   EXPECT_FALSE(b.data("Blue1").CurrentCell);
   EXPECT_EQ(b.on(8), Names{"Red1"});
   EXPECT_EQ(b.h.sound().effectCount("bite"), 1u);
-  EXPECT_TRUE(DiceAndTurn::cutted);
+  EXPECT_TRUE(DiceAndTurn::cutted());
   b.h.seconds(1.9);
   EXPECT_FALSE(b.turn().allowDice) << "nobody rolls during the glide";
   eng::Vec3 gap = b.h.find("Blue1")->worldPosition() - b.h.find("Blue1pos")->worldPosition();

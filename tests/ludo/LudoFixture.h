@@ -41,10 +41,10 @@ class LudoBoard {
  public:
   // Loads "GamePlay" for colors (in turn order).
   explicit LudoBoard(std::vector<std::string> colors, LudoSetup setup = {}) : h(setup.seed) {
-    SceneManagementGame::GameType = MatchColors::Ludo;
+    SceneManagementGame::GameType() = MatchColors::Ludo;
     for (const std::string& c : MatchColors::All()) {
-      SceneManagementGame::PlayerNames[c] = c + " player";
-      SceneManagementGame::PlayerImage[c] = std::nullopt;
+      SceneManagementGame::PlayerNames()[c] = c + " player";
+      SceneManagementGame::PlayerImage()[c] = std::nullopt;
     }
     if (setup.multiPlayer) {
       eng::Object& multi = h.world().create("Multi");
@@ -52,13 +52,13 @@ class LudoBoard {
       multi.addComponent<MultiPlayer>();
       h.frame();
     }
-    DiceAndTurn::colors = std::move(colors);
+    DiceAndTurn::colors() = std::move(colors);
     if (setup.beforeLoad) setup.beforeLoad();
     h.load("GamePlay");
   }
 
-  DiceAndTurn& turn() { return *DiceAndTurn::turn.get(); }
-  WinnerList& results() { return *WinnerList::GetWinner.get(); }
+  DiceAndTurn& turn() { return *DiceAndTurn::turn().get(); }
+  WinnerList& results() { return *WinnerList::GetWinner().get(); }
   HoldingDatas& data(const std::string& ghuti) { return *h.find(ghuti)->getComponent<HoldingDatas>(); }
   CellHoldingInfo& cell(int n) { return *h.find(std::to_string(n))->getComponent<CellHoldingInfo>(); }
 

@@ -66,20 +66,20 @@ TEST(LudoMatchInvariants, AGhutiOfADepartedColourMayBeCapturedButNotMovedOtherwi
   b.place("Blue1", 8);
   b.h.frame();
   // Blue's player has left: the colour is blocked while Blue1 still stands on the ring.
-  DiceAndTurn::blockedColors.push_back("Blue");
+  DiceAndTurn::blockedColors().push_back("Blue");
   b.h.frame();
   ASSERT_EQ(invariants.Inspect(b.h.world()), "");
   b.roll(3);
   ASSERT_TRUE(b.h.runUntil(
       [&] {
         EXPECT_EQ(invariants.Inspect(b.h.world()), "") << "the capture and the glide home keep the rules";
-        return CutOff::cut->allow;
+        return CutOff::cut()->allow;
       },
       2));
   ASSERT_TRUE(b.h.runUntil(
       [&] {
         EXPECT_EQ(invariants.Inspect(b.h.world()), "");
-        return !CutOff::cut->allow;
+        return !CutOff::cut()->allow;
       },
       3));
   EXPECT_FALSE(b.data("Blue1").InBoard);

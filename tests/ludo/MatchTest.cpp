@@ -27,8 +27,8 @@ class TappedMatch {
         ADD_FAILURE() << "frame " << w.frameCount() << ": " << broken;
         return false;
       }
-      if (DiceAndTurn::blockedColors.size() > finished.size())
-        finished.push_back(DiceAndTurn::blockedColors.back());
+      if (DiceAndTurn::blockedColors().size() > finished.size())
+        finished.push_back(DiceAndTurn::blockedColors().back());
     }
     return true;
   }
@@ -52,7 +52,7 @@ class TappedMatch {
   }
 
   void checkRecord() {
-    std::vector<std::string> f = fields(MultiPlayer::multiPlayer->DataToBeSent);
+    std::vector<std::string> f = fields(MultiPlayer::multiPlayer()->DataToBeSent);
     ASSERT_EQ(f.size(), 6u);
     EXPECT_EQ(f[0], "t");
     EXPECT_EQ(f[1], std::to_string(b.turn().DestValue));

@@ -90,7 +90,7 @@ TEST(LudoMoves, AGhutiInItsHomeColumnMovesAtMostToItsFinalCell) {
     ASSERT_TRUE(b.settle());
     EXPECT_EQ(b.cellOf("Red1"), 55 + c.roll);
     EXPECT_EQ(b.turn().IsTurnOf, c.bonus ? "Red" : "Blue") << c.roll;
-    EXPECT_EQ(DiceAndTurn::cutted, c.bonus) << "arrival on the final cell owes a roll";
+    EXPECT_EQ(DiceAndTurn::cutted(), c.bonus) << "arrival on the final cell owes a roll";
   }
 }
 
@@ -102,7 +102,7 @@ TEST(LudoMoves, AnArrivalWithASixEarnsTwoFurtherRolls) {
   ASSERT_TRUE(b.choose("Red1"));
   ASSERT_TRUE(b.settle());
   EXPECT_EQ(b.cellOf("Red1"), 58);
-  EXPECT_TRUE(DiceAndTurn::cutted);
+  EXPECT_TRUE(DiceAndTurn::cutted());
   b.roll(2);
   ASSERT_TRUE(b.settle());
   EXPECT_EQ(b.cellOf("Red2"), 22) << "Red2 is the one ghuti left to move";
@@ -114,7 +114,7 @@ TEST(LudoMoves, AnArrivalWithASixEarnsTwoFurtherRolls) {
 }
 
 TEST(LudoMoves, ChoicesOutOfTurnOrRuleAreRefusedWithTheirDiagnostics) {
-  LudoBoard b({"Red", "Blue", "Yellow"}, {.beforeLoad = [] { MachineAI::UnderMachine = {"Yellow"}; }});
+  LudoBoard b({"Red", "Blue", "Yellow"}, {.beforeLoad = [] { MachineAI::UnderMachine() = {"Yellow"}; }});
   b.place("Red1", 10);
   b.place("Red2", 20);
   b.place("Yellow1", 30);

@@ -49,7 +49,7 @@ TEST(LudoResults, InATwoColourMatchTheFirstFinisherEndsItWithTheRankedPanel) {
   EXPECT_EQ(b.results().winners, Names{"RedArea"});
   EXPECT_EQ(label(b, "RedArea"), "1st");
   EXPECT_EQ(label(b, "BlueArea"), "");
-  EXPECT_EQ(DiceAndTurn::blockedColors, Names{"Red"});
+  EXPECT_EQ(DiceAndTurn::blockedColors(), Names{"Red"});
   EXPECT_TRUE(b.results().GameOver);
   expectRows(b, {{"Red", "ghuti/Red", "rank/1"}, {"Blue", "ghuti/Blue", "rank/2"}});
   b.h.frames(30);
@@ -96,8 +96,8 @@ TEST(LudoResults, OnlineRowsShowThePlayersNamesAndTheLastRowAlwaysHasItsBadge) {
   };
   for (const Case& c : cases) {
     LudoBoard b(c.colors, {.beforeLoad = [] {
-                  MultiPlayer::IsMultiplayer = true;
-                  MultiPlayer::MineIs = "Red";
+                  MultiPlayer::IsMultiplayer() = true;
+                  MultiPlayer::MineIs() = "Red";
                 }});
     b.results().PlayerNames = {{"Red", "Ann"}, {"Blue", "Bob"}};
     b.results().tags = {{"Red", {"avatar/1", "avatar/1"}}, {"Blue", {"avatar/2", "avatar/2"}}};
@@ -111,9 +111,9 @@ TEST(LudoResults, OnlineRowsShowThePlayersNamesAndTheLastRowAlwaysHasItsBadge) {
 
 TEST(LudoResults, OnlineTheRoomsPlayersGiveTheirColoursRowsTheirNameAndAvatarOnce) {
   LudoBoard b({"Red", "Blue"}, {.multiPlayer = true, .beforeLoad = [] {
-                                  MultiPlayer::IsMultiplayer = true;
-                                  MultiPlayer::MineIs = "Blue";
-                                  MultiPlayer::multiPlayer->AllPlayers = {
+                                  MultiPlayer::IsMultiplayer() = true;
+                                  MultiPlayer::MineIs() = "Blue";
+                                  MultiPlayer::multiPlayer()->AllPlayers = {
                                       {1, "Ann", {{"col", std::string("Red")}, {"Avatar", 3}}, false},
                                       {2, "Bob", {{"col", std::string("Blue")}}, true}};
                                 }});
@@ -121,8 +121,8 @@ TEST(LudoResults, OnlineTheRoomsPlayersGiveTheirColoursRowsTheirNameAndAvatarOnc
   EXPECT_EQ(b.results().PlayerNames["Red"], "Ann");
   EXPECT_EQ(b.results().tags["Red"].name, "avatar/3");
   EXPECT_EQ(b.results().tags["Blue"].name, "ghuti/Blue") << "no avatar number: the colour's ghuti";
-  MultiPlayer::multiPlayer->AllPlayers[0].nickname = "Anna";
-  MultiPlayer::multiPlayer->AllPlayers[0].properties["Avatar"] = 4;
+  MultiPlayer::multiPlayer()->AllPlayers[0].nickname = "Anna";
+  MultiPlayer::multiPlayer()->AllPlayers[0].properties["Avatar"] = 4;
   b.h.frame();
   EXPECT_EQ(b.results().PlayerNames["Red"], "Ann") << "an entry once made stays";
   for (const char* g : {"Red1", "Red2", "Red3", "Red4"}) b.place(g, 58);

@@ -6,14 +6,14 @@ namespace {
 using Names = std::vector<std::string>;
 
 TEST(LudoTurns, TheBoardStartsWithTheFirstColourAndMutesTheMusicOnALaterFrame) {
-  LudoBoard b({"Blue", "Red"}, {.beforeLoad = [] { DiceAndTurn::blockedColors = {"Green"}; }});
+  LudoBoard b({"Blue", "Red"}, {.beforeLoad = [] { DiceAndTurn::blockedColors() = {"Green"}; }});
   DiceAndTurn& t = b.turn();
-  EXPECT_TRUE(DiceAndTurn::blockedColors.empty());
+  EXPECT_TRUE(DiceAndTurn::blockedColors().empty());
   EXPECT_EQ(t.IsTurnOf, "Blue");
   EXPECT_EQ(t.val, 0);
   EXPECT_EQ(b.h.find("Dice")->transform.position, (eng::Vec3{107, -281, 0}));
-  EXPECT_EQ(SceneManagementGame::SceneManagement->IsTurnOf, "Blue");
-  EXPECT_TRUE(SceneManagementGame::SceneManagement->Canvas == t.Canvas);
+  EXPECT_EQ(SceneManagementGame::SceneManagement()->IsTurnOf, "Blue");
+  EXPECT_TRUE(SceneManagementGame::SceneManagement()->Canvas == t.Canvas);
   EXPECT_EQ(b.h.find("RedPanel")->child(1)->text->text, "Red player");
   EXPECT_EQ(b.h.find("BluePanel")->child(1)->text->text, "Blue player");
   EXPECT_FALSE(b.h.world().music().muted()) << "muted only after a zero-length timer";
@@ -47,7 +47,7 @@ TEST(LudoTurns, ARollThatCannotBeUsedPassesTheTurnOneSecondAfterTheRoll) {
   EXPECT_EQ(t.DestValue, 0);
   EXPECT_TRUE(t.allowDice);
   EXPECT_EQ(b.h.find("TurnOffText")->text->text, "Turn for:Blue");
-  EXPECT_EQ(SceneManagementGame::SceneManagement->IsTurnOf, "Blue");
+  EXPECT_EQ(SceneManagementGame::SceneManagement()->IsTurnOf, "Blue");
   EXPECT_EQ(b.h.find("Dice")->transform.position, (eng::Vec3{107, -281, 0}));
 }
 
@@ -126,7 +126,7 @@ TEST(LudoTurns, TheTurnOrderSkipsABlockedColour) {
   DiceAndTurn& t = b.turn();
   for (const char* g : {"Blue1", "Blue2", "Blue3", "Blue4"}) b.place(g, 64);
   b.h.frames(2);
-  ASSERT_EQ(DiceAndTurn::blockedColors, Names{"Blue"});
+  ASSERT_EQ(DiceAndTurn::blockedColors(), Names{"Blue"});
   EXPECT_FALSE(b.h.find("WinnerPanel")->activeSelf()) << "two colours still play";
   Names order{t.IsTurnOf};
   for (int face : {3, 2, 1}) {
@@ -146,14 +146,14 @@ TEST(LudoTurns, AColourBlockedDuringItsLastStepLosesTheRollItHadEarned) {
   b.rollAndShow(1);
   EXPECT_TRUE(t.bonusRoll) << "the one ghuti on the board is chosen by itself and arrives exactly";
   ASSERT_TRUE(b.settle());
-  EXPECT_EQ(DiceAndTurn::blockedColors, Names{"Red"});
+  EXPECT_EQ(DiceAndTurn::blockedColors(), Names{"Red"});
   EXPECT_EQ(t.IsTurnOf, "Blue");
 }
 
 TEST(LudoTurns, EveryRollWritesARollRecordWithAlternatingLettersAlsoInALocalMatch) {
   LudoBoard b({"Red", "Blue"}, {.multiPlayer = true});
-  ASSERT_TRUE(MultiPlayer::multiPlayer);
-  std::string& record = MultiPlayer::multiPlayer->DataToBeSent;
+  ASSERT_TRUE(MultiPlayer::multiPlayer());
+  std::string& record = MultiPlayer::multiPlayer()->DataToBeSent;
   EXPECT_EQ(record, "f,n,f,n");
   std::vector<std::string> seen;
   for (int face : {3, 3, 3, 5}) {
@@ -183,8 +183,8 @@ TEST(LudoTurns, EveryRollWritesARollRecordWithAlternatingLettersAlsoInALocalMatc
 
 TEST(LudoTurns, OnlineOnlyTheColourOfThisDeviceRollsAndChoosesAndTheChoiceIsRecorded) {
   LudoBoard b({"Red", "Blue"}, {.multiPlayer = true, .beforeLoad = [] {
-                                  MultiPlayer::IsMultiplayer = true;
-                                  MultiPlayer::MineIs = "Blue";
+                                  MultiPlayer::IsMultiplayer() = true;
+                                  MultiPlayer::MineIs() = "Blue";
                                 }});
   DiceAndTurn& t = b.turn();
   b.h.frame();
@@ -195,21 +195,21 @@ TEST(LudoTurns, OnlineOnlyTheColourOfThisDeviceRollsAndChoosesAndTheChoiceIsReco
   EXPECT_EQ(t.DestValue, 0);
   b.h.tap("Red1");
   EXPECT_TRUE(b.h.logged("Not your ghuti"));
-  MultiPlayer::MineIs = "Red";
+  MultiPlayer::MineIs() = "Red";
   b.h.frame();
   EXPECT_TRUE(b.h.find("cahcha")->activeSelf());
   b.h.random().script(100000, 9000000, {123456, 654321});
   b.rollAndShow(6);
   ASSERT_TRUE(b.choose("Red3"));
-  EXPECT_EQ(MultiPlayer::GhutiValueSent, "Red3");
-  EXPECT_EQ(MultiPlayer::multiPlayer->DataToBeSent, "f,6,t,Red3," + b.h.world().deviceId() + ",654321");
+  EXPECT_EQ(MultiPlayer::GhutiValueSent(), "Red3");
+  EXPECT_EQ(MultiPlayer::multiPlayer()->DataToBeSent, "f,6,t,Red3," + b.h.world().deviceId() + ",654321");
 }
 
 TEST(LudoTurns, AnOnlineBoardFillsThePanelsFromTheRoomsPlayersAndShowsOnlyTheLocalChatControl) {
   LudoBoard b({"Red", "Blue"}, {.multiPlayer = true, .beforeLoad = [] {
-                                  MultiPlayer::IsMultiplayer = true;
-                                  MultiPlayer::MineIs = "Blue";
-                                  MultiPlayer::multiPlayer->_players = {
+                                  MultiPlayer::IsMultiplayer() = true;
+                                  MultiPlayer::MineIs() = "Blue";
+                                  MultiPlayer::multiPlayer()->_players = {
                                       {1, "Ann", {{"col", std::string("Red")}}, false},
                                       {2, "Bob", {{"col", std::string("Blue")}}, true}};
                                 }});

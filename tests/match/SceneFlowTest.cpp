@@ -7,7 +7,9 @@
 
 namespace {
 
-SceneManagementGame& controller() { return *SceneManagementGame::SceneManagement.get(); }
+SceneManagementGame& controller() {
+  return *SceneManagementGame::SceneManagement().get();
+}
 
 TEST(SceneFlow, SplashMovesOnToMenuAfterTwoSecondsAndNotBefore) {
   Harness h;
@@ -61,13 +63,13 @@ TEST(SceneFlow, ReturnToMenuDropsTheMultiplayerObjectAndLeavesARoomOnlyOnline) {
     Harness h;
     h.load("Menu");
     h.frame();
-    ASSERT_TRUE(MultiPlayer::multiPlayer);
+    ASSERT_TRUE(MultiPlayer::multiPlayer());
     h.world().loadSceneNow("Splash");
     ASSERT_NE(h.world().findWithTag("Multi"), nullptr) << "the controller survives scene loads";
-    MultiPlayer::IsMultiplayer = online;
+    MultiPlayer::IsMultiplayer() = online;
     controller().GoToMenuScene();
     h.frame();
-    EXPECT_FALSE(MultiPlayer::multiPlayer);
+    EXPECT_FALSE(MultiPlayer::multiPlayer());
     EXPECT_EQ(h.logged("LeaveRoomMenu"), online);
     h.seconds(1.0);
     EXPECT_EQ(h.world().activeScene(), "Menu");

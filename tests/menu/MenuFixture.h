@@ -18,7 +18,7 @@ class MenuFixture : public ::testing::Test {
     h.load("Menu");
     h.frame();
   }
-  MenuScreenHandle& Menu() { return *MenuScreenHandle::menuScreen.get(); }
+  MenuScreenHandle& Menu() { return *MenuScreenHandle::menuScreen().get(); }
 
   eng::Object& Seat(const std::string& color) { return *h.find(color); }
   eng::Object& TypeLabel(const std::string& color) { return *Seat(color).child(0)->child(1); }

@@ -20,38 +20,38 @@ using MenuSetup = MenuFixture;
 
 TEST_F(MenuSetup, LoadWithoutSavedSeatsResetsTheMatchAndGivesEachSeatItsDefaultAvatar) {
   // Leftovers of an online match and of a computer match.
-  MultiPlayer::IsMultiplayer = true;
-  DiceAndTurn::colors = {"Green"};
-  DiceAndTurnSnake::colors = {"Blue", "Red"};
-  MachineAI::UnderMachine = {"Red"};
-  MachineAI::MachineTurn = true;
-  DiceAndTurn::MachineInvolved = DiceAndTurnSnake::MachineInvolved = true;
-  SceneManagementGame::PlayerNames = {{"Pink", "Old"}};
-  SceneManagementGame::GameType = "Snake";
+  MultiPlayer::IsMultiplayer() = true;
+  DiceAndTurn::colors() = {"Green"};
+  DiceAndTurnSnake::colors() = {"Blue", "Red"};
+  MachineAI::UnderMachine() = {"Red"};
+  MachineAI::MachineTurn() = true;
+  DiceAndTurn::MachineInvolved() = DiceAndTurnSnake::MachineInvolved() = true;
+  SceneManagementGame::PlayerNames() = {{"Pink", "Old"}};
+  SceneManagementGame::GameType() = "Snake";
   h.world().music().setMuted(true);
 
   LoadMenu();
 
-  EXPECT_FALSE(MultiPlayer::IsMultiplayer);
-  EXPECT_EQ(DiceAndTurn::colors, kAll);
-  EXPECT_EQ(DiceAndTurnSnake::colors, kAll);
-  EXPECT_TRUE(MachineAI::UnderMachine.empty());
-  EXPECT_FALSE(MachineAI::MachineTurn);
-  EXPECT_FALSE(DiceAndTurn::MachineInvolved);
-  EXPECT_FALSE(DiceAndTurnSnake::MachineInvolved);
+  EXPECT_FALSE(MultiPlayer::IsMultiplayer());
+  EXPECT_EQ(DiceAndTurn::colors(), kAll);
+  EXPECT_EQ(DiceAndTurnSnake::colors(), kAll);
+  EXPECT_TRUE(MachineAI::UnderMachine().empty());
+  EXPECT_FALSE(MachineAI::MachineTurn());
+  EXPECT_FALSE(DiceAndTurn::MachineInvolved());
+  EXPECT_FALSE(DiceAndTurnSnake::MachineInvolved());
   EXPECT_EQ(Menu().MaxSelect, 1);
   EXPECT_FALSE(h.world().music().muted());
   EXPECT_EQ(h.world().music().volume(), 1.0f);
-  EXPECT_EQ(SceneManagementGame::GameType, "Snake") << "the menu opens on the last game type";
+  EXPECT_EQ(SceneManagementGame::GameType(), "Snake") << "the menu opens on the last game type";
   EXPECT_TRUE(h.find("SnakeHighlight")->activeSelf());
   EXPECT_FALSE(h.find("LudoHighlight")->activeSelf());
-  ASSERT_EQ(SceneManagementGame::PlayerNames.size(), 4u);
+  ASSERT_EQ(SceneManagementGame::PlayerNames().size(), 4u);
   for (size_t i = 0; i < kAll.size(); ++i) {
     const std::string& color = kAll[i];
     EXPECT_EQ(Type(color), "PLAYER");
-    EXPECT_EQ(SceneManagementGame::PlayerNames.at(color), "");
+    EXPECT_EQ(SceneManagementGame::PlayerNames().at(color), "");
     EXPECT_EQ(MarkedAvatar(color), static_cast<int>(i)) << color;
-    EXPECT_EQ(SceneManagementGame::PlayerImage.at(color), Avatar(color, i).image->sprite) << color;
+    EXPECT_EQ(SceneManagementGame::PlayerImage().at(color), Avatar(color, i).image->sprite) << color;
   }
   EXPECT_FALSE(eng::DataFolder::exists(SeatFile())) << "loading writes nothing";
 }
@@ -60,27 +60,27 @@ TEST_F(MenuSetup, TypeCycleMovesTheColourToTheEndAndTheStartClearsStaleComputerF
   LoadMenu();
   ASSERT_TRUE(h.tap(TypeLabel("Red")));
   EXPECT_EQ(Type("Red"), "COMPUTER");
-  EXPECT_EQ(DiceAndTurn::colors, kAll);
-  EXPECT_EQ(MachineAI::UnderMachine, Colors{"Red"});
-  EXPECT_TRUE(DiceAndTurn::MachineInvolved && DiceAndTurnSnake::MachineInvolved);
+  EXPECT_EQ(DiceAndTurn::colors(), kAll);
+  EXPECT_EQ(MachineAI::UnderMachine(), Colors{"Red"});
+  EXPECT_TRUE(DiceAndTurn::MachineInvolved() && DiceAndTurnSnake::MachineInvolved());
 
   ASSERT_TRUE(h.tap(TypeLabel("Red")));
   EXPECT_EQ(Type("Red"), "NONE");
-  EXPECT_EQ(DiceAndTurn::colors, (Colors{"Blue", "Yellow", "Green"}));
-  EXPECT_EQ(DiceAndTurnSnake::colors, (Colors{"Blue", "Yellow", "Green"}));
-  EXPECT_TRUE(MachineAI::UnderMachine.empty());
-  EXPECT_TRUE(DiceAndTurn::MachineInvolved && DiceAndTurnSnake::MachineInvolved)
+  EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Blue", "Yellow", "Green"}));
+  EXPECT_EQ(DiceAndTurnSnake::colors(), (Colors{"Blue", "Yellow", "Green"}));
+  EXPECT_TRUE(MachineAI::UnderMachine().empty());
+  EXPECT_TRUE(DiceAndTurn::MachineInvolved() && DiceAndTurnSnake::MachineInvolved())
       << "the computer flags stay set when the computer's seat is switched off";
 
   ASSERT_TRUE(h.tap(TypeLabel("Red")));
   EXPECT_EQ(Type("Red"), "PLAYER");
-  EXPECT_EQ(DiceAndTurn::colors, (Colors{"Blue", "Yellow", "Green", "Red"}));
-  EXPECT_EQ(DiceAndTurnSnake::colors, (Colors{"Blue", "Yellow", "Green", "Red"}));
-  EXPECT_TRUE(MachineAI::UnderMachine.empty());
+  EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Blue", "Yellow", "Green", "Red"}));
+  EXPECT_EQ(DiceAndTurnSnake::colors(), (Colors{"Blue", "Yellow", "Green", "Red"}));
+  EXPECT_TRUE(MachineAI::UnderMachine().empty());
 
   ASSERT_TRUE(h.tap("StartButton"));
-  EXPECT_FALSE(DiceAndTurn::MachineInvolved);
-  EXPECT_FALSE(DiceAndTurnSnake::MachineInvolved);
+  EXPECT_FALSE(DiceAndTurn::MachineInvolved());
+  EXPECT_FALSE(DiceAndTurnSnake::MachineInvolved());
   EXPECT_EQ(h.world().transition().target(), "GamePlay");
 }
 
@@ -137,14 +137,14 @@ TEST_F(MenuSetup, SeatStartPlaysItsEffectAndLoadsTheChosenBoard) {
     LoadMenu();
     OpenGameScreen();
     ASSERT_TRUE(h.tap(c.game));
-    EXPECT_EQ(SceneManagementGame::GameType, c.game);
+    EXPECT_EQ(SceneManagementGame::GameType(), c.game);
     EXPECT_TRUE(h.find(c.game + "Highlight")->activeSelf());
     EXPECT_NE(h.find("LudoHighlight")->activeSelf(), h.find("SnakeHighlight")->activeSelf())
         << "one game type is highlighted";
     h.sound().clear();
     ASSERT_TRUE(h.tap("StartButton"));
     EXPECT_EQ(h.sound().effects(),
-              std::vector<std::string>{AllAudioSourceAndplay::instance->ClipFor(c.effect)});
+              std::vector<std::string>{AllAudioSourceAndplay::instance()->ClipFor(c.effect)});
     FinishFade();
     EXPECT_EQ(h.world().activeScene(), c.scene);
   }
@@ -209,14 +209,14 @@ TEST_F(MenuSetup, CountAndColourStartGivesTheMissingSeatsToTheComputer) {
       ASSERT_TRUE(h.tap(c.count));
     }
     for (const std::string& color : c.dropped) ASSERT_TRUE(h.tap(ColorControl(color)));
-    MultiPlayer::IsMultiplayer = true;
-    MachineAI::MachineTurn = true;
+    MultiPlayer::IsMultiplayer() = true;
+    MachineAI::MachineTurn() = true;
     h.sound().clear();
     ASSERT_TRUE(h.tap("QuickStartButton"));
-    EXPECT_FALSE(MultiPlayer::IsMultiplayer);
-    EXPECT_EQ(DiceAndTurn::colors, c.ludo);
-    EXPECT_EQ(DiceAndTurnSnake::colors, c.snake);
-    EXPECT_EQ(MachineAI::UnderMachine, c.computer);
+    EXPECT_FALSE(MultiPlayer::IsMultiplayer());
+    EXPECT_EQ(DiceAndTurn::colors(), c.ludo);
+    EXPECT_EQ(DiceAndTurnSnake::colors(), c.snake);
+    EXPECT_EQ(MachineAI::UnderMachine(), c.computer);
     EXPECT_TRUE(h.sound().effects().empty()) << "this start plays no effect";
     if (c.scene.empty()) {
       EXPECT_EQ(AlertText(), "Please select players and colors!");
@@ -224,12 +224,12 @@ TEST_F(MenuSetup, CountAndColourStartGivesTheMissingSeatsToTheComputer) {
       h.seconds(2.1);
       continue;
     }
-    EXPECT_EQ(DiceAndTurn::MachineInvolved, c.machine);
-    EXPECT_EQ(DiceAndTurnSnake::MachineInvolved, c.machine);
+    EXPECT_EQ(DiceAndTurn::MachineInvolved(), c.machine);
+    EXPECT_EQ(DiceAndTurnSnake::MachineInvolved(), c.machine);
     if (!c.machine) {
-      EXPECT_FALSE(MachineAI::MachineTurn);
+      EXPECT_FALSE(MachineAI::MachineTurn());
     }
-    EXPECT_EQ(MultiPlayer::multiPlayer->PlayerCount, std::stoi(c.count));
+    EXPECT_EQ(MultiPlayer::multiPlayer()->PlayerCount, std::stoi(c.count));
     FinishFade();
     EXPECT_EQ(h.world().activeScene(), c.scene);
     EXPECT_FALSE(eng::DataFolder::exists(SeatFile())) << "this start saves no seats";
@@ -244,16 +244,16 @@ TEST_F(MenuSetup, CountAndColourControlsShowTheChoiceAndStopAtTheCount) {
   EXPECT_EQ(h.find("2")->image->sprite, Menu().playerNormal);
   EXPECT_EQ(h.find("3")->image->sprite, Menu().playerSelcted);
   EXPECT_EQ(Menu().MaxSelect, 3);
-  EXPECT_EQ(MultiPlayer::multiPlayer->PlayerCount, 3);
+  EXPECT_EQ(MultiPlayer::multiPlayer()->PlayerCount, 3);
 
   for (const char* color : {"Red", "Blue", "Yellow", "Green"}) ASSERT_TRUE(h.tap(ColorControl(color)));
-  EXPECT_TRUE(DiceAndTurn::colors.empty());
+  EXPECT_TRUE(DiceAndTurn::colors().empty());
   EXPECT_TRUE(ColorControl("Blue").compareTag("Untagged"));
   EXPECT_EQ(ColorControl("Blue").image->sprite, Menu().colorsNomal[1]);
 
   for (const char* color : {"Green", "Blue", "Red", "Yellow"}) ASSERT_TRUE(h.tap(ColorControl(color)));
-  EXPECT_EQ(DiceAndTurn::colors, (Colors{"Green", "Blue", "Red"})) << "Yellow is past the count";
-  EXPECT_EQ(DiceAndTurnSnake::colors, DiceAndTurn::colors);
+  EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Green", "Blue", "Red"})) << "Yellow is past the count";
+  EXPECT_EQ(DiceAndTurnSnake::colors(), DiceAndTurn::colors());
   EXPECT_TRUE(ColorControl("Red").compareTag("Selected"));
   EXPECT_EQ(ColorControl("Red").image->sprite, Menu().colorsSelected[0]);
   EXPECT_TRUE(ColorControl("Yellow").compareTag("Untagged"));
@@ -341,7 +341,7 @@ TEST_F(MenuSetup, EveryShownControlIsTappedWhereItIsDrawn) {
   h.seconds(1.5);
   checkShownControls("game");
   EXPECT_TRUE(h.world().input().tapAt(h.find("Snake")->worldPosition()));
-  EXPECT_EQ(SceneManagementGame::GameType, "Snake");
+  EXPECT_EQ(SceneManagementGame::GameType(), "Snake");
 }
 
 TEST_F(MenuSetup, RestartDropsTheMultiplayerControllerAndReloadsTheMenu) {
@@ -351,14 +351,14 @@ TEST_F(MenuSetup, RestartDropsTheMultiplayerControllerAndReloadsTheMenu) {
   ASSERT_TRUE(h.tap("RestartButton"));
   h.frame();
   EXPECT_FALSE(oldMulti);
-  EXPECT_FALSE(MultiPlayer::multiPlayer);
+  EXPECT_FALSE(MultiPlayer::multiPlayer());
   EXPECT_EQ(h.world().transition().target(), "Menu");
   FinishFade();
   h.frame();
   EXPECT_EQ(h.world().findAllWithTag("Multi").size(), 1u);
-  EXPECT_TRUE(MultiPlayer::multiPlayer);
+  EXPECT_TRUE(MultiPlayer::multiPlayer());
   EXPECT_EQ(Type("Red"), "PLAYER") << "a fresh menu, nothing was saved";
-  EXPECT_EQ(DiceAndTurn::colors, kAll);
+  EXPECT_EQ(DiceAndTurn::colors(), kAll);
 }
 
 }  // namespace

@@ -36,10 +36,10 @@ TEST_F(MenuToBoard, SeatsReachTheBoardAndComeBackFromIt) {
     ASSERT_EQ(h.world().activeScene(), c.scene);
     h.frame();
 
-    const Colors& colors = c.game == "Ludo" ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
-    bool machine = c.game == "Ludo" ? DiceAndTurn::MachineInvolved : DiceAndTurnSnake::MachineInvolved;
+    const Colors& colors = c.game == "Ludo" ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
+    bool machine = c.game == "Ludo" ? DiceAndTurn::MachineInvolved() : DiceAndTurnSnake::MachineInvolved();
     EXPECT_EQ(colors, (Colors{"Red", "Blue", "Green"}));
-    EXPECT_EQ(MachineAI::UnderMachine, Colors{"Blue"});
+    EXPECT_EQ(MachineAI::UnderMachine(), Colors{"Blue"});
     EXPECT_TRUE(machine);
     const std::vector<std::pair<std::string, std::string>> seats{
         {"Red", "Ace"}, {"Blue", "Bo"}, {"Green", "Star"}};
@@ -66,9 +66,9 @@ TEST_F(MenuToBoard, SeatsReachTheBoardAndComeBackFromIt) {
     EXPECT_EQ(MarkedAvatar("Green"), 5);
     EXPECT_EQ(Type("Blue"), "COMPUTER");
     EXPECT_EQ(Type("Yellow"), "NONE");
-    EXPECT_EQ(DiceAndTurn::colors, (Colors{"Red", "Blue", "Green"}));
-    EXPECT_EQ(DiceAndTurnSnake::colors, DiceAndTurn::colors);
-    EXPECT_EQ(MachineAI::UnderMachine, Colors{"Blue"});
+    EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Red", "Blue", "Green"}));
+    EXPECT_EQ(DiceAndTurnSnake::colors(), DiceAndTurn::colors());
+    EXPECT_EQ(MachineAI::UnderMachine(), Colors{"Blue"});
     EXPECT_FALSE(h.world().music().muted()) << "the menu plays its music again";
     EXPECT_EQ(h.world().findAllWithTag("Multi").size(), 1u);
   }

@@ -38,14 +38,14 @@ class OnlineEntry : public MenuFixture, public ::testing::WithParamInterface<Onl
 TEST_P(OnlineEntry, OpeningOnlineClearsTheLocalSeatsAndTheConnectionBringsTheFirstColour) {
   LoadMenu();
   SetType("Green", "COMPUTER");
-  SceneManagementGame::GameType = "Snake";
+  SceneManagementGame::GameType() = "Snake";
   ASSERT_TRUE(h.tap("OnlineButton"));
-  EXPECT_TRUE(DiceAndTurn::colors.empty());
-  EXPECT_TRUE(DiceAndTurnSnake::colors.empty());
-  EXPECT_TRUE(MachineAI::UnderMachine.empty());
-  EXPECT_FALSE(MachineAI::MachineTurn || DiceAndTurn::MachineInvolved);
-  EXPECT_TRUE(SceneManagementGame::PlayerNames.empty());
-  EXPECT_TRUE(SceneManagementGame::PlayerImage.empty());
+  EXPECT_TRUE(DiceAndTurn::colors().empty());
+  EXPECT_TRUE(DiceAndTurnSnake::colors().empty());
+  EXPECT_TRUE(MachineAI::UnderMachine().empty());
+  EXPECT_FALSE(MachineAI::MachineTurn() || DiceAndTurn::MachineInvolved());
+  EXPECT_TRUE(SceneManagementGame::PlayerNames().empty());
+  EXPECT_TRUE(SceneManagementGame::PlayerImage().empty());
   EXPECT_EQ(Multi().playerData.at("GameType"), eng::PropertyValue(std::string("Snake")));
   EXPECT_TRUE(OnlinePlayer::Shown(h, "MultiPlayerPanel"));
   EXPECT_TRUE(OnlinePlayer::Shown(h, "ConnectionPanel")) << "shown while the connection is asked for";
@@ -53,14 +53,14 @@ TEST_P(OnlineEntry, OpeningOnlineClearsTheLocalSeatsAndTheConnectionBringsTheFir
   ASSERT_TRUE(Until([this] { return Multi().Connected; }, 1));
   h.frame();
   EXPECT_FALSE(OnlinePlayer::Shown(h, "ConnectionPanel"));
-  EXPECT_EQ(DiceAndTurn::colors, Colors{"Red"});
-  EXPECT_EQ(DiceAndTurnSnake::colors, Colors{"Red"});
+  EXPECT_EQ(DiceAndTurn::colors(), Colors{"Red"});
+  EXPECT_EQ(DiceAndTurnSnake::colors(), Colors{"Red"});
   EXPECT_TRUE(OnlinePlayer::Shown(h, "AvatarSelectionPanel")) << "nothing was saved yet";
 
   ASSERT_TRUE(h.tap("OnlineBackButton"));
   EXPECT_FALSE(OnlinePlayer::Shown(h, "MultiPlayerPanel"));
   EXPECT_EQ(Type("Green"), "COMPUTER") << "the seat labels keep their words";
-  EXPECT_EQ(DiceAndTurn::colors, Colors{"Red"});
+  EXPECT_EQ(DiceAndTurn::colors(), Colors{"Red"});
 }
 
 TEST_P(OnlineEntry, NameAndAvatarAreConfirmedOnlyTogetherAndComeBackAtTheNextVisit) {
@@ -137,7 +137,7 @@ TEST_P(OnlineEntry, TheNewMenuLeavesTheRoomOfTheMatchBefore) {
   h.frames(3);
   EXPECT_TRUE(Until([this] { return h.world().services()->rooms().room() == nullptr; }, 1));
   EXPECT_TRUE(Until([this] { return servers.roomCount() == 0; }, 1));
-  EXPECT_EQ(DiceAndTurn::colors, (Colors{"Red", "Blue", "Yellow", "Green"}))
+  EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Red", "Blue", "Yellow", "Green"}))
       << "returning to the master server leaves the seats of the fresh menu alone";
   EXPECT_FALSE(Multi().GotDtails);
 }

@@ -43,8 +43,8 @@ TEST_F(SavedDetailsTest, WorkedSeatsAreWrittenByteForByteAndComeBackOnTheNextMen
 
   EXPECT_EQ(ReadRaw(SeatFile()), kWorkedLine);
   EXPECT_FALSE(std::filesystem::exists(SeatFile() + ".new")) << "no half-written file is left behind";
-  EXPECT_EQ(SceneManagementGame::PlayerNames.at("Red"), "Ace");
-  EXPECT_EQ(DiceAndTurn::colors, (Colors{"Blue", "Green", "Red"}));
+  EXPECT_EQ(SceneManagementGame::PlayerNames().at("Red"), "Ace");
+  EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Blue", "Green", "Red"}));
 
   FinishFade();
   LoadMenu();
@@ -56,12 +56,12 @@ TEST_F(SavedDetailsTest, WorkedSeatsAreWrittenByteForByteAndComeBackOnTheNextMen
     EXPECT_EQ(Type(kAll[i]), types[i]);
     EXPECT_EQ(MarkedAvatar(kAll[i]), avatars[i]);
   }
-  EXPECT_EQ(DiceAndTurn::colors, (Colors{"Red", "Blue", "Green"})) << "the standard order comes back";
-  EXPECT_EQ(DiceAndTurnSnake::colors, DiceAndTurn::colors);
-  EXPECT_EQ(MachineAI::UnderMachine, Colors{"Blue"});
-  EXPECT_TRUE(DiceAndTurn::MachineInvolved && DiceAndTurnSnake::MachineInvolved);
-  EXPECT_EQ(SceneManagementGame::PlayerImage.at("Blue")->name, "4");
-  EXPECT_EQ(SceneManagementGame::PlayerNames.at("Red"), "") << "names reach PlayerNames only at the start";
+  EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Red", "Blue", "Green"})) << "the standard order comes back";
+  EXPECT_EQ(DiceAndTurnSnake::colors(), DiceAndTurn::colors());
+  EXPECT_EQ(MachineAI::UnderMachine(), Colors{"Blue"});
+  EXPECT_TRUE(DiceAndTurn::MachineInvolved() && DiceAndTurnSnake::MachineInvolved());
+  EXPECT_EQ(SceneManagementGame::PlayerImage().at("Blue")->name, "4");
+  EXPECT_EQ(SceneManagementGame::PlayerNames().at("Red"), "") << "names reach PlayerNames only at the start";
   EXPECT_FALSE(h.logged("Seat details file")) << "a sound file reports nothing";
 }
 
@@ -192,21 +192,21 @@ TEST_F(SavedDetailsTest, DamagedSeatFilesApplyWhatCanBeReadAndTheMenuStillStarts
     SCOPED_TRACE(c.name);
     h.world().log().clear();
     WriteRaw(SeatFile(), c.bytes);
-    SceneManagementGame::GameType = "Snake";
+    SceneManagementGame::GameType() = "Snake";
     LoadMenu();
     for (size_t i = 0; i < 4; ++i) {
       const std::string& color = kAll[i];
       EXPECT_EQ(Name(color), c.names[i]) << color;
       EXPECT_EQ(MarkedAvatar(color), c.avatars[i]) << color;
       EXPECT_EQ(Type(color), c.types[i]) << color;
-      const std::optional<eng::Sprite>& image = SceneManagementGame::PlayerImage.at(color);
+      const std::optional<eng::Sprite>& image = SceneManagementGame::PlayerImage().at(color);
       if (c.avatars[i] < 0)
         EXPECT_FALSE(image) << color;
       else
         EXPECT_EQ(image, Avatar(color, static_cast<size_t>(c.avatars[i])).image->sprite) << color;
     }
-    EXPECT_EQ(DiceAndTurn::colors, c.colors);
-    EXPECT_EQ(DiceAndTurnSnake::colors, c.colors);
+    EXPECT_EQ(DiceAndTurn::colors(), c.colors);
+    EXPECT_EQ(DiceAndTurnSnake::colors(), c.colors);
     EXPECT_EQ(h.logged("Seat details file"), c.reported);
     // The rest of the start-up ran.
     EXPECT_TRUE(h.find("SnakeHighlight")->activeSelf());
@@ -253,14 +253,14 @@ TEST_F(SavedDetailsTest, UserDetailsGiveTheControllerItsColourNameAndAvatar) {
     eng::Object& panel = *h.find("AvatarSelectionPanel");
     ASSERT_TRUE(panel.activeSelf()) << "the name-and-avatar panel is up until the details hide it";
     // Opening online play empties the colour lists before the connection comes up.
-    DiceAndTurn::colors.clear();
-    DiceAndTurnSnake::colors.clear();
+    DiceAndTurn::colors().clear();
+    DiceAndTurnSnake::colors().clear();
     Menu().GetFileDetails();
-    MultiPlayer& multi = *MultiPlayer::multiPlayer.get();
+    MultiPlayer& multi = *MultiPlayer::multiPlayer().get();
     EXPECT_EQ(multi.SelectedColor, "Red");
     EXPECT_EQ(multi.playerData.at("col"), (std::variant<std::string, int>{std::string("Red")}));
-    EXPECT_EQ(DiceAndTurn::colors, Colors{"Red"});
-    EXPECT_EQ(DiceAndTurnSnake::colors, Colors{"Red"});
+    EXPECT_EQ(DiceAndTurn::colors(), Colors{"Red"});
+    EXPECT_EQ(DiceAndTurnSnake::colors(), Colors{"Red"});
     EXPECT_EQ(multi.PlayerName, c.playerName);
     EXPECT_EQ(multi.AvatarIndex, c.avatar);
     if (c.avatar > 0) {

@@ -50,18 +50,18 @@ class OnlineBoard : public OnlineBoardFixture {
 
   // What the board's turn controller says, on the device of h.
   std::string OnTurn() const {
-    return Ludo() ? DiceAndTurn::turn->IsTurnOf : DiceAndTurnSnake::turn->IsTurnOf;
+    return Ludo() ? DiceAndTurn::turn()->IsTurnOf : DiceAndTurnSnake::turn()->IsTurnOf;
   }
   bool DiceAllowed() const {
-    return Ludo() ? DiceAndTurn::turn->allowDice : DiceAndTurnSnake::turn->allowDice;
+    return Ludo() ? DiceAndTurn::turn()->allowDice : DiceAndTurnSnake::turn()->allowDice;
   }
-  int Rolled() const { return Ludo() ? DiceAndTurn::turn->DestValue : DiceAndTurnSnake::turn->DestValue; }
+  int Rolled() const { return Ludo() ? DiceAndTurn::turn()->DestValue : DiceAndTurnSnake::turn()->DestValue; }
   const Colors& Blocked() const {
-    return Ludo() ? DiceAndTurn::blockedColors : DiceAndTurnSnake::blockedColors;
+    return Ludo() ? DiceAndTurn::blockedColors() : DiceAndTurnSnake::blockedColors();
   }
-  const Colors& TurnOrder() const { return Ludo() ? DiceAndTurn::colors : DiceAndTurnSnake::colors; }
+  const Colors& TurnOrder() const { return Ludo() ? DiceAndTurn::colors() : DiceAndTurnSnake::colors(); }
   bool ResultsShown() const {
-    WinnerList* w = WinnerList::GetWinner.get();
+    WinnerList* w = WinnerList::GetWinner().get();
     return w && w->WinnerPanel && w->WinnerPanel->activeSelf();
   }
   // Taps the dice on device d, which rolls face, once its roll prompt shows (the device on turn
@@ -209,8 +209,8 @@ TEST_P(OnlineLudo, AWalkUnderWayWhenItsPlayerLeavesKeepsItsOwnRollAndTheOtherPla
   devices.seconds(2);
   devices.on(D::A, [](Harness& h) {
     EXPECT_EQ(CellOf(h, "Red1"), "1");
-    EXPECT_EQ(DiceAndTurn::turn->IsTurnOf, "Red");
-    EXPECT_TRUE(DiceAndTurn::turn->allowDice) << "the 6 rolls again";
+    EXPECT_EQ(DiceAndTurn::turn()->IsTurnOf, "Red");
+    EXPECT_TRUE(DiceAndTurn::turn()->allowDice) << "the 6 rolls again";
   });
 }
 

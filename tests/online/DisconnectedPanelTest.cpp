@@ -11,7 +11,7 @@ TEST(DisconnectedPanel, EachBoardCarriesATemplateOnlyItsControllerReachesWithABu
     Harness h;
     h.load(scene);
     h.frame();
-    SceneManagementGame& controller = *SceneManagementGame::SceneManagement.get();
+    SceneManagementGame& controller = *SceneManagementGame::SceneManagement().get();
     eng::Object* templ = controller.DisconnectedPanel.get();
     ASSERT_NE(templ, nullptr) << scene;
     EXPECT_TRUE(templ->isTemplate()) << scene;

@@ -22,8 +22,8 @@ class OnTurnBoard : private HubFirst, public LudoBoard {
       : LudoBoard({"Red", "Blue"}, {.multiPlayer = true,
                                     .beforeLoad =
                                         [] {
-                                          MultiPlayer::IsMultiplayer = true;
-                                          MultiPlayer::MineIs = "Red";
+                                          MultiPlayer::IsMultiplayer() = true;
+                                          MultiPlayer::MineIs() = "Red";
                                         }}),
         other_(hub_.connectDevice()) {
     auto mine = hub_.connectDevice();
@@ -55,14 +55,14 @@ TEST(MasterClientRoll, TheDeviceOnTurnRollsOnlyOnceItIsTheMasterClient) {
   EXPECT_TRUE(b.h.logged("Not the master client yet"));
   EXPECT_EQ(t.DestValue, 0);
   EXPECT_TRUE(t.allowDice);
-  EXPECT_EQ(fields(MultiPlayer::multiPlayer->DataToBeSent)[0], "f") << "no roll record was written";
+  EXPECT_EQ(fields(MultiPlayer::multiPlayer()->DataToBeSent)[0], "f") << "no roll record was written";
 
   b.h.frames(2);
   ASSERT_TRUE(b.rooms().isMasterClient());
   EXPECT_TRUE(b.h.find("cahcha")->activeSelf());
   EXPECT_TRUE(b.roll(5));
   EXPECT_EQ(t.DestValue, 5);
-  EXPECT_EQ(fields(MultiPlayer::multiPlayer->DataToBeSent)[1], "5");
+  EXPECT_EQ(fields(MultiPlayer::multiPlayer()->DataToBeSent)[1], "5");
 }
 
 }  // namespace

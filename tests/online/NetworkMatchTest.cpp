@@ -28,14 +28,14 @@ using P = OnlinePlayer;
 // again rather than once per turn).
 void PlayOwnColour(Harness& h) {
   eng::RoomService& rooms = h.world().services()->rooms();
-  if (!rooms.isMasterClient() || MachineAI::MachineTurn) return;
-  const std::string& mine = MultiPlayer::MineIs;
-  if (DiceAndTurnSnake* t = DiceAndTurnSnake::turn.get(); t && t->IsTurnOf == mine && t->allowDice)
-    MachineAI::MachineTurn = true;
+  if (!rooms.isMasterClient() || MachineAI::MachineTurn()) return;
+  const std::string& mine = MultiPlayer::MineIs();
+  if (DiceAndTurnSnake* t = DiceAndTurnSnake::turn().get(); t && t->IsTurnOf == mine && t->allowDice)
+    MachineAI::MachineTurn() = true;
 }
 
 bool Over(Harness&) {
-  return WinnerList::GetWinner && WinnerList::GetWinner->GameOver;
+  return WinnerList::GetWinner() && WinnerList::GetWinner()->GameOver;
 }
 
 class NetworkMatch : public ::testing::TestWithParam<OnlineDevices::Services> {};
@@ -46,7 +46,7 @@ TEST_P(NetworkMatch, TwoDevicesPlayAWholeSnakesMatchThroughTheServerAndAgreeOnTh
   for (D d : {D::A, D::B}) {
     devices.on(d, [](Harness& h) {
       ASSERT_TRUE(P::OpenOnline(h));
-      SceneManagementGame::GameType = "Snake";
+      SceneManagementGame::GameType() = "Snake";
     });
     ASSERT_TRUE(devices.runUntil(
         d, [](Harness&) { return P::Multi().Connected; }, 5));
@@ -62,8 +62,8 @@ TEST_P(NetworkMatch, TwoDevicesPlayAWholeSnakesMatchThroughTheServerAndAgreeOnTh
   devices.seconds(2);
   for (D d : {D::A, D::B})
     devices.on(d, [](Harness&) {
-      ASSERT_FALSE(MultiPlayer::MineIs.empty());
-      MachineAI::UnderMachine = {MultiPlayer::MineIs};
+      ASSERT_FALSE(MultiPlayer::MineIs().empty());
+      MachineAI::UnderMachine() = {MultiPlayer::MineIs()};
     });
 
   bool over = false;
@@ -76,8 +76,8 @@ TEST_P(NetworkMatch, TwoDevicesPlayAWholeSnakesMatchThroughTheServerAndAgreeOnTh
   }
   ASSERT_TRUE(over) << "the match ended on both devices";
   EXPECT_GT(frame, 60 * 20) << "a whole match of turns was played, not ended at once";
-  auto a = devices.on(D::A, [](Harness&) { return WinnerList::GetWinner->winners; });
-  auto b = devices.on(D::B, [](Harness&) { return WinnerList::GetWinner->winners; });
+  auto a = devices.on(D::A, [](Harness&) { return WinnerList::GetWinner()->winners; });
+  auto b = devices.on(D::B, [](Harness&) { return WinnerList::GetWinner()->winners; });
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, b);
 }

@@ -117,7 +117,7 @@ int Number(const std::string& cell) {
 }
 
 eng::Object* DiceOf(Harness& h) {
-  eng::Object* dice = OnLudo(h) ? DiceAndTurn::turn->Dice.get() : DiceAndTurnSnake::turn->Dice.get();
+  eng::Object* dice = OnLudo(h) ? DiceAndTurn::turn()->Dice.get() : DiceAndTurnSnake::turn()->Dice.get();
   return dice ? dice->child(0) : nullptr;
 }
 
@@ -127,7 +127,7 @@ bool Shaking(Harness& h) {
 }
 
 bool ResultsShown() {
-  WinnerList* w = WinnerList::GetWinner.get();
+  WinnerList* w = WinnerList::GetWinner().get();
   return w && w->WinnerPanel && w->WinnerPanel->activeSelf();
 }
 
@@ -145,11 +145,11 @@ Board Look(Harness& h) {
                              d->GotOver || (info && info->OverType)};
     }
   if (OnLudo(h)) {
-    b.turn = DiceAndTurn::turn->IsTurnOf;
-    b.roll = DiceAndTurn::turn->DestValue;
+    b.turn = DiceAndTurn::turn()->IsTurnOf;
+    b.roll = DiceAndTurn::turn()->DestValue;
   } else {
-    b.turn = DiceAndTurnSnake::turn->IsTurnOf;
-    b.roll = DiceAndTurnSnake::turn->DestValue;
+    b.turn = DiceAndTurnSnake::turn()->IsTurnOf;
+    b.roll = DiceAndTurnSnake::turn()->DestValue;
   }
   if (eng::Object* face = DiceOf(h); face && face->image) b.face = face->image->sprite.name;
   b.results = ResultsShown();
@@ -160,19 +160,19 @@ Board Look(Harness& h) {
 // shaking, no ghuti entering, walking or gliding, and the replica ready for the next record.
 bool AtRest(Harness& h) {
   if (OnLudo(h)) {
-    const DiceAndTurn& t = *DiceAndTurn::turn.get();
-    const Replica& r = *Replica::replica.get();
-    const bool moving =
-        t.AllowMove || t.crt.running() || t._Global.running() || t.stopTimer.running() || CutOff::cut->allow;
+    const DiceAndTurn& t = *DiceAndTurn::turn().get();
+    const Replica& r = *Replica::replica().get();
+    const bool moving = t.AllowMove || t.crt.running() || t._Global.running() || t.stopTimer.running() ||
+                        CutOff::cut()->allow;
     return !moving && !t.AllowedSelection && t.allowDice && r.DiceDone && r.GhutiDone;
   }
-  const DiceAndTurnSnake& t = *DiceAndTurnSnake::turn.get();
-  return !t.crt.running() && !CutOff::cut->allow && t.allowDice && ReplicaSnake::replica->DiceDone;
+  const DiceAndTurnSnake& t = *DiceAndTurnSnake::turn().get();
+  return !t.crt.running() && !CutOff::cut()->allow && t.allowDice && ReplicaSnake::replica()->DiceDone;
 }
 
 // A Ludo ghuti's move under way on this device.
 bool LudoMoveUnderWay() {
-  const DiceAndTurn& t = *DiceAndTurn::turn.get();
+  const DiceAndTurn& t = *DiceAndTurn::turn().get();
   return t.AllowMove || t._Global.running() || t.stopTimer.running();
 }
 
@@ -283,8 +283,9 @@ class OnlineMatch {
       ASSERT_TRUE(devices_.runUntil(
           d,
           [&game](Harness&) {
-            const auto& colours = game == MatchColors::Ludo ? DiceAndTurn::colors : DiceAndTurnSnake::colors;
-            return SceneManagementGame::GameType == game &&
+            const auto& colours =
+                game == MatchColors::Ludo ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
+            return SceneManagementGame::GameType() == game &&
                    colours == std::vector<std::string>{"Red", "Blue"};
           },
           wait))
@@ -298,7 +299,7 @@ class OnlineMatch {
           wait + 1))
           << "device " << d << " shows the board";
     for (D d : {D::A, D::B})
-      devices_.on(d, [d](Harness&) { ASSERT_EQ(MultiPlayer::MineIs, d == D::A ? "Red" : "Blue"); });
+      devices_.on(d, [d](Harness&) { ASSERT_EQ(MultiPlayer::MineIs(), d == D::A ? "Red" : "Blue"); });
   }
 
   // One frame on both devices, then on each in turn: its watch (a shake begun is a roll, a board
@@ -316,12 +317,12 @@ class OnlineMatch {
         // Every Ludo roll, made here or replayed, starts the dice routine afresh, even over one that
         // still shakes; on the snakes board the same slot also holds the walk, so a shake begun
         // counts there.
-        const uint64_t dice = OnLudo(h) ? DiceAndTurn::turn->crt.id() : 0;
+        const uint64_t dice = OnLudo(h) ? DiceAndTurn::turn()->crt.id() : 0;
         if (OnLudo(h) ? dice != w.dice : shaking && !w.shaking) ++w.rolls;
         w.dice = dice;
         // On the device that replays, a move under way on the very frame the shake ended is the
         // choice record that came while the dice still shook.
-        if (w.shaking && !shaking && OnLudo(h) && DiceAndTurn::turn->IsTurnOf != MultiPlayer::MineIs &&
+        if (w.shaking && !shaking && OnLudo(h) && DiceAndTurn::turn()->IsTurnOf != MultiPlayer::MineIs() &&
             LudoMoveUnderWay())
           ++w.earlyChoices;
         w.shaking = shaking;
@@ -373,15 +374,16 @@ class OnlineMatch {
       }
       h.random().dice({face});
       ASSERT_TRUE(h.tap("Dice"));
-      ASSERT_FALSE(OnLudo(h) ? DiceAndTurn::turn->allowDice : DiceAndTurnSnake::turn->allowDice)
+      ASSERT_FALSE(OnLudo(h) ? DiceAndTurn::turn()->allowDice : DiceAndTurnSnake::turn()->allowDice)
           << "the prompt showed but the dice took no roll";
-      rolls_.push_back({MultiPlayer::MineIs,
-                        OnLudo(h) ? DiceAndTurn::turn->DestValue : DiceAndTurnSnake::turn->DestValue, "-"});
+      rolls_.push_back({MultiPlayer::MineIs(),
+                        OnLudo(h) ? DiceAndTurn::turn()->DestValue : DiceAndTurnSnake::turn()->DestValue,
+                        "-"});
       return;
     }
     if (!ludo_ || rolls_.empty()) return;
-    const DiceAndTurn& t = *DiceAndTurn::turn.get();
-    if (t.IsTurnOf != MultiPlayer::MineIs || !t.AllowedSelection || t.AllowMove) return;
+    const DiceAndTurn& t = *DiceAndTurn::turn().get();
+    if (t.IsTurnOf != MultiPlayer::MineIs() || !t.AllowedSelection || t.AllowMove) return;
     const Move* mine = rolls_.size() <= s_.opening.size() ? &s_.opening[rolls_.size() - 1] : nullptr;
     rolls_.back().chosen = Choose(h, rolls_.back().colour, mine ? mine->ghuti : "");
   }
@@ -398,7 +400,7 @@ class OnlineMatch {
         std::swap(order[i], order[static_cast<size_t>(draws_.below(static_cast<int>(i) + 1))]);
     }
     for (const std::string& name : order)
-      if (h.tap(name) && !DiceAndTurn::turn->AllowedSelection) return name;
+      if (h.tap(name) && !DiceAndTurn::turn()->AllowedSelection) return name;
     ADD_FAILURE() << "no ghuti of " << colour << " was taken for roll " << rolls_.size()
                   << (scripted.empty() ? "" : ": ") << scripted;
     return "-";
@@ -431,15 +433,15 @@ class OnlineMatch {
         << "the boards differ at the end";
     auto rows = [](Harness&) {
       std::vector<std::string> texts;
-      WinnerList* w = WinnerList::GetWinner.get();
+      WinnerList* w = WinnerList::GetWinner().get();
       for (eng::Object* row : w->SpawnPanel->children()) texts.push_back(row->child(1)->text->text);
       return texts;
     };
     const std::vector<std::string> a = devices_.on(D::A, rows);
     EXPECT_EQ(a, devices_.on(D::B, rows));
     const std::vector<std::string> winners =
-        devices_.on(D::A, [](Harness&) { return WinnerList::GetWinner->winners; });
-    EXPECT_EQ(winners, devices_.on(D::B, [](Harness&) { return WinnerList::GetWinner->winners; }));
+        devices_.on(D::A, [](Harness&) { return WinnerList::GetWinner()->winners; });
+    EXPECT_EQ(winners, devices_.on(D::B, [](Harness&) { return WinnerList::GetWinner()->winners; }));
     ASSERT_FALSE(winners.empty());
     const std::string first = winners[0] == "RedArea" ? kNames[0] : kNames[1];
     const std::string second = first == kNames[0] ? kNames[1] : kNames[0];

@@ -15,20 +15,20 @@ namespace {
 class ReplicaSnakeBoard {
  public:
   ReplicaSnakeBoard() {
-    SceneManagementGame::GameType = MatchColors::Snake;
+    SceneManagementGame::GameType() = MatchColors::Snake;
     eng::Object& multi = h.world().create("Multi");
     multi.setTag("Multi");
     multi.addComponent<MultiPlayer>();
     h.frame();
-    DiceAndTurnSnake::colors = {"Red", "Blue"};
-    MultiPlayer::IsMultiplayer = true;
-    MultiPlayer::MineIs = "Blue";
+    DiceAndTurnSnake::colors() = {"Red", "Blue"};
+    MultiPlayer::IsMultiplayer() = true;
+    MultiPlayer::MineIs() = "Blue";
     h.load(MatchColors::SnakeScene);
     h.frame();
   }
 
-  DiceAndTurnSnake& turn() { return *DiceAndTurnSnake::turn.get(); }
-  ReplicaSnake& replica() { return *ReplicaSnake::replica.get(); }
+  DiceAndTurnSnake& turn() { return *DiceAndTurnSnake::turn().get(); }
+  ReplicaSnake& replica() { return *ReplicaSnake::replica().get(); }
   HoldingDatas& red() { return *h.world().findWithTag("Red")->getComponent<HoldingDatas>(); }
   int redCell() { return std::stoi(red().CurrentCell->name()); }
   void place(int n) {

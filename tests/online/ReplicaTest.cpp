@@ -11,13 +11,13 @@ class ReplicaBoard : public LudoBoard {
  public:
   explicit ReplicaBoard(std::string mine = "Blue", std::vector<std::string> colors = {"Red", "Blue"})
       : LudoBoard(std::move(colors), {.multiPlayer = true, .beforeLoad = [mine] {
-                                        MultiPlayer::IsMultiplayer = true;
-                                        MultiPlayer::MineIs = mine;
+                                        MultiPlayer::IsMultiplayer() = true;
+                                        MultiPlayer::MineIs() = mine;
                                       }}) {
     h.frame();
   }
 
-  Replica& replica() { return *Replica::replica.get(); }
+  Replica& replica() { return *Replica::replica().get(); }
   // The other device rolled face.
   void remoteRoll(int face) { replica().DiceCheck(face); }
   // The other device chose ghuti for a move of length.
@@ -222,10 +222,10 @@ TEST(Replica, ASixThatCapturesKeepsTheCaptureBonusForTheNextRoll) {
   b.remoteChoice("Red1", 6);
   ASSERT_TRUE(b.settle());
   EXPECT_FALSE(b.data("Blue1").InBoard) << "captured";
-  EXPECT_TRUE(DiceAndTurn::cutted);
+  EXPECT_TRUE(DiceAndTurn::cutted());
   EXPECT_EQ(t.IsTurnOf, "Red");
   b.remoteRoll(2);
-  EXPECT_TRUE(DiceAndTurn::cutted) << "a roll after a six keeps the capture bonus";
+  EXPECT_TRUE(DiceAndTurn::cutted()) << "a roll after a six keeps the capture bonus";
   b.h.seconds(0.6);
   b.remoteChoice("Red1", 2);
   ASSERT_TRUE(b.settle());

@@ -90,7 +90,7 @@ TEST_P(Rooms, NamedRoomLobbyColoursGameTypeAndTheStartOnBothDevices) {
     EXPECT_EQ(m.PlayersActive[1]->child(0)->image->sprite.art, "avatar/3");
     EXPECT_TRUE(m.PlayersActive[0]->child(3)->activeSelf()) << "the own row has the colour button";
     EXPECT_FALSE(m.PlayersActive[1]->child(3)->activeSelf());
-    EXPECT_TRUE(MultiPlayer::IsMultiplayer);
+    EXPECT_TRUE(MultiPlayer::IsMultiplayer());
   });
   devices.on(D::B, [](Harness& h) {
     EXPECT_FALSE(P::Shown(h, "SelectionLobby"));
@@ -99,7 +99,7 @@ TEST_P(Rooms, NamedRoomLobbyColoursGameTypeAndTheStartOnBothDevices) {
     EXPECT_EQ(P::RowNames(), (Colors{"Ace", "Bo"}));
     EXPECT_FALSE(P::Multi().PlayersActive[0]->child(3)->activeSelf());
     EXPECT_TRUE(P::Multi().PlayersActive[1]->child(3)->activeSelf());
-    EXPECT_EQ(DiceAndTurn::colors, (Colors{"Red", "Red"})) << "both joined with the first colour";
+    EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Red", "Red"})) << "both joined with the first colour";
   });
 
   // Both hold "Red": the start is refused.
@@ -117,7 +117,7 @@ TEST_P(Rooms, NamedRoomLobbyColoursGameTypeAndTheStartOnBothDevices) {
     EXPECT_FALSE(P::Shown(h, "ColorChoicePanel"));
     EXPECT_EQ(eng::PropertyText(h.world().services()->rooms().localProperties(), "col"), "Blue");
   });
-  Until(D::A, [](Harness&) { return DiceAndTurn::colors == Colors{"Red", "Blue"}; });
+  Until(D::A, [](Harness&) { return DiceAndTurn::colors() == Colors{"Red", "Blue"}; });
   devices.on(D::A, [](Harness&) {
     EXPECT_EQ(P::Multi().PlayersActive[1]->child(2)->image->sprite.art, "swatch/Blue");
   });
@@ -126,28 +126,28 @@ TEST_P(Rooms, NamedRoomLobbyColoursGameTypeAndTheStartOnBothDevices) {
   devices.on(D::A, [](Harness& h) {
     ASSERT_TRUE(h.tap("SnakeRadio"));
     EXPECT_FALSE(h.find("LudoRadio")->toggle->isOn);
-    EXPECT_EQ(SceneManagementGame::GameType, "Snake");
+    EXPECT_EQ(SceneManagementGame::GameType(), "Snake");
     EXPECT_EQ(eng::PropertyText(RoomOf(h)->properties, "Type"), "Snake");
   });
-  Until(D::B, [](Harness&) { return SceneManagementGame::GameType == "Snake"; });
+  Until(D::B, [](Harness&) { return SceneManagementGame::GameType() == "Snake"; });
   devices.on(D::B, [](Harness& h) {
     EXPECT_EQ(Text(h, "SelectedText"), "Game Selected: Snake");
     EXPECT_EQ(eng::PropertyText(h.world().services()->rooms().localProperties(), "GameType"), "Snake");
   });
-  Until(D::B, [](Harness&) { return DiceAndTurnSnake::colors == Colors{"Red", "Blue"}; });
+  Until(D::B, [](Harness&) { return DiceAndTurnSnake::colors() == Colors{"Red", "Blue"}; });
 
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("StartMatchButton")); });
   for (D d : {D::A, D::B})
     Until(
         d, [](Harness& h) { return h.world().activeScene() == "GamePlaySnake"; }, 3);
   devices.on(D::A, [](Harness& h) {
-    EXPECT_EQ(MultiPlayer::MineIs, "Red");
+    EXPECT_EQ(MultiPlayer::MineIs(), "Red");
     EXPECT_FALSE(RoomOf(h)->isOpen) << "nobody can join a started match";
     EXPECT_TRUE(P::Multi().MatchHasStarted);
   });
   devices.on(D::B, [](Harness&) {
-    EXPECT_EQ(MultiPlayer::MineIs, "Blue");
-    EXPECT_TRUE(MultiPlayer::IsMultiplayer);
+    EXPECT_EQ(MultiPlayer::MineIs(), "Blue");
+    EXPECT_TRUE(MultiPlayer::IsMultiplayer());
     EXPECT_TRUE(P::Multi().MatchHasStarted);
   });
 }
@@ -216,12 +216,12 @@ TEST_P(Rooms, ANamedRoomIsHiddenFromRandomPlayAndFollowsTheCreatorsGame) {
   // A joiner whose game differs takes the room's.
   devices.on(D::B, [](Harness& h) {
     ASSERT_TRUE(h.tap("Leave"));
-    SceneManagementGame::GameType = "Snake";
+    SceneManagementGame::GameType() = "Snake";
     ASSERT_TRUE(P::JoinRoom(h, "den"));
   });
   Until(D::B, [](Harness& h) { return P::Shown(h, "Lobby"); });
   devices.on(D::B, [](Harness& h) {
-    EXPECT_EQ(SceneManagementGame::GameType, "Ludo");
+    EXPECT_EQ(SceneManagementGame::GameType(), "Ludo");
     EXPECT_EQ(Text(h, "SelectedText"), "Game Selected: Ludo");
     EXPECT_TRUE(h.find("LudoHighlight")->activeSelf()) << "the game screen shows the room's game";
   });
@@ -244,7 +244,7 @@ TEST_P(ThreeRooms, AFullRoomAndAStartedRoomRefuseAJoinByName) {
   // B takes "Blue" and A starts; C tries again once B has left the started room.
   devices.on(D::B,
              [](Harness& h) { P::Multi().ChangeMyColor(*h.find("ColorChoiceCard")->findChild("Blue")); });
-  Until(D::A, [](Harness&) { return DiceAndTurn::colors == Colors{"Red", "Blue"}; });
+  Until(D::A, [](Harness&) { return DiceAndTurn::colors() == Colors{"Red", "Blue"}; });
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("StartMatchButton")); });
   Until(
       D::B, [](Harness& h) { return h.world().activeScene() == "GamePlay"; }, 3);
@@ -259,7 +259,7 @@ TEST_P(ThreeRooms, AFullRoomAndAStartedRoomRefuseAJoinByName) {
   devices.frames(1);
   devices.on(D::B, [](Harness&) {
     EXPECT_FALSE(P::Multi().MatchHasStarted) << "a fresh controller";
-    EXPECT_FALSE(MultiPlayer::IsMultiplayer);
+    EXPECT_FALSE(MultiPlayer::IsMultiplayer());
   });
   devices.on(D::A, [](Harness& h) { EXPECT_EQ(RoomOf(h)->players.size(), 1u); });
   devices.seconds(1);
@@ -274,22 +274,22 @@ TEST_P(ThreeRooms, AFullRoomAndAStartedRoomRefuseAJoinByName) {
 TEST_P(Rooms, RandomPlayMeetsAPlayerOfTheSameGameAndStartsByItself) {
   ASSERT_NO_FATAL_FAILURE(MeetByRandomPlay());
   devices.on(D::A, [](Harness& h) {
-    EXPECT_EQ(MultiPlayer::MineIs, "Red");
+    EXPECT_EQ(MultiPlayer::MineIs(), "Red");
     EXPECT_TRUE(h.world().services()->rooms().isMasterClient());
     EXPECT_TRUE(P::Multi().MeAsAdmin);
     EXPECT_FALSE(P::Multi().AutoSearch);
-    EXPECT_EQ(DiceAndTurn::colors, (Colors{"Red", "Blue"}));
+    EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Red", "Blue"}));
   });
   devices.on(D::B, [](Harness&) {
-    EXPECT_EQ(MultiPlayer::MineIs, "Blue");
+    EXPECT_EQ(MultiPlayer::MineIs(), "Blue");
     EXPECT_FALSE(P::Multi().MeAsAdmin);
-    EXPECT_EQ(DiceAndTurn::colors, (Colors{"Red", "Blue"}));
+    EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Red", "Blue"}));
   });
 }
 
 TEST_P(Rooms, RandomPlayMeetingOnlyTheOtherGameRetriesElevenTimesThenWaitsInItsOwnRoom) {
   devices.on(D::A, [](Harness& h) {
-    SceneManagementGame::GameType = "Snake";
+    SceneManagementGame::GameType() = "Snake";
     ASSERT_TRUE(P::PlayRandom(h));
   });
   Until(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); });

@@ -16,7 +16,7 @@ bool shown(Harness& h, const std::string& name) {
 
 TEST(AbsentColours, ALudoBoardShowsOnlyThePanelsAndGhutisOfTheColoursPlaying) {
   Harness h;
-  DiceAndTurn::colors = {"Yellow", "Red"};
+  DiceAndTurn::colors() = {"Yellow", "Red"};
   h.load("GamePlay");
   for (const char* c : {"Red", "Yellow"}) {
     EXPECT_TRUE(shown(h, std::string(c) + "Panel")) << c;
@@ -31,7 +31,7 @@ TEST(AbsentColours, ALudoBoardShowsOnlyThePanelsAndGhutisOfTheColoursPlaying) {
 
 TEST(AbsentColours, ASnakesBoardHidesThePanelsOfAbsentColours) {
   Harness h;
-  DiceAndTurnSnake::colors = {"Blue", "Green", "Red"};
+  DiceAndTurnSnake::colors() = {"Blue", "Green", "Red"};
   h.load("GamePlaySnake");
   EXPECT_TRUE(shown(h, "BluePanel"));
   EXPECT_TRUE(shown(h, "RedPanel"));

@@ -49,9 +49,9 @@ TEST(ChatLayout, BubblesAndTheChatBoxFitTheFrameAndKeepClearOfPanelsControlsDice
     eng::Object& dice = *h.find("Dice");
     for (const std::string& seat : colours) {
       if (scene == MatchColors::LudoScene)
-        DiceAndTurn::turn->SetDicePos(seat);
+        DiceAndTurn::turn()->SetDicePos(seat);
       else
-        DiceAndTurnSnake::turn->SetDicePos(seat);
+        DiceAndTurnSnake::turn()->SetDicePos(seat);
       for (const std::string& colour : colours)
         EXPECT_FALSE(Overlaps(*h.find(colour + "Bubble"), dice))
             << scene << " " << colour << ", dice at " << seat;

@@ -61,7 +61,7 @@ TEST_F(GamePlayScene, HasSeventySixNumberedCellsWithSafeAndFinalCellsWhereTheRul
 }
 
 TEST_F(GamePlayScene, EachColourWalksNeighbouringSquaresFromItsStartPastItsTurnInCellIntoItsHomeColumn) {
-  DiceAndTurn& turn = *DiceAndTurn::turn.get();
+  DiceAndTurn& turn = *DiceAndTurn::turn().get();
   const std::array<std::string, 4> starts{"1", "40", "27", "14"};
   std::set<std::pair<int, int>> squares;
   for (int n = 1; n <= 76; ++n) {
@@ -95,7 +95,7 @@ TEST_F(GamePlayScene, EachColourWalksNeighbouringSquaresFromItsStartPastItsTurnI
 TEST_F(GamePlayScene, StartCellsLieBesideTheirOwnBaseAndBasesLieInTheirCorners) {
   for (int colour = 0; colour < 4; ++colour) {
     const std::string& name = MatchColors::All()[colour];
-    eng::Object& start = *DiceAndTurn::turn->Initials[colour];
+    eng::Object& start = *DiceAndTurn::turn()->Initials[colour];
     for (int other = 0; other < 4; ++other) {
       if (other == colour) continue;
       EXPECT_LT(distance(start, obj(name + "Area")), distance(start, obj(MatchColors::All()[other] + "Area")))
@@ -137,7 +137,7 @@ TEST_F(GamePlayScene, SixteenGhutisWaitOnTheirOwnBaseSpotsReadyToBeTapped) {
 }
 
 TEST_F(GamePlayScene, EachColoursDiceSeatLiesOnTheBoardClearOfCellsAndBaseSpots) {
-  DiceAndTurn& turn = *DiceAndTurn::turn.get();
+  DiceAndTurn& turn = *DiceAndTurn::turn().get();
   eng::Object& dice = *turn.Dice;
   for (const std::string& colour : MatchColors::All()) {
     turn.SetDicePos(colour);
@@ -183,7 +183,7 @@ TEST_F(GamePlayScene, PanelsCarryAvatarNameBubbleAndAHiddenChatControl) {
 }
 
 TEST_F(GamePlayScene, FillsTheSceneValuesOfEveryController) {
-  DiceAndTurn& turn = *DiceAndTurn::turn.get();
+  DiceAndTurn& turn = *DiceAndTurn::turn().get();
   ASSERT_TRUE(turn.Dice);
   EXPECT_EQ(turn.Dice->name(), "Dice");
   eng::Object* face = turn.Dice->child(0);
@@ -196,7 +196,7 @@ TEST_F(GamePlayScene, FillsTheSceneValuesOfEveryController) {
   EXPECT_TRUE(turn.Canvas.is(h.find("Canvas")));
   EXPECT_EQ(turn.Canvas->parent(), nullptr);
 
-  SceneManagementGame& scene = *SceneManagementGame::SceneManagement.get();
+  SceneManagementGame& scene = *SceneManagementGame::SceneManagement().get();
   EXPECT_TRUE(scene.WarningBox.is(h.find("WarningBox")) && !scene.WarningBox->activeSelf());
   EXPECT_TRUE(scene.ChatBox.is(h.find("ChatBox")) && !scene.ChatBox->activeSelf());
   ASSERT_TRUE(scene.AlertPrefab && scene.countPrefab);
@@ -209,7 +209,7 @@ TEST_F(GamePlayScene, FillsTheSceneValuesOfEveryController) {
   EXPECT_TRUE(scene.countPrefab->isTemplate() && scene.countPrefab->compareTag("Count"));
   EXPECT_TRUE(scene.countPrefab->child(0)->text);
 
-  WinnerList& results = *WinnerList::GetWinner.get();
+  WinnerList& results = *WinnerList::GetWinner().get();
   EXPECT_TRUE(results.WinnerPanel.is(h.find("WinnerPanel")) && !results.WinnerPanel->activeSelf());
   EXPECT_TRUE(results.SpawnPanel.is(h.find("SpawnPanel")) && results.SpawnPanel->layout);
   ASSERT_TRUE(results.ListInfo && results.Badge);

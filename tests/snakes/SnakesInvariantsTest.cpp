@@ -16,7 +16,7 @@ namespace {
 struct SnakesBoard {
   Harness h;
   SnakesBoard() {
-    DiceAndTurnSnake::colors = {"Red", "Blue"};
+    DiceAndTurnSnake::colors() = {"Red", "Blue"};
     h.load("GamePlaySnake");
     h.frame();
   }

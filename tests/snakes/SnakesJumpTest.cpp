@@ -65,13 +65,13 @@ TEST(SnakesJumps, EndingOnALadderOrASnakeJumpsOnceAndPassesTheTurnOneSecondLater
     EXPECT_EQ(b.cellOf("Red"), c.end);
     EXPECT_TRUE(b.on(c.landing).empty());
     EXPECT_EQ(b.h.sound().effects().back(), c.clip);
-    EXPECT_TRUE(CutOff::cut->allow);
+    EXPECT_TRUE(CutOff::cut()->allow);
     b.h.seconds(0.9);
     EXPECT_EQ(b.turn(), "Red");
-    EXPECT_FALSE(DiceAndTurnSnake::turn->allowDice);
+    EXPECT_FALSE(DiceAndTurnSnake::turn()->allowDice);
     b.h.seconds(0.15);
     EXPECT_EQ(b.turn(), "Blue");
-    EXPECT_FALSE(CutOff::cut->allow);
+    EXPECT_FALSE(CutOff::cut()->allow);
     eng::Vec3 gap = b.ghuti("Red").worldPosition() - b.h.find(std::to_string(c.end))->worldPosition();
     EXPECT_LT(gap.length(), 1.0f) << "the glide covers the jump within its second";
   }
@@ -98,7 +98,7 @@ TEST(SnakesJumps, PassingOverAMouthOrAFootChangesNothingAndAnOrdinaryCellPassesT
   ASSERT_TRUE(walkEnds(b, 18));
   EXPECT_EQ(b.turn(), "Blue") << "the turn passes on the frame the walk ends";
   EXPECT_EQ(b.cellOf("Red"), 18);
-  EXPECT_FALSE(CutOff::cut->allow);
+  EXPECT_FALSE(CutOff::cut()->allow);
   EXPECT_EQ(b.h.sound().effectCount("bite"), 0u);
 }
 
@@ -110,7 +110,7 @@ TEST(SnakesJumps, ALadderOntoTheLastCellFinishesTheGhuti) {
   EXPECT_EQ(b.cellOf("Red"), 100);
   b.h.seconds(1.0);
   EXPECT_TRUE(b.data("Red").GotOver);
-  EXPECT_EQ(WinnerList::GetWinner->winners, Names{"RedArea"});
+  EXPECT_EQ(WinnerList::GetWinner()->winners, Names{"RedArea"});
   EXPECT_EQ(b.turn(), "Blue");
 }
 

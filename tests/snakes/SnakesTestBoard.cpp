@@ -10,14 +10,14 @@
 #include "snakes/DiceAndTurnSnake.h"
 
 SnakesTestBoard::SnakesTestBoard(std::vector<std::string> colors, std::vector<std::string> computer) {
-  SceneManagementGame::GameType = MatchColors::Snake;
+  SceneManagementGame::GameType() = MatchColors::Snake;
   for (const std::string& c : MatchColors::All()) {
-    SceneManagementGame::PlayerNames[c] = c;
-    SceneManagementGame::PlayerImage[c] = std::nullopt;
+    SceneManagementGame::PlayerNames()[c] = c;
+    SceneManagementGame::PlayerImage()[c] = std::nullopt;
   }
-  DiceAndTurnSnake::colors = colors;
-  MachineAI::UnderMachine = computer;
-  DiceAndTurnSnake::MachineInvolved = !computer.empty();
+  DiceAndTurnSnake::colors() = colors;
+  MachineAI::UnderMachine() = computer;
+  DiceAndTurnSnake::MachineInvolved() = !computer.empty();
   h.load(MatchColors::SnakeScene);
   h.frame();
 }
@@ -59,5 +59,5 @@ bool SnakesTestBoard::roll(int face) {
 }
 
 std::string SnakesTestBoard::turn() const {
-  return DiceAndTurnSnake::turn->IsTurnOf;
+  return DiceAndTurnSnake::turn()->IsTurnOf;
 }

@@ -28,7 +28,7 @@ TEST(SnakesBoard, AGhutiNeedsAOneToStartAndOtherwiseTheTurnPassesAfterOneSecond)
   SnakesTestBoard b({"Red", "Blue"});
   ASSERT_TRUE(b.roll(4));
   b.roll(1);
-  EXPECT_EQ(DiceAndTurnSnake::turn->DestValue, 4) << "a second tap while rolling is dropped";
+  EXPECT_EQ(DiceAndTurnSnake::turn()->DestValue, 4) << "a second tap while rolling is dropped";
   EXPECT_EQ(b.h.random().queued(1, 7), 1u);
   b.h.seconds(0.95);
   EXPECT_EQ(b.turn(), "Red");
@@ -37,7 +37,7 @@ TEST(SnakesBoard, AGhutiNeedsAOneToStartAndOtherwiseTheTurnPassesAfterOneSecond)
   EXPECT_EQ(b.turn(), "Blue");
   EXPECT_EQ(b.cellOf("Red"), 1);
   EXPECT_FALSE(b.data("Red").InBoard);
-  EXPECT_EQ(DiceAndTurnSnake::turn->DestValue, 0);
+  EXPECT_EQ(DiceAndTurnSnake::turn()->DestValue, 0);
   EXPECT_EQ(b.h.find("Dice")->transform.position, (eng::Vec3{63.9f, -364.4f, 0}));
   EXPECT_EQ(b.clicks(), 1u);
 
@@ -101,9 +101,9 @@ TEST(SnakesBoard, AnExactRollFinishesTheGhutiAndItsColourIsSkippedFromThenOn) {
   b.h.seconds(1.5);
   EXPECT_EQ(b.cellOf("Red"), 100);
   EXPECT_TRUE(b.data("Red").GotOver);
-  EXPECT_EQ(WinnerList::GetWinner->winners, Names{"RedArea"});
-  EXPECT_EQ(DiceAndTurnSnake::blockedColors, Names{"Red"});
-  EXPECT_FALSE(WinnerList::GetWinner->GameOver) << "two colours are still playing";
+  EXPECT_EQ(WinnerList::GetWinner()->winners, Names{"RedArea"});
+  EXPECT_EQ(DiceAndTurnSnake::blockedColors(), Names{"Red"});
+  EXPECT_FALSE(WinnerList::GetWinner()->GameOver) << "two colours are still playing";
 
   b.roll(2);  // Blue cannot start
   b.h.seconds(1.1);
@@ -139,14 +139,14 @@ TEST(SnakesBoard, EveryRollWritesTheSnakesRollRecordWithAnAlternatingLetter) {
   SnakesTestBoard b({"Red", "Blue"});
   b.h.world().create("MultiPlayer").addComponent<MultiPlayer>();
   b.h.frame();
-  ASSERT_TRUE(MultiPlayer::multiPlayer);
+  ASSERT_TRUE(MultiPlayer::multiPlayer());
   b.h.random().script(100000, 9000000, {123456, 123457});
   b.roll(5);
-  EXPECT_EQ(MultiPlayer::multiPlayer->DataToBeSent, "t,5,f,n,123456");
+  EXPECT_EQ(MultiPlayer::multiPlayer()->DataToBeSent, "t,5,f,n,123456");
   b.h.seconds(1.1);
   b.roll(5);
-  EXPECT_EQ(MultiPlayer::multiPlayer->DataToBeSent, "t,5,k,n,123457");
-  EXPECT_EQ(DiceAndTurnSnake::turn->sendAbleDest, 5);
+  EXPECT_EQ(MultiPlayer::multiPlayer()->DataToBeSent, "t,5,k,n,123457");
+  EXPECT_EQ(DiceAndTurnSnake::turn()->sendAbleDest, 5);
 }
 
 TEST(SnakesBoard, TheComputerRollsForItsColourAndTheDiceRefusesAPersonMeanwhile) {
@@ -154,11 +154,11 @@ TEST(SnakesBoard, TheComputerRollsForItsColourAndTheDiceRefusesAPersonMeanwhile)
   EXPECT_TRUE(b.h.find("cahcha")->activeSelf());
   b.roll(2);
   ASSERT_TRUE(b.h.runUntil([&] { return b.turn() == "Blue"; }, 1.2));
-  EXPECT_TRUE(MachineAI::MachineTurn);
+  EXPECT_TRUE(MachineAI::MachineTurn());
   b.h.random().dice({1});
   b.h.frame();
-  EXPECT_FALSE(MachineAI::MachineTurn);
-  EXPECT_FALSE(DiceAndTurnSnake::turn->allowDice) << "the computer rolled";
+  EXPECT_FALSE(MachineAI::MachineTurn());
+  EXPECT_FALSE(DiceAndTurnSnake::turn()->allowDice) << "the computer rolled";
   EXPECT_FALSE(b.h.find("cahcha")->activeSelf());
   EXPECT_FALSE(b.h.find("MachineAI")->getComponent<MachineAI>()->checkNow);
   b.h.seconds(1.0);
@@ -171,11 +171,11 @@ TEST(SnakesBoard, NoRollIsTakenOnceTheMatchIsOver) {
   b.place("Red", 99);
   b.roll(1);
   b.h.seconds(1.2);
-  ASSERT_TRUE(WinnerList::GetWinner->GameOver);
+  ASSERT_TRUE(WinnerList::GetWinner()->GameOver);
   EXPECT_TRUE(b.h.find("WinnerPanel")->activeSelf());
   b.h.random().dice({1});
   b.h.tap("Dice");
-  EXPECT_EQ(DiceAndTurnSnake::turn->DestValue, 0);
+  EXPECT_EQ(DiceAndTurnSnake::turn()->DestValue, 0);
   EXPECT_EQ(b.h.random().queued(1, 7), 1u);
 }
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "match/MatchDefaults.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -15,7 +14,6 @@ std::string makeTempFolder() {
 }  // namespace
 
 Harness::Harness(uint64_t seed) : folder_(makeTempFolder()) {
-  MatchDefaults::Restore();
   auto random = std::make_unique<eng::ScriptedRandom>(seed);
   random_ = random.get();
   world_ = std::make_unique<eng::World>(folder_, std::move(random));
@@ -25,7 +23,6 @@ Harness::Harness(uint64_t seed) : folder_(makeTempFolder()) {
 
 Harness::~Harness() {
   world_.reset();
-  MatchDefaults::Restore();
   std::error_code ec;
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
 }

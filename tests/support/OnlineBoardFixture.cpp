@@ -19,7 +19,8 @@ bool OnlineBoardFixture::Ludo() {
 }
 
 bool OnlineBoardFixture::OnBoard(Harness& h) {
-  const bool turns = Ludo() ? DiceAndTurn::turn.get() != nullptr : DiceAndTurnSnake::turn.get() != nullptr;
+  const bool turns =
+      Ludo() ? DiceAndTurn::turn().get() != nullptr : DiceAndTurnSnake::turn().get() != nullptr;
   return h.world().activeScene() == Scene() && !h.world().transition().busy() && turns;
 }
 

@@ -26,7 +26,7 @@ class OnlinePlayer {
   static bool PickColour(Harness& h, const std::string& colour);
 
   // The live multiplayer controller.
-  static MultiPlayer& Multi() { return *MultiPlayer::multiPlayer.get(); }
+  static MultiPlayer& Multi() { return *MultiPlayer::multiPlayer().get(); }
   // True when the object named name is visible.
   static bool Shown(Harness& h, const std::string& name);
   // The text of the alert popup shown now, or empty.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ObjRef.h"
+#include "platform/Visuals.h"
+
+namespace eng {
+class World;
+}
+
+class SceneManagementGame;
+class DiceAndTurn;
+class DiceAndTurnSnake;
+class MultiPlayer;
+class CutOff;
+class WinnerList;
+class AllAudioSourceAndplay;
+class Replica;
+class ReplicaSnake;
+class MenuScreenHandle;
+
+// Every match-wide value of one world, under the names the game gives them: the players' colours,
+// names and pictures, the turn order and the blocked colours of each board, the computer's seats,
+// whether the match is online, and the components that register themselves for the others to find.
+// It is made with its world and goes with it, so nothing needs swapping when several worlds step on
+// one thread, and nothing needs resetting by hand when a world ends.
+class MatchContext {
+ public:
+  // The match context of w.
+  static MatchContext& Of(eng::World& w);
+  // The match context of the world running on this thread (the one whose frame or load is under way).
+  static MatchContext& Current();
+
+  // What the in-game scene controller keeps for both boards.
+  struct SceneManagementValues {
+    std::string GameType = "Ludo";
+    std::map<std::string, std::string> PlayerNames;
+    std::map<std::string, std::optional<eng::Sprite>> PlayerImage;
+    eng::CompRef<SceneManagementGame> SceneManagement;
+  };
+  // What one board's turn controller keeps.
+  template <class Turn>
+  struct TurnValues {
+    eng::CompRef<Turn> turn;
+    std::vector<std::string> colors;
+    std::vector<std::string> blockedColors;
+    bool MachineInvolved = false;
+  };
+  // What the computer player keeps.
+  struct MachineValues {
+    std::vector<std::string> UnderMachine;
+    bool MachineTurn = false;
+    bool machineIsGiving = false;
+  };
+  // What the multiplayer controller keeps.
+  struct MultiPlayerValues {
+    eng::CompRef<MultiPlayer> multiPlayer;
+    bool IsMultiplayer = false;
+    std::string MineIs;
+    std::string GhutiValueSent;
+  };
+  // What the sound component keeps.
+  struct AudioValues {
+    eng::CompRef<AllAudioSourceAndplay> instance;
+    bool musicOn = true;
+  };
+
+  SceneManagementValues sceneManagement;
+  TurnValues<DiceAndTurn> ludo;
+  bool cutted = false;  // the Ludo board's: the last move captured
+  TurnValues<DiceAndTurnSnake> snake;
+  MachineValues machine;
+  MultiPlayerValues multiPlayer;
+  AudioValues audio;
+  eng::CompRef<CutOff> cut;
+  eng::CompRef<WinnerList> GetWinner;
+  eng::CompRef<Replica> replica;
+  eng::CompRef<ReplicaSnake> replicaSnake;
+  eng::CompRef<MenuScreenHandle> menuScreen;
+  eng::CompRef<MenuScreenHandle> MenuScreen;
+  uint64_t ghutiRevision = 0;  // counts every change to a ghuti list of the board
+};
