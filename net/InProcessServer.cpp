@@ -126,9 +126,11 @@ void InProcessServer::serve(double clock) {
     Inbound in = std::move(inbound_.front());
     inbound_.pop_front();
     now_ = std::max(now_, in.arrival);
+    sending_ = in.arrival;
     take(in);
   }
   if (clock > now_) now_ = clock;
+  sending_ = now_;
   rules_.tick(now_);
 }
 
@@ -179,7 +181,7 @@ void InProcessServer::take(Inbound& in) {
 void InProcessServer::toDevice(Line& line, Kind kind, std::shared_ptr<const std::string> text, int code,
                                std::string why) {
   if (line.cutOff || !line.listener) return;
-  const double due = std::max(now_ + leg(), line.lastToDevice);
+  const double due = std::max(sending_ + leg(), line.lastToDevice);
   line.lastToDevice = due;
   line.toDevice.push_back({due, kind, std::move(text), code, std::move(why)});
 }
