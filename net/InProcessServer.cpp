@@ -66,15 +66,30 @@ void InProcessServer::dropConnection(int device) {
   if (device < 0 || device >= deviceCount()) return;
   for (const auto& line : devices_[static_cast<size_t>(device)].lines) {
     if (line->cutOff || line->over) continue;
-    line->cutOff = true;
     ++counters_.cuts;
-    if (line->serverOpen) {
-      line->serverOpen = false;
-      rules_.end(line->id, server::RoomManager::Ending::Dropped, now_);
-    }
-    // What was on its way is lost; the device hears of the cut at its next poll.
-    line->toDevice.clear();
-    line->toDevice.push_back({kAtOnce, Kind::Closed, nullptr, 0, "the connection was cut"});
+    cut(*line, "the connection was cut");
+  }
+}
+
+void InProcessServer::cut(Line& line, const std::string& why) {
+  line.cutOff = true;
+  if (line.serverOpen) {
+    line.serverOpen = false;
+    rules_.end(line.id, server::RoomManager::Ending::Dropped, now_);
+  }
+  // What was on its way is lost; the device hears of the cut at its next poll.
+  line.toDevice.clear();
+  line.queuedBytes = 0;
+  line.toDevice.push_back({kAtOnce, Kind::Closed, nullptr, 0, why});
+}
+
+void InProcessServer::cutSlowReaders() {
+  while (!slow_.empty()) {
+    std::shared_ptr<Line> line = std::move(slow_.back());
+    slow_.pop_back();
+    if (line->cutOff || line->over) continue;
+    ++counters_.slowCuts;
+    cut(*line, "the device read too slowly");
   }
 }
 
@@ -128,10 +143,12 @@ void InProcessServer::serve(double clock) {
     now_ = std::max(now_, in.arrival);
     sending_ = in.arrival;
     take(in);
+    cutSlowReaders();
   }
   if (clock > now_) now_ = clock;
   sending_ = now_;
   rules_.tick(now_);
+  cutSlowReaders();
 }
 
 void InProcessServer::take(Inbound& in) {
@@ -183,7 +200,12 @@ void InProcessServer::toDevice(Line& line, Kind kind, std::shared_ptr<const std:
   if (line.cutOff || !line.listener) return;
   const double due = std::max(sending_ + leg(), line.lastToDevice);
   line.lastToDevice = due;
+  if (text) line.queuedBytes += text->size();
   line.toDevice.push_back({due, kind, std::move(text), code, std::move(why)});
+  // The rules may not hear of the cut while they send: it comes once they are done.
+  const server::ServerLimits& limits = settings_.limits;
+  if (line.serverOpen && (line.toDevice.size() > limits.maxQueuedMessages || line.queuedBytes > limits.maxQueuedBytes))
+    slow_.push_back(line.shared_from_this());
 }
 
 void InProcessServer::deliver(Device& device, double clock) {
@@ -204,6 +226,7 @@ void InProcessServer::deliver(Device& device, double clock) {
           break;
         case Kind::Text:
           ++counters_.toDevices;
+          line->queuedBytes -= out.text->size();
           listener->onText(*out.text);
           break;
         case Kind::Heartbeat:

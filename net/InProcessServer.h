@@ -41,7 +41,8 @@ class InProcessTransport;
 // clock it has seen; a device connected later starts its clock there. A device that steps behind
 // the others still hears the answers to its messages on its own timeline. The knobs: the delay and its jitter, cutting a device's connection (its client
 // resumes within the grace, as over a network), refusing new connections, the server's limits and
-// the network tick rate.
+// the network tick rate. As ludo-server does, the server cuts a connection (without a close frame,
+// so that its client may resume) once more messages wait for its device than the limits allow.
 class InProcessServer {
  public:
   // What the server starts with; delay, jitter and refusals can be changed later.
@@ -63,6 +64,7 @@ class InProcessServer {
     uint64_t connections = 0;  // connections the rules accepted
     uint64_t refused = 0;      // connections refused
     uint64_t cuts = 0;         // connections cut by dropConnection
+    uint64_t slowCuts = 0;     // connections cut for a device that did not read what waited for it
   };
 
   // A server with the default settings.
@@ -131,6 +133,7 @@ class InProcessServer {
     bool over = false;           // the device has heard the end
     double lastToServer = -1e300, lastToDevice = -1e300;  // no message overtakes another
     std::deque<Outbound> toDevice;
+    size_t queuedBytes = 0;  // the texts' bytes in toDevice
   };
   // Opens a connection for device at its clock (listener hears it); it reaches the server after a leg.
   std::shared_ptr<Line> open(int device, double clock, LinkListener& listener);
@@ -167,6 +170,10 @@ class InProcessServer {
   // Queues something for the device's end of line, leaving the server now.
   void toDevice(Line& line, Kind kind, std::shared_ptr<const std::string> text = {}, int code = 0,
                 std::string why = {});
+  // Cuts line as a lost network does: the rules see a drop, the device hears why at its next poll.
+  void cut(Line& line, const std::string& why);
+  // Cuts the connections whose devices have let too much wait for them.
+  void cutSlowReaders();
 
   Settings settings_;
   eng::SeededRandom roomRandom_;
@@ -179,6 +186,7 @@ class InProcessServer {
   double now_ = 0;
   double sending_ = 0;  // the time what the server sends now leaves: the arrival of what it answers
   std::deque<Inbound> inbound_;  // by arrival, then device, then send order
+  std::vector<std::shared_ptr<Line>> slow_;  // connections found over the queue's limits
   std::vector<Device> devices_;
   Counters counters_;
 };

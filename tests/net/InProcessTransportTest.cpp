@@ -247,6 +247,30 @@ TEST_F(InProcessTransportTest, ACutConnectionResumesUnlessTheServerRefusesItPast
   EXPECT_EQ(ann.rooms().room()->players.size(), 1u);
 }
 
+// A device that stops reading while the other keeps streaming is cut once more waits for it than
+// the server lets wait for a slow reader; having missed more than the server keeps for a resume, it
+// is told so when it reads again, and the other sees it leave.
+TEST_F(InProcessTransportTest, ADeviceThatStopsReadingIsCutAndLosesItsPlaceWhenItMissedTooMuch) {
+  Player& ann = player("Ann");
+  Player& bea = player("Bea");
+  meet(ann, bea);
+  ann.rooms().setStreamSettings({0, true});  // a tick every frame
+  const size_t limit = server.settings().limits.maxQueuedMessages;
+  for (size_t i = 1; i <= limit; ++i) {
+    ann.game.write = {static_cast<int>(i)};
+    ann.services->pump(kFrame);  // Bea's world is not stepped
+  }
+  EXPECT_EQ(server.counters().slowCuts, 0u) << "as many as may wait are waiting";
+  for (int i : {-1, -2}) {  // the last tick reaches the server at the next frame
+    ann.game.write = {i};
+    ann.services->pump(kFrame);
+  }
+  EXPECT_EQ(server.counters().slowCuts, 1u);
+  ASSERT_TRUE(until([&] { return bea.game.has("disconnected") && ann.game.has("gone Bea"); }));
+  EXPECT_NE(bea.game.events.back().find("too much was missed"), std::string::npos) << bea.game.events.back();
+  EXPECT_FALSE(bea.game.has("read")) << "nothing that waited was read after the cut";
+}
+
 TEST_F(InProcessTransportTest, ARefusedConnectionIsADisconnectionAndALaterOneIsTaken) {
   server.setRefuseConnections(true);
   Player& ann = player("Ann", false);
