@@ -148,8 +148,17 @@ void MemoryRoomDirectory::stream(uint64_t id, int actor, const std::string& valu
   Room* r = room(id);
   if (!r || r->master() != actor || !r->streamChanged(actor, values))
     return done(failure("unchanged", "not relayed"));
-  broadcast(*r, {{"t", Protocol::kStream}, {"actor", actor}, {"values", Json::parse(values)}}, actor, "",
-            true);
+  // The relay is written straight around the values' own text, as Codec::text would write it (the
+  // keys in order), instead of parsing them again: the stream is most of what the rooms carry.
+  RoomEvent event;
+  event.room = r->id();
+  event.seq = r->nextSeq();
+  event.text = std::make_shared<const std::string>("{\"actor\":" + std::to_string(actor) + ",\"seq\":" +
+                                                   std::to_string(event.seq) + ",\"t\":\"" + Protocol::kStream +
+                                                   "\",\"values\":" + values + "}");
+  event.relay = true;
+  event.exceptActor = actor;
+  bus_.send({node_}, event);
   done({});
 }
 
