@@ -94,7 +94,11 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void OnStreamWrite(std::vector<eng::StreamValue>& out) override;
   void OnStreamRead(const std::vector<eng::StreamValue>& in) override;
 
-  // The turn record (roll and choice forms).
+  // Takes the turn record a local roll or choice has just made; it goes out with the next network
+  // tick while this device is the master client.
+  void TurnRecordMade(const std::string& record) { DataToBeSent = record; }
+
+  // The turn record (roll and choice forms) last made here.
   std::string DataToBeSent = "f,n,f,n";
 
   // Connection and rooms.
