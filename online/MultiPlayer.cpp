@@ -7,6 +7,7 @@
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
+#include "match/TurnCore.h"
 #include "menu/MenuScreenHandle.h"
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
@@ -583,12 +584,8 @@ void MultiPlayer::HandleDepartures(const std::string& type) {
       if (eng::Object* avatar = panel->child(0); avatar && avatar->image) avatar->image->sprite = UIMusk;
       if (eng::Object* name = panel->child(1); name && name->text) name->text->text.clear();
     }
-    if (IsLudo()) {
-      if (DiceAndTurn* turn = DiceAndTurn::turn().get(); turn && turn->IsTurnOf == col)
-        turn->ChangeTurn(true, false, true);
-    } else if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get(); turn && turn->IsTurnOf == col) {
+    if (TurnCore* turn = TurnCore::OnBoard(); turn && turn->IsTurnOf == col)
       turn->ChangeTurn(true, false, true);
-    }
     WinnerList* winner = WinnerList::GetWinner().get();
     eng::Object* result = winner ? winner->WinnerPanel.get() : nullptr;
     if (winner && CurrentColors().size() <= 1 && !(result && result->activeSelf()))
