@@ -64,6 +64,7 @@ class MatchContext {
     bool IsMultiplayer = false;
     std::string MineIs;
     std::string GhutiValueSent;
+    std::map<int, std::string> coloursAtStart;  // each room player's colour as the match started, by actor
   };
   // What the sound component keeps.
   struct AudioValues {

@@ -148,6 +148,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   static bool& IsMultiplayer();
   static std::string& MineIs();
   static std::string& GhutiValueSent();
+  // The colour the room's player actor held when the match started, or empty.
+  static std::string ColourAtStart(int actor);
 
  private:
   // The room service, or null when the game runs offline.
@@ -183,6 +185,9 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void HandleDepartures(const std::string& type);
   // Passes a text the master client sent during a match to the board's replica.
   void ReadTurnRecord(const std::string& record);
+  // True when the room's master client, who alone streams turn records, is the player whose colour
+  // (as the match started) is on turn on this board; otherwise the record is dropped with a log line.
+  bool RecordFromPlayerOnTurn();
 
   bool connectRequested_ = false;  // ConnectMultiplayer has been asked for in this controller's life
   eng::TimerHandle reconnect_;     // the 1 s repetition of ConnectAgain
