@@ -7,9 +7,7 @@
 #include "audio/AllAudioSourceAndplay.h"
 #include "ludo/CellHoldingInfo.h"
 #include "ludo/CutOff.h"
-#include "ludo/DiceFace.h"
 #include "ludo/HoldingDatas.h"
-#include "ludo/RollGate.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
@@ -17,7 +15,6 @@
 #include "online/MultiPlayer.h"
 #include "online/Replica.h"
 #include "online/TurnRecord.h"
-#include "platform/OnlineServices.h"
 #include "platform/World.h"
 
 eng::CompRef<DiceAndTurn>& DiceAndTurn::turn() {
@@ -37,8 +34,6 @@ bool& DiceAndTurn::cutted() {
 }
 
 namespace {
-constexpr double kShakeSeconds = 0.5;
-constexpr double kPassSeconds = 0.5;
 constexpr double kEnterSeconds = 1.5;
 constexpr float kStepSeconds = 0.2f;
 constexpr float kStepSpeed = 20;
@@ -96,6 +91,7 @@ void DiceAndTurn::Awake() {
              {"Yellow", {107, 307, 0}},
              {"Green", {-107, 307, 0}}};
   turn() = this;
+  RegisterOnBoard();
   if (!MultiPlayer::IsMultiplayer()) SetUpForSinglePlayer();
   blockedColors().clear();
 }
@@ -113,68 +109,12 @@ void DiceAndTurn::Start() {
 }
 
 void DiceAndTurn::Update() {
-  if (MultiPlayer::IsMultiplayer()) TakeMasterClient();
-  UpdateRollPrompt();
+  TurnFrame();
   if (AllowMove) MoveChosen();
 }
 
-void DiceAndTurn::TakeMasterClient() {
-  if (MultiPlayer::MineIs() != IsTurnOf) return;
-  eng::OnlineServices* services = world().services();
-  if (!services) return;
-  eng::RoomService& rooms = services->rooms();
-  if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
-}
-
-void DiceAndTurn::RearmReplica() {
-  if (Replica* replica = Replica::replica().get()) {
-    replica->GhutiDone = true;
-    replica->DiceDone = true;
-  }
-}
-
-void DiceAndTurn::UpdateRollPrompt() {
-  eng::Object* prompt = cahcha.get();
-  if (!prompt) return;
-  bool show = MultiPlayer::IsMultiplayer()
-                  ? allowDice && MultiPlayer::MineIs() == IsTurnOf && RollGate::HoldsTheStream(world())
-                  : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf);
-  prompt->setActive(show);
-}
-
-void DiceAndTurn::SetUpForSinglePlayer() {
-  for (const std::string& color : colors()) {
-    eng::Object* panel = world().find(color + "Panel");
-    if (!panel) continue;
-    eng::Object* name = panel->child(1);
-    if (name && name->text) name->text->text = SceneManagementGame::PlayerNames()[color];
-    auto image = SceneManagementGame::PlayerImage().find(color);
-    eng::Object* avatar = panel->child(0);
-    if (image != SceneManagementGame::PlayerImage().end() && image->second && avatar && avatar->image)
-      avatar->image->sprite = *image->second;
-  }
-}
-
-void DiceAndTurn::SetUpOnComputer() {
-  if (contains(MachineAI::UnderMachine(), IsTurnOf)) MachineAI::MachineTurn() = true;
-}
-
-void DiceAndTurn::turnOffMusic() {
-  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->MusicControl("Music", 1, true);
-}
-
-void DiceAndTurn::SetDicePos(const std::string& color) {
-  eng::Object* dice = Dice.get();
-  auto pos = DicePos.find(color);
-  if (dice && pos != DicePos.end()) dice->transform.position = pos->second;
-}
-
-void DiceAndTurn::DiceCheck(int) {
-  if (RollGate::Refuses(world(), IsTurnOf, allowDice)) return;
-  playSfx("Dice");
+int DiceAndTurn::DrawRoll() {
   starSoundPlay = true;
-  allowDice = false;
-  AllowedSelection = false;
   if (DestValue != 6) cutted() = false;
   bonusRoll = false;
   int r = world().random().range(1, 7);
@@ -186,29 +126,30 @@ void DiceAndTurn::DiceCheck(int) {
   } else {
     consesutiveSix.clear();
   }
-  DestValue = r;
-  WriteRollRecord(r);
-  setText(DiceAmt, std::to_string(r));
-  bool changeTurnNow = NoneInBoard();
-  if (crt.running()) stopRoutine(crt);
-  crt = startRoutine(DiceShake(changeTurnNow));
+  return r;
 }
 
-void DiceAndTurn::WriteRollRecord(int r) {
-  sendAbleDest = r;
+void DiceAndTurn::RollReplayed() {
+  bonusRoll = false;
+  if (DestValue != 6) cutted() = false;
+}
+
+void DiceAndTurn::ShowRoll() {
+  setText(DiceAmt, std::to_string(DestValue));
+}
+
+void DiceAndTurn::WriteRollRecord() {
+  sendAbleDest = DestValue;
   int number = TurnRecord::DrawNumber(world().random());
   std::string letter = TurnRecord::NextLetter(AvoidCongesstion);
-  if (MultiPlayer::multiPlayer())
-    MultiPlayer::multiPlayer()->DataToBeSent =
-        TurnRecord::LudoRoll(sendAbleDest, letter, world().deviceId(), number);
+  if (RecordsWanted()) SendRecord(TurnRecord::LudoRoll(sendAbleDest, letter, world().deviceId(), number));
 }
 
 void DiceAndTurn::WriteChoiceRecord(const eng::Object& g) {
   MultiPlayer::GhutiValueSent() = g.name();
   int number = TurnRecord::DrawNumber(world().random());
-  if (MultiPlayer::multiPlayer())
-    MultiPlayer::multiPlayer()->DataToBeSent =
-        TurnRecord::LudoChoice(DestValue, MultiPlayer::GhutiValueSent(), world().deviceId(), number);
+  if (RecordsWanted())
+    SendRecord(TurnRecord::LudoChoice(DestValue, MultiPlayer::GhutiValueSent(), world().deviceId(), number));
 }
 
 std::vector<eng::Object*> DiceAndTurn::TurnGhutis() const {
@@ -238,24 +179,20 @@ bool DiceAndTurn::AnyLegalMove() const {
   return any;
 }
 
-eng::Routine DiceAndTurn::DiceShake(bool ChangeTurnnow) {
-  DiceFace::Shake(Dice.get());
-  co_await eng::WaitSeconds{kShakeSeconds};
-  if (DestValue >= 1 && DestValue <= 6) DiceFace::Settle(Dice.get(), DiceFaces[DestValue - 1]);
-  if (ChangeTurnnow && DestValue != 6) {
-    co_await eng::WaitSeconds{kPassSeconds};
-    ChangeTurn(true, false, false);
-    co_return;
-  }
-  AllowedSelection = AnyLegalMove();
-  if (!AllowedSelection) {
-    co_await eng::WaitSeconds{kPassSeconds};
-    ChangeTurn(true, false, false);
-    co_return;
-  }
+void DiceAndTurn::UseRoll(bool replayed) {
+  // A replayed roll waits for the choice record that follows it: nothing is marked or chosen here.
+  if (replayed) return;
   CheckPossibilities();
-  if (DestValue == 6 || MachineAI::MachineTurn()) co_return;
+  if (DestValue == 6 || MachineAI::MachineTurn()) return;
   AutomaticChoice();
+}
+
+TurnReplay* DiceAndTurn::Replay() const {
+  return Replica::replica().get();
+}
+
+int DiceAndTurn::LastCell() const {
+  return kLastCell;
 }
 
 void DiceAndTurn::AutomaticChoice() {
@@ -274,28 +211,13 @@ void DiceAndTurn::AutomaticChoice() {
 void DiceAndTurn::ChangeTurn(bool byforce, bool, bool) {
   bool stays = DestValue == 6 || cutted() || bonusRoll;
   if (byforce || !stays || contains(blockedColors(), IsTurnOf)) {
-    SetTurnValue();
-    if (val < static_cast<int>(colors().size())) IsTurnOf = colors()[val];
-    if (SceneManagementGame::SceneManagement()) SceneManagementGame::SceneManagement()->IsTurnOf = IsTurnOf;
+    PassToNextColour();
     setText(TurnOffText, "Turn for:" + IsTurnOf);
     SetDicePos(IsTurnOf);
     DestValue = 0;
     RearmReplica();
   }
-  if (MachineInvolved() && contains(MachineAI::UnderMachine(), IsTurnOf)) MachineAI::MachineTurn() = true;
-  SetActiveAllSafe();
-  allowDice = true;
-  FlushAlertAndCount();
-}
-
-void DiceAndTurn::SetTurnValue() {
-  int n = static_cast<int>(colors().size());
-  // Every colour but one is finished long before all are, so one full cycle always finds a colour;
-  // the bound only keeps a board whose colours are all blocked from searching forever.
-  for (int tries = 0; tries < n; ++tries) {
-    val = val + 1 >= n ? 0 : val + 1;
-    if (!contains(blockedColors(), colors()[val])) return;
-  }
+  AfterTurnCheck();
 }
 
 void DiceAndTurn::GhutiSelected(eng::Object& obj) {
@@ -319,6 +241,18 @@ void DiceAndTurn::GhutiSelected(eng::Object& obj) {
   AllowedSelection = false;
   _GlobalSelected = obj;
   if (MultiPlayer::IsMultiplayer()) WriteChoiceRecord(obj);
+  CoroutineHasStarted = false;
+  AllowMove = true;
+}
+
+void DiceAndTurn::PlayChoice(eng::Object& ghuti, int val) {
+  HoldingDatas* h = ghuti.getComponent<HoldingDatas>();
+  if (!h) return;
+  DestValue = val;
+  AllowMove = false;
+  AllowedSelection = false;
+  _GlobalSelected = ghuti;
+  if (h->AboutToRipe && h->max - CellLookup::NumberOf(h->CurrentCell.get()) == val) bonusRoll = true;
   CoroutineHasStarted = false;
   AllowMove = true;
 }
@@ -419,19 +353,6 @@ eng::Routine DiceAndTurn::CheckIt() {
   if (CutOff::cut()) CutOff::cut()->CutItOff(*g);
   RearmReplica();
   if (end && end->name() == std::to_string(h->max)) cutted() = true;
-}
-
-void DiceAndTurn::SetActiveAllSafe() {
-  cells_.ForEachHolding(world(), 1, kLastCell, [](CellHoldingInfo& cell) {
-    for (const eng::ObjRef& g : cell.Ghutis)
-      if (eng::Object* o = g.get()) o->setActive(true);
-  });
-}
-
-void DiceAndTurn::FlushAlertAndCount() {
-  eng::World& w = world();
-  for (eng::Object* o : w.findAllWithTag("Alert")) w.destroy(o);
-  for (eng::Object* o : w.findAllWithTag("Count")) w.destroy(o);
 }
 
 void DiceAndTurn::SafeHighlighter(const std::string& color) {

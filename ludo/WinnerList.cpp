@@ -11,6 +11,7 @@
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
+#include "match/TurnCore.h"
 #include "online/MultiPlayer.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
@@ -238,9 +239,5 @@ void WinnerList::FlushAlertAndCount() {
 }
 
 void WinnerList::ChangeTurnNow() {
-  if (onLudoBoard()) {
-    if (DiceAndTurn::turn()) DiceAndTurn::turn()->ChangeTurn(true, false, true);
-  } else if (DiceAndTurnSnake::turn()) {
-    DiceAndTurnSnake::turn()->ChangeTurn(true, false, true);
-  }
+  if (TurnCore* turn = TurnCore::OnBoard()) turn->ChangeTurn(true, false, true);
 }

@@ -23,6 +23,7 @@ class AllAudioSourceAndplay;
 class Replica;
 class ReplicaSnake;
 class MenuScreenHandle;
+class TurnCore;
 
 // Every match-wide value of one world, under the names the game gives them: the players' colours,
 // names and pictures, the turn order and the blocked colours of each board, the computer's seats,
@@ -63,6 +64,7 @@ class MatchContext {
     bool IsMultiplayer = false;
     std::string MineIs;
     std::string GhutiValueSent;
+    std::map<int, std::string> coloursAtStart;  // each room player's colour as the match started, by actor
   };
   // What the sound component keeps.
   struct AudioValues {
@@ -74,6 +76,7 @@ class MatchContext {
   TurnValues<DiceAndTurn> ludo;
   bool cutted = false;  // the Ludo board's: the last move captured
   TurnValues<DiceAndTurnSnake> snake;
+  eng::CompRef<TurnCore> board;  // the turn controller of the board loaded, whichever it is
   MachineValues machine;
   MultiPlayerValues multiPlayer;
   AudioValues audio;

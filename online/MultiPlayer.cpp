@@ -7,6 +7,7 @@
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
+#include "match/TurnCore.h"
 #include "menu/MenuScreenHandle.h"
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
@@ -583,12 +584,8 @@ void MultiPlayer::HandleDepartures(const std::string& type) {
       if (eng::Object* avatar = panel->child(0); avatar && avatar->image) avatar->image->sprite = UIMusk;
       if (eng::Object* name = panel->child(1); name && name->text) name->text->text.clear();
     }
-    if (IsLudo()) {
-      if (DiceAndTurn* turn = DiceAndTurn::turn().get(); turn && turn->IsTurnOf == col)
-        turn->ChangeTurn(true, false, true);
-    } else if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get(); turn && turn->IsTurnOf == col) {
+    if (TurnCore* turn = TurnCore::OnBoard(); turn && turn->IsTurnOf == col)
       turn->ChangeTurn(true, false, true);
-    }
     WinnerList* winner = WinnerList::GetWinner().get();
     eng::Object* result = winner ? winner->WinnerPanel.get() : nullptr;
     if (winner && CurrentColors().size() <= 1 && !(result && result->activeSelf()))
@@ -653,6 +650,9 @@ void MultiPlayer::StartMatch() {
   MatchHasStarted = true;
   AutoSearch = false;
   MineIs() = eng::PropertyText(rooms->localProperties(), "col");
+  std::map<int, std::string>& colours = MatchContext::Current().multiPlayer.coloursAtStart;
+  colours.clear();
+  for (const eng::RoomPlayer& p : AllPlayers) colours[p.actor] = eng::PropertyText(p.properties, "col");
   rooms->setRoomOpen(false);
   // The board takes its turn order from the colours checked just now, not from the last lobby pass.
   BuildTurnOrder(AllPlayers);
@@ -686,10 +686,30 @@ void MultiPlayer::OnStreamRead(const std::vector<eng::StreamValue>& in) {
   ReadTurnRecord(std::get<std::string>(in[0]));
 }
 
+std::string MultiPlayer::ColourAtStart(int actor) {
+  const std::map<int, std::string>& colours = MatchContext::Current().multiPlayer.coloursAtStart;
+  auto it = colours.find(actor);
+  return it == colours.end() ? std::string() : it->second;
+}
+
+bool MultiPlayer::RecordFromPlayerOnTurn() {
+  eng::RoomService* rooms = Rooms();
+  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  const TurnCore* turn = TurnCore::OnBoard();
+  if (!room || !turn) return false;
+  const std::string colour = ColourAtStart(room->masterActor);
+  if (!colour.empty() && colour == turn->IsTurnOf) return true;
+  world().log().write("Turn record dropped: it comes from player " + std::to_string(room->masterActor) +
+                      " (" + (colour.empty() ? std::string("no colour") : colour) + "), and " +
+                      turn->IsTurnOf + " is on turn");
+  return false;
+}
+
 void MultiPlayer::ReadTurnRecord(const std::string& record) {
   eng::World& w = world();
   bool ludo = w.activeScene() == MatchColors::LudoScene;
   TurnRecord::Reading reading = TurnRecord::Read(record, ludo);
+  if ((!reading.roll && !reading.ghuti) || !RecordFromPlayerOnTurn()) return;
   if (!ludo) {
     if (ReplicaSnake* replica = ReplicaSnake::replica().get(); replica && reading.roll)
       replica->DiceCheck(*reading.roll);

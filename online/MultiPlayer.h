@@ -94,7 +94,11 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void OnStreamWrite(std::vector<eng::StreamValue>& out) override;
   void OnStreamRead(const std::vector<eng::StreamValue>& in) override;
 
-  // The turn record (roll and choice forms).
+  // Takes the turn record a local roll or choice has just made; it goes out with the next network
+  // tick while this device is the master client.
+  void TurnRecordMade(const std::string& record) { DataToBeSent = record; }
+
+  // The turn record (roll and choice forms) last made here.
   std::string DataToBeSent = "f,n,f,n";
 
   // Connection and rooms.
@@ -144,6 +148,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   static bool& IsMultiplayer();
   static std::string& MineIs();
   static std::string& GhutiValueSent();
+  // The colour the room's player actor held when the match started, or empty.
+  static std::string ColourAtStart(int actor);
 
  private:
   // The room service, or null when the game runs offline.
@@ -179,6 +185,9 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void HandleDepartures(const std::string& type);
   // Passes a text the master client sent during a match to the board's replica.
   void ReadTurnRecord(const std::string& record);
+  // True when the room's master client, who alone streams turn records, is the player whose colour
+  // (as the match started) is on turn on this board; otherwise the record is dropped with a log line.
+  bool RecordFromPlayerOnTurn();
 
   bool connectRequested_ = false;  // ConnectMultiplayer has been asked for in this controller's life
   eng::TimerHandle reconnect_;     // the 1 s repetition of ConnectAgain

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/ObjRef.h"
@@ -103,16 +104,22 @@ class Component {
   const Class* class_ = nullptr;  // the class that made the component through ComponentOf
 };
 
-// Gives a component class its clone by copy construction.
-template <class T>
-class ComponentOf : public Component {
+// Gives a component class its clone by copy construction. Base is Component, or a class of
+// components that several component classes share (it passes its constructor's two arguments on
+// to Component's).
+template <class T, class Base = Component>
+class ComponentOf : public Base {
  public:
-  ComponentOf() : Component(&ComponentKey<T>::key, &kClass) {}
+  // The class that was made through ComponentOf (T itself, not a subclass of it).
+  using MadeAs = T;
+
+  ComponentOf() : Base(&ComponentKey<T>::key, &kClass) {}
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<T>(static_cast<const T&>(*this));
   }
 
  private:
+  using Class = Component::Class;
   // Updates a run of components whose class is exactly T, calling T's Update directly.
   static size_t UpdateRun(Component* const* run, size_t count, const uint64_t& changes, uint64_t expected) {
     for (size_t i = 0; i < count; ++i) {
@@ -125,6 +132,12 @@ class ComponentOf : public Component {
 
   static inline const Class kClass{&UpdateRun, typeid(T)};
 };
+
+// True when T is a component class made through ComponentOf, so that its components carry its key.
+template <class T, class = void>
+struct MadeThroughComponentOf : std::false_type {};
+template <class T>
+struct MadeThroughComponentOf<T, std::void_t<typename T::MadeAs>> : std::is_same<typename T::MadeAs, T> {};
 
 template <class T>
 CompRef<T>::CompRef(T* c) : object_(c ? &c->object() : nullptr), component_(c) {}

@@ -113,7 +113,7 @@ class Object {
   T* getComponent() const {
     for (const auto& c : components_) {
       if (c->typeKey() == &ComponentKey<T>::key) return static_cast<T*>(c.get());
-      if (c->typeKey() == nullptr || !std::is_base_of_v<ComponentOf<T>, T>)
+      if (c->typeKey() == nullptr || !MadeThroughComponentOf<T>::value)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }
     return nullptr;

@@ -11,6 +11,7 @@
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
+#include "match/TurnCore.h"
 #include "online/MultiPlayer.h"
 #include "platform/Object.h"
 #include "platform/OnlineServices.h"
@@ -72,9 +73,9 @@ bool matchOver() {
   return WinnerList::GetWinner() && WinnerList::GetWinner()->GameOver;
 }
 
-bool allowDice(bool ludo) {
-  if (ludo) return DiceAndTurn::turn() && DiceAndTurn::turn()->allowDice;
-  return DiceAndTurnSnake::turn() && DiceAndTurnSnake::turn()->allowDice;
+bool allowDice() {
+  const TurnCore* turn = TurnCore::OnBoard();
+  return turn && turn->allowDice;
 }
 
 // The colours in finishing order, then those of the turn order that did not finish.
@@ -328,7 +329,7 @@ void OnlineDevice::enterBoard() {
                                    MatchRunner::MatchSeed(seed_, 2 * device_ + 2));
   board_->start = w.time();
   board_->startFrame = w.frameCount();
-  board_->couldRoll = allowDice(ludo);
+  board_->couldRoll = allowDice();
   board_->colours = ludo ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
   if (options_.server.empty()) ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
   phase_ = Phase::Board;
@@ -358,7 +359,7 @@ void OnlineDevice::boardFrame() {
   b.observer.Frame();
   if (options_.checkRules && out_.broken.empty())
     out_.broken = ludo ? b.ludoRules->Inspect(w) : b.snakeRules->Inspect(w);
-  bool canRoll = allowDice(ludo);
+  bool canRoll = allowDice();
   // Through the in-process server both boards run in step and are compared at every wait for a roll.
   // Over a real network they are not in step (the second board may come up after the opening roll,
   // and a replayed move ends a few frames after the original), so there each board's rules are

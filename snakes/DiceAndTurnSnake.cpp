@@ -7,9 +7,7 @@
 #include "audio/AllAudioSourceAndplay.h"
 #include "ludo/CellHoldingInfo.h"
 #include "ludo/CutOff.h"
-#include "ludo/DiceFace.h"
 #include "ludo/HoldingDatas.h"
-#include "ludo/RollGate.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
@@ -17,7 +15,6 @@
 #include "online/MultiPlayer.h"
 #include "online/ReplicaSnake.h"
 #include "online/TurnRecord.h"
-#include "platform/OnlineServices.h"
 #include "platform/World.h"
 
 eng::CompRef<DiceAndTurnSnake>& DiceAndTurnSnake::turn() {
@@ -34,8 +31,7 @@ bool& DiceAndTurnSnake::MachineInvolved() {
 }
 
 namespace {
-constexpr double kShakeSeconds = 0.5;
-constexpr double kPassSeconds = 0.5;
+constexpr int kLastCell = 100;
 constexpr float kStepSeconds = 0.2f;
 constexpr float kWalkSpeed = 20;
 // Frame times add up in single precision; this keeps twelve 1/60 s frames a full 0.2 s step.
@@ -68,6 +64,7 @@ void DiceAndTurnSnake::Awake() {
              {"Yellow", {63.9f, 307.9f, 0}},
              {"Green", {-78.6f, 307.9f, 0}}};
   turn() = this;
+  RegisterOnBoard();
   const auto& all = MatchColors::All();
   for (size_t i = 0; i < all.size(); ++i) GhutiHolders[all[i]] = ghutisInstances[i];
   blockedColors().clear();
@@ -101,49 +98,18 @@ void DiceAndTurnSnake::Start() {
 }
 
 void DiceAndTurnSnake::Update() {
-  if (MultiPlayer::IsMultiplayer()) TakeMasterClient();
-  UpdatePrompt();
+  TurnFrame();
 }
 
-void DiceAndTurnSnake::TakeMasterClient() {
-  if (MultiPlayer::MineIs() != IsTurnOf) return;
-  eng::OnlineServices* services = world().services();
-  if (!services) return;
-  eng::RoomService& rooms = services->rooms();
-  if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
-}
-
-void DiceAndTurnSnake::RearmReplica() {
-  if (ReplicaSnake* replica = ReplicaSnake::replica().get()) replica->DiceDone = true;
-}
-
-void DiceAndTurnSnake::UpdatePrompt() {
-  eng::Object* prompt = cahcha.get();
-  if (!prompt) return;
-  if (MultiPlayer::IsMultiplayer())
-    prompt->setActive(allowDice && MultiPlayer::MineIs() == IsTurnOf && RollGate::HoldsTheStream(world()));
-  else
-    prompt->setActive(allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
-}
-
-void DiceAndTurnSnake::DiceCheck(int) {
-  if (RollGate::Refuses(world(), IsTurnOf, allowDice)) return;
-  playSfx("Dice");
-  allowDice = false;
-  AllowedSelection = false;
-  DestValue = world().random().range(1, 7);
-  WriteRollRecord();
-  bool changeTurnNow = NoneOnBoard();
-  stopRoutine(crt);
-  crt = startRoutine(DiceShake(changeTurnNow));
+int DiceAndTurnSnake::DrawRoll() {
+  return world().random().range(1, 7);
 }
 
 void DiceAndTurnSnake::WriteRollRecord() {
   sendAbleDest = DestValue;
   int number = TurnRecord::DrawNumber(world().random());
   std::string letter = TurnRecord::NextLetter(AvoidCongesstion);
-  if (MultiPlayer::multiPlayer())
-    MultiPlayer::multiPlayer()->DataToBeSent = TurnRecord::SnakesRoll(sendAbleDest, letter, number);
+  if (RecordsWanted()) SendRecord(TurnRecord::SnakesRoll(sendAbleDest, letter, number));
 }
 
 bool DiceAndTurnSnake::NoneOnBoard() const {
@@ -152,24 +118,6 @@ bool DiceAndTurnSnake::NoneOnBoard() const {
     if (data && data->InBoard) return false;
   }
   return true;
-}
-
-eng::Routine DiceAndTurnSnake::DiceShake(bool ChangeTurnnow) {
-  DiceFace::Shake(Dice.get());
-  co_await eng::WaitSeconds{kShakeSeconds};
-  DiceFace::Settle(Dice.get(), DiceFaces[static_cast<size_t>(DestValue - 1)]);
-  if (ChangeTurnnow && DestValue != 1) {
-    co_await eng::WaitSeconds{kPassSeconds};
-    ChangeTurn(false, false, false);
-    co_return;
-  }
-  AllowedSelection = RollUsable();
-  if (AllowedSelection) {
-    DefaultMove();
-    co_return;
-  }
-  co_await eng::WaitSeconds{kPassSeconds};
-  ChangeTurn(false, false, false);
 }
 
 bool DiceAndTurnSnake::RollUsable() const {
@@ -181,6 +129,18 @@ bool DiceAndTurnSnake::RollUsable() const {
     if (!data->InBoard && DestValue == 1) usable = true;
   }
   return usable;
+}
+
+void DiceAndTurnSnake::UseRoll(bool) {
+  DefaultMove();
+}
+
+TurnReplay* DiceAndTurnSnake::Replay() const {
+  return ReplicaSnake::replica().get();
+}
+
+int DiceAndTurnSnake::LastCell() const {
+  return kLastCell;
 }
 
 void DiceAndTurnSnake::DefaultMove() {
@@ -224,78 +184,15 @@ eng::Routine DiceAndTurnSnake::CheckIt() {
 }
 
 void DiceAndTurnSnake::ChangeTurn(bool, bool, bool) {
-  SetTurnValue();
-  IsTurnOf = colors().empty() ? std::string() : colors()[static_cast<size_t>(val)];
-  if (SceneManagementGame::SceneManagement()) SceneManagementGame::SceneManagement()->IsTurnOf = IsTurnOf;
+  PassToNextColour();
   SetDicePos(IsTurnOf);
   DestValue = 0;
   RearmReplica();
-  if (MachineInvolved() && contains(MachineAI::UnderMachine(), IsTurnOf)) {
-    MachineAI::MachineTurn() = true;
-    world().log().write("Now it is machine turn");
-  }
-  SetActiveAllSafe();
-  allowDice = true;
-  FlushAlertAndCount();
+  if (AfterTurnCheck()) world().log().write("Now it is machine turn");
   playSfx("Btn");
 }
-
-void DiceAndTurnSnake::SetTurnValue() {
-  int n = static_cast<int>(colors().size());
-  if (n == 0) return;
-  // One full cycle at most: the result list ends the match before every colour is blocked.
-  for (int tries = 0; tries < n; ++tries) {
-    val = val >= n - 1 ? 0 : val + 1;
-    if (!contains(blockedColors(), colors()[static_cast<size_t>(val)])) return;
-  }
-}
-
-void DiceAndTurnSnake::SetDicePos(const std::string& color) {
-  auto it = DicePos.find(color);
-  if (Dice && it != DicePos.end()) Dice->transform.position = it->second;
-}
-
-void DiceAndTurnSnake::SetActiveAllSafe() {
-  for (int n = 1; n <= 100; ++n)
-    if (CellHoldingInfo* info = holding(Cell(n)))
-      for (const eng::ObjRef& ghuti : info->Ghutis)
-        if (ghuti) ghuti->setActive(true);
-}
-
-void DiceAndTurnSnake::FlushAlertAndCount() {
-  eng::World& w = world();
-  for (eng::Object* alert : w.findAllWithTag("Alert")) w.destroy(alert);
-  for (eng::Object* count : w.findAllWithTag("Count")) w.destroy(count);
-}
-
-void DiceAndTurnSnake::SetUpForSinglePlayer() {
-  eng::World& w = world();
-  for (const std::string& color : colors()) {
-    eng::Object* panel = w.find(color + "Panel");
-    if (!panel) continue;
-    if (eng::Object* name = panel->child(1)) {
-      if (!name->text) name->text.emplace();
-      name->text->text = SceneManagementGame::PlayerNames()[color];
-    }
-    auto image = SceneManagementGame::PlayerImage().find(color);
-    eng::Object* avatar = panel->child(0);
-    if (avatar && image != SceneManagementGame::PlayerImage().end() && image->second) {
-      if (!avatar->image) avatar->image.emplace();
-      avatar->image->sprite = *image->second;
-    }
-  }
-}
-
-void DiceAndTurnSnake::SetUpOnComputer() {
-  if (contains(MachineAI::UnderMachine(), IsTurnOf)) MachineAI::MachineTurn() = true;
-}
-
-void DiceAndTurnSnake::turnOffMusic() {
-  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->MusicControl("Music", 1, true);
-}
-
 eng::Object* DiceAndTurnSnake::Cell(int n) const {
-  return world().find(std::to_string(n));
+  return cells_.Find(world(), n);
 }
 
 int DiceAndTurnSnake::CellNumber(const eng::Object& ghuti) {

@@ -214,6 +214,37 @@ TEST_P(OnlineLudo, AWalkUnderWayWhenItsPlayerLeavesKeepsItsOwnRollAndTheOtherPla
   });
 }
 
+// A player not on turn who makes himself the master client and streams a record (here a choice of
+// the ghuti the player on turn is about to choose) changes nothing on the board he seized.
+TEST_P(OnlineLudo, ATurnRecordFromAPlayerWhoseColourIsNotOnTurnIsDropped) {
+  Roll(D::A, 6);
+  devices.seconds(0.6);
+  devices.on(D::A, [](Harness& h) {
+    ASSERT_EQ(DiceAndTurn::turn()->IsTurnOf, "Red");
+    ASSERT_TRUE(DiceAndTurn::turn()->AllowedSelection) << "Red's 6 waits for Red's choice";
+  });
+  // Red's device asks for the master client back at every frame while Red is on turn; here it holds
+  // back for a second (as if its requests always reached the service first), so that Blue's
+  // seizure lasts.
+  devices.on(D::A, [](Harness&) { MultiPlayer::MineIs() = "Yellow"; });
+  devices.on(D::B, [](Harness& h) {
+    eng::RoomService& rooms = h.world().services()->rooms();
+    rooms.setMasterClient(rooms.localActor());
+    MultiPlayer::multiPlayer()->TurnRecordMade("f,6,t,Red1," + h.world().deviceId() + ",123456");
+  });
+  devices.seconds(1);
+  devices.on(D::B, [](Harness& h) { ASSERT_TRUE(h.world().services()->rooms().isMasterClient()); });
+  devices.on(D::A, [](Harness&) { MultiPlayer::MineIs() = "Red"; });
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_EQ(CellOf(h, "Red1"), "-") << "Red1 stays in its base";
+    EXPECT_TRUE(DiceAndTurn::turn()->AllowedSelection) << "the choice is still Red's";
+    EXPECT_TRUE(h.logged("Turn record dropped: it comes from player 2 (Blue), and Red is on turn"));
+  });
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("Red1")); });
+  devices.seconds(2);
+  devices.on(D::A, [](Harness& h) { EXPECT_EQ(CellOf(h, "Red1"), "1") << "Red's own choice plays"; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Board, OnlineLudo, OnlineBoardFixture::Params({MatchColors::LudoScene}),
                          OnlineBoardFixture::Name);
 
