@@ -20,7 +20,6 @@
 namespace net {
 
 class InProcessServices;
-class InProcessTransport;
 
 // ludo-server's room rules inside the process, for tests and the simulator: every device is a world
 // with the game's own network client (InProcessServices), whose connections carry the protocol's
@@ -29,20 +28,22 @@ class InProcessTransport;
 //
 // Delivery, on game time: what a device sends at its clock t reaches the server at t + delay/2 (plus
 // a share of the jitter drawn from the network's seeded source), and what the server sends in answer
-// to it leaves at that arrival and reaches the devices delay/2 (plus jitter) later, on their clocks;
-// a connection never reorders its messages.
-// A device's poll at clock c first lets the server take, in order of arrival (then device, then
-// send order), every message that arrived before c, and then hands the device what has reached it
-// before c. So at delay 0 a message sent in a device's frame k is read by the server, and answered
-// to every device of the match, in their frames k + 1, whichever device steps first; the same seeds
-// and the same taps give the same events in the same order on every run.
+// leaves at that arrival and reaches the devices delay/2 (plus jitter) later, on their clocks; a
+// connection never reorders its messages. A device's poll at clock c first lets the server take, in
+// order of arrival (then device, then send order), every message that arrived before c, and then
+// hands the device what has reached it before c. So at delay 0 a message sent in a device's frame k
+// is read by the server, and answered to every device of the match, in their frames k + 1,
+// whichever device steps first; the same seeds and the same taps give the same events in the same
+// order on every run.
 //
 // The server's clock (for its own timers: the resume grace, the message rates) is the latest device
 // clock it has seen; a device connected later starts its clock there. A device that steps behind
-// the others still hears the answers to its messages on its own timeline. The knobs: the delay and its jitter, cutting a device's connection (its client
-// resumes within the grace, as over a network), refusing new connections, the server's limits and
-// the network tick rate. As ludo-server does, the server cuts a connection (without a close frame,
-// so that its client may resume) once more messages wait for its device than the limits allow.
+// the others still hears the answers to its messages on its own timeline.
+//
+// The knobs: the delay and its jitter, cutting a device's connection (its client resumes within the
+// grace, as over a network), refusing new connections, the server's limits and the network tick
+// rate. As ludo-server does, the server cuts a connection (without a close frame, so that its client
+// may resume) once more messages wait for its device than the limits allow.
 class InProcessServer {
  public:
   // What the server starts with; delay, jitter and refusals can be changed later.
