@@ -706,12 +706,15 @@ void InProcessHub::chatPublish(Device& d, const Operation& op) {
     return;
   }
   for (const Subscriber& s : subs->second) {
+    // Within a room, chat reaches the players of that room only, as on a server.
+    if (d.room && devices_[static_cast<size_t>(s.device)]->room != d.room) continue;
     const ChatConnection& to = devices_[static_cast<size_t>(s.device)]->chats.at(s.chat);
     Event ev = event(EventKind::ChatMessage);
     ev.chat = s.chat;
     ev.session = to.session;
     ev.text = op.name;
-    ev.sender = from.userId;
+    // The sender's player number in his room, as a server stamps it (his user id outside rooms).
+    ev.sender = d.room ? std::to_string(d.actor) : from.userId;
     ev.message = op.text;
     emit(s.device, std::move(ev));
     ++counters_.chatMessages;

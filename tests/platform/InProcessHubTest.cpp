@@ -767,7 +767,7 @@ TEST(Determinism, TwoDevicesOnTwoThreadsGiveTheSameEventsEveryRun) {
     };
     EXPECT_TRUE(contains("read Red,"));
     EXPECT_TRUE(contains("read Blue,"));
-    EXPECT_TRUE(contains("message Quorvane bob: f"));
+    EXPECT_TRUE(contains("message Quorvane 2: f"));
     EXPECT_TRUE(contains("master 2"));
     for (int run = 1; run <= 2; ++run) EXPECT_EQ(scriptedExchange(c.delay, c.dts, run), first) << c.delay;
   }
