@@ -24,6 +24,7 @@ void MatchDefaults::Restore() {
   DiceAndTurnSnake::MachineInvolved = false;
   DiceAndTurnSnake::turn = {};
   MachineAI::UnderMachine.clear();
+  MachineAI::HardMachine.clear();
   MachineAI::MachineTurn = false;
   MachineAI::machineIsGiving = false;
   MultiPlayer::IsMultiplayer = false;

@@ -32,6 +32,7 @@ void MatchStateStash::Swap() {
   swap(snakeBlocked_, DiceAndTurnSnake::blockedColors);
   swap(snakeMachineInvolved_, DiceAndTurnSnake::MachineInvolved);
   swap(underMachine_, MachineAI::UnderMachine);
+  swap(hardMachine_, MachineAI::HardMachine);
   swap(machineTurn_, MachineAI::MachineTurn);
   swap(machineIsGiving_, MachineAI::machineIsGiving);
   swap(multiPlayer_, MultiPlayer::multiPlayer);

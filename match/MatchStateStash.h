@@ -42,7 +42,7 @@ class MatchStateStash {
   eng::CompRef<DiceAndTurnSnake> snakeTurn_;
   std::vector<std::string> snakeColors_, snakeBlocked_;
   bool snakeMachineInvolved_ = false;
-  std::vector<std::string> underMachine_;
+  std::vector<std::string> underMachine_, hardMachine_;
   bool machineTurn_ = false, machineIsGiving_ = false;
   eng::CompRef<MultiPlayer> multiPlayer_;
   bool isMultiplayer_ = false;
