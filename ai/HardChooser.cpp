@@ -1,6 +1,7 @@
 #include "ai/HardChooser.h"
 
 #include <array>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -15,10 +16,17 @@ int firstAlike(const LudoPosition& pos, int color, int k) {
 }
 }  // namespace
 
+HardChooser::HardChooser(uint64_t seed, const PositionJudge& judge) : judge_(judge), random_(seed) {
+  PositionJudge::Weights turned = judge.weights();
+  std::swap(turned.ownRisk, turned.rivalRisk);
+  afterReply_ = PositionJudge(turned);
+}
+
 double HardChooser::MoveWorth(const LudoPosition& pos, int color, int k, int roll, int depth) const {
   LudoPosition next = pos;
   LudoPosition::Outcome outcome = next.Play(color, k, roll);
-  if (depth <= 0 || !outcome.RollsAgain(roll)) return judge_.Score(next, color);
+  if (!outcome.RollsAgain(roll)) return ReplyWorth(next, color);
+  if (depth <= 0) return judge_.Score(next, color);
   // The next roll: after a second 6 in a row a third cannot come (it is rolled again as 1 to 5).
   int sixes = roll == 6 ? pos.SixesInRow() : 0;
   int faces = sixes >= 2 ? 5 : 6;
@@ -28,6 +36,33 @@ double HardChooser::MoveWorth(const LudoPosition& pos, int color, int k, int rol
     sum += BestWorth(next, color, r, depth - 1);
   }
   return sum / faces;
+}
+
+double HardChooser::ReplyWorth(const LudoPosition& pos, int color) const {
+  int rival = -1, playing = 0;
+  for (int c = 0; c < LudoPosition::kColors; ++c) {
+    if (!pos.Playing(c)) continue;
+    ++playing;
+    if (c != color) rival = c;
+  }
+  if (playing != 2 || rival < 0) return judge_.Score(pos, color);
+  double sum = 0;
+  for (int r = 1; r <= 6; ++r) {
+    double best = -std::numeric_limits<double>::infinity();
+    double mine = afterReply_.Score(pos, color);  // when he cannot move
+    for (int k = 0; k < LudoPosition::kGhutis; ++k) {
+      if (!pos.CanMove(rival, k, r) || firstAlike(pos, rival, k) != k) continue;
+      LudoPosition next = pos;
+      next.Play(rival, k, r);
+      double theirs = judge_.Score(next, rival);
+      if (theirs > best) {
+        best = theirs;
+        mine = afterReply_.Score(next, color);
+      }
+    }
+    sum += mine;
+  }
+  return sum / 6;
 }
 
 double HardChooser::BestWorth(const LudoPosition& pos, int color, int roll, int depth) const {

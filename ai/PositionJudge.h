@@ -25,6 +25,8 @@ class PositionJudge {
   // A judge with its own weights.
   explicit PositionJudge(const Weights& weights) : w_(weights) {}
 
+  // The judge's weights.
+  const Weights& weights() const { return w_; }
   // The position's worth for color.
   double Score(const LudoPosition& pos, int color) const;
   // The chance that a lone ghuti of color on ring cell n is captured before color moves again.

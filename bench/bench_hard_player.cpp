@@ -19,15 +19,16 @@ struct Decision {
   int roll;
 };
 
-// Decisions with at least two different moves, met in four-colour matches of Hard players played
-// on positions alone (no scene), with the board's turn rules for sixes, captures and arrivals.
-std::vector<Decision> MidMatchDecisions(size_t wanted) {
+// Decisions with at least two different moves, met in matches of Hard players of the first colors
+// colours played on positions alone (no scene), with the board's turn rules for sixes, captures and
+// arrivals.
+std::vector<Decision> MidMatchDecisions(size_t wanted, int colors) {
   std::vector<Decision> out;
   eng::SeededRandom dice(5);
   HardChooser hard(5);
   while (out.size() < wanted) {
     LudoPosition pos;
-    for (int c = 0; c < LudoPosition::kColors; ++c) pos.SetPlaying(c, true);
+    for (int c = 0; c < colors; ++c) pos.SetPlaying(c, true);
     int color = 0, sixes = 0;
     for (int roll = 0; roll < 2000 && out.size() < wanted; ++roll) {
       int face = dice.range(1, 7);
@@ -55,9 +56,10 @@ std::vector<Decision> MidMatchDecisions(size_t wanted) {
   return out;
 }
 
-// One Hard decision, in turn on each of the positions met in play.
+// One Hard decision, in turn on each of the positions met in play; the argument is the number of
+// colours (against one rival the chooser also looks at his reply).
 void BM_HardDecision(benchmark::State& state) {
-  const std::vector<Decision> decisions = MidMatchDecisions(2000);
+  const std::vector<Decision> decisions = MidMatchDecisions(2000, static_cast<int>(state.range(0)));
   HardChooser hard(1);
   size_t i = 0;
   for (auto _ : state) {
@@ -65,23 +67,26 @@ void BM_HardDecision(benchmark::State& state) {
     benchmark::DoNotOptimize(hard.Choose(d.pos, d.color, d.roll));
   }
 }
-BENCHMARK(BM_HardDecision)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HardDecision)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-// The dearest decision: a second 6 in a row with four ghutis spread on the ring, so every move
-// earns another roll and each of the five next rolls is looked at with four moves again.
+// The dearest decision: a first 6 with four ghutis spread on the ring, so every move earns another
+// roll and each of the six next rolls is looked at with four moves again; against one rival (the
+// argument is the number of colours) each of those moves is looked at with his six rolls and four
+// replies.
 void BM_HardDecisionWorst(benchmark::State& state) {
   LudoPosition pos;
-  for (int c = 0; c < LudoPosition::kColors; ++c) pos.SetPlaying(c, true);
+  const int colors = static_cast<int>(state.range(0));
+  for (int c = 0; c < colors; ++c) pos.SetPlaying(c, true);
   const int red[] = {3, 12, 20, 33}, rivals[] = {8, 17, 25, 41};
   for (int k = 0; k < LudoPosition::kGhutis; ++k) {
     pos.Set(0, k, red[k]);
-    for (int c = 1; c < LudoPosition::kColors; ++c) pos.Set(c, k, (rivals[k] + 5 * c) % 50);
+    for (int c = 1; c < colors; ++c) pos.Set(c, k, (rivals[k] + 5 * c) % 50);
   }
   pos.SetSixesInRow(1);
   HardChooser hard(1);
   for (auto _ : state) benchmark::DoNotOptimize(hard.Choose(pos, 0, 6));
 }
-BENCHMARK(BM_HardDecisionWorst)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HardDecisionWorst)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // Whole four-colour Ludo matches of four Hard computers through the real board scene, rules checked
 // after every frame, as ludo-sim plays them with one job at --dt 0.1 (and at the game's 1/60 s).
