@@ -1,8 +1,8 @@
 #include "ai/HardChooser.h"
 
 #include <array>
-#include <utility>
 #include <limits>
+#include <utility>
 
 namespace {
 // Worths closer than this are a tie.
@@ -91,13 +91,16 @@ int HardChooser::Choose(const LudoPosition& pos, int color, int roll) {
   for (int k = 0; k < LudoPosition::kGhutis; ++k) {
     if (!movable[static_cast<size_t>(k)]) continue;
     int alike = firstAlike(pos, color, k);
-    double w = alike != k ? worth[static_cast<size_t>(alike)] : distinct == 1 ? 0 : MoveWorth(pos, color, k, roll);
+    double w = alike != k      ? worth[static_cast<size_t>(alike)]
+               : distinct == 1 ? 0
+                               : MoveWorth(pos, color, k, roll);
     worth[static_cast<size_t>(k)] = w;
     if (w > best) best = w;
   }
   std::array<int, LudoPosition::kGhutis> tied{};
   int ties = 0;
   for (int k = 0; k < LudoPosition::kGhutis; ++k)
-    if (movable[static_cast<size_t>(k)] && worth[static_cast<size_t>(k)] >= best - kTie) tied[static_cast<size_t>(ties++)] = k;
+    if (movable[static_cast<size_t>(k)] && worth[static_cast<size_t>(k)] >= best - kTie)
+      tied[static_cast<size_t>(ties++)] = k;
   return tied[static_cast<size_t>(ties == 1 ? 0 : random_.range(0, ties))];
 }

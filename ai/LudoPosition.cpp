@@ -9,7 +9,8 @@ constexpr std::array<int, 8> kSafe{1, 9, 14, 22, 27, 35, 40, 48};
 
 LudoPosition::LudoPosition() {
   for (auto& colour : progress_) colour.fill(kBase);
-  for (int c = 0; c < kColors; ++c) SetPath(c, kStart[static_cast<size_t>(c)], kTurnIn[static_cast<size_t>(c)]);
+  for (int c = 0; c < kColors; ++c)
+    SetPath(c, kStart[static_cast<size_t>(c)], kTurnIn[static_cast<size_t>(c)]);
   for (int n : kSafe) SetSafe(n, true);
 }
 

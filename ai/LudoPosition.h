@@ -44,7 +44,9 @@ class LudoPosition {
   // Puts ghuti k of colour at progress (kBase for its base).
   void Set(int color, int k, int progress) { at(color, k) = static_cast<int8_t>(progress); }
   // Ghuti k of colour's progress.
-  int Progress(int color, int k) const { return progress_[static_cast<size_t>(color)][static_cast<size_t>(k)]; }
+  int Progress(int color, int k) const {
+    return progress_[static_cast<size_t>(color)][static_cast<size_t>(k)];
+  }
   // Sets the sixes rolled in a row so far on this board, the current roll included.
   void SetSixesInRow(int sixes) { sixesInRow_ = sixes; }
   // The sixes rolled in a row so far.

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <optional>
 
 #include "ai/HardChooser.h"
 #include "ai/PositionReader.h"

@@ -47,7 +47,8 @@ double PositionJudge::Score(const LudoPosition& pos, int color) const {
   // Ghutis on each ring cell: a lone one off a safe cell can be captured, two or more cannot.
   std::array<uint8_t, LudoPosition::kRingCells + 1> count{};
   for (int c = 0; c < LudoPosition::kColors; ++c)
-    for (int g = 0; g < LudoPosition::kGhutis; ++g) ++count[static_cast<size_t>(pos.RingCell(c, pos.Progress(c, g)))];
+    for (int g = 0; g < LudoPosition::kGhutis; ++g)
+      ++count[static_cast<size_t>(pos.RingCell(c, pos.Progress(c, g)))];
   double mine = 0, theirs = 0;
   int rivals = 0;
   for (int c = 0; c < LudoPosition::kColors; ++c) {
@@ -58,7 +59,8 @@ double PositionJudge::Score(const LudoPosition& pos, int color) const {
       int p = pos.Progress(c, g);
       double v = Worth(pos, c, p);
       int n = pos.RingCell(c, p);
-      if (n != 0 && count[static_cast<size_t>(n)] == 1 && !pos.Safe(n)) v -= risk * v * CaptureChance(pos, c, n);
+      if (n != 0 && count[static_cast<size_t>(n)] == 1 && !pos.Safe(n))
+        v -= risk * v * CaptureChance(pos, c, n);
       worth += v;
     }
     if (c == color) {

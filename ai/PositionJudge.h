@@ -13,12 +13,12 @@ class PositionJudge {
  public:
   // The judge's weights, in steps of progress.
   struct Weights {
-    double out = 12;        // a ghuti out of its base, on top of its progress
-    double home = 8;        // a ghuti in its home column, where nobody can capture it
-    double finished = 6;    // a ghuti on its final cell, on top of the home column
-    double ownRisk = 1.0;   // share of a lone ghuti's worth lost, times its chance of being captured
+    double out = 12;          // a ghuti out of its base, on top of its progress
+    double home = 8;          // a ghuti in its home column, where nobody can capture it
+    double finished = 6;      // a ghuti on its final cell, on top of the home column
+    double ownRisk = 1.0;     // share of a lone ghuti's worth lost, times its chance of being captured
     double rivalRisk = 0.35;  // the same for a rival's lone ghuti (he moves before it can be taken)
-    double rivals = 1.0;    // weight of the rivals' worth, shared out over the rivals in play
+    double rivals = 1.0;      // weight of the rivals' worth, shared out over the rivals in play
   };
 
   PositionJudge() = default;

@@ -28,7 +28,8 @@ LudoPosition twoColours(const std::vector<Spot>& spots) {
 }
 
 TEST(LudoPosition, MovesFollowTheBoardsRules) {
-  LudoPosition pos = twoColours({{kRed, 0, 49}, {kRed, 1, 20}, {kBlue, 0, 24}, {kBlue, 1, 30}, {kBlue, 2, 30}});
+  LudoPosition pos =
+      twoColours({{kRed, 0, 49}, {kRed, 1, 20}, {kBlue, 0, 24}, {kBlue, 1, 30}, {kBlue, 2, 30}});
   EXPECT_EQ(pos.LastRing(kRed), 50);
   EXPECT_EQ(pos.RingCell(kBlue, pos.Progress(kBlue, 0)), 24);
   EXPECT_FALSE(pos.CanMove(kRed, 2, 5)) << "out of the base only on a 6";
@@ -67,13 +68,19 @@ TEST(HardChooser, PicksTheObviouslyBestMove) {
   const Case cases[] = {
       // Red0 takes the Blue ghuti on 20 and stays behind every Blue ghuti; Red1 would take the one on
       // 24, a little further on, but land 3 and 4 cells in front of two Blue ghutis.
-      {"the capture that is safe", {{kRed, 0, 15}, {kRed, 1, 19}, {kBlue, 0, 20}, {kBlue, 1, 24}, {kBlue, 2, 21}}, 5, 0},
+      {"the capture that is safe",
+       {{kRed, 0, 15}, {kRed, 1, 19}, {kBlue, 0, 20}, {kBlue, 1, 24}, {kBlue, 2, 21}},
+       5,
+       0},
       // A Blue ghuti 3 cells behind Red0; a 5 takes it onto the star on 35. Red1 is in no danger.
       {"escaping a ghuti under threat", {{kRed, 0, 30}, {kRed, 1, 10}, {kBlue, 0, 27}}, 5, 0},
       // Red0 can go into its home column; Red1 would only step off its star.
       {"entering the home column rather than idling", {{kRed, 0, 49}, {kRed, 1, 9}, {kBlue, 0, 2}}, 4, 0},
       // Red0 and Red1 stand together 4 cells in front of a Blue ghuti; Red2 has nobody behind it.
-      {"not breaking a safe pair for nothing", {{kRed, 0, 30}, {kRed, 1, 30}, {kRed, 2, 5}, {kBlue, 0, 26}}, 2, 2},
+      {"not breaking a safe pair for nothing",
+       {{kRed, 0, 30}, {kRed, 1, 30}, {kRed, 2, 5}, {kBlue, 0, 26}},
+       2,
+       2},
       // Only one ghuti can move: it is chosen without a look.
       {"the only move", {{kRed, 0, 30}}, 3, 0},
   };
