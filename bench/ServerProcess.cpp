@@ -22,12 +22,13 @@ namespace bench {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-ServerProcess::ServerProcess(std::vector<std::string> args, unsigned short port) : port_(port) {
+ServerProcess::ServerProcess(std::vector<std::string> args, unsigned short port, double readySeconds)
+    : port_(port) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-  for (int i = 0; pid_ && i < 200; ++i) {
+  for (int i = 0; pid_ && i < readySeconds * 50; ++i) {
     asio::io_context ioc;
     tcp::socket s(ioc);
     boost::system::error_code ec;

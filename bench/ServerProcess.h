@@ -14,8 +14,8 @@ namespace bench {
 class ServerProcess {
  public:
   // Starts args (looked up on PATH when args[0] has no slash), which already name port, and waits up to
-  // four seconds for it to accept connections there.
-  ServerProcess(std::vector<std::string> args, unsigned short port);
+  // readySeconds for it to accept connections there.
+  ServerProcess(std::vector<std::string> args, unsigned short port, double readySeconds = 4);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;

@@ -4,16 +4,13 @@
 #include <malloc.h>
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BlockingClient.h"
+#include "EchoServer.h"
 #include "Messages.h"
 #include "platform/SeededRandom.h"
 #include "server/RoomManager.h"
@@ -22,10 +19,6 @@
 namespace {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using Socket = websocket::stream<tcp::socket>;
 using bench::BlockingClient;
 using bench::Messages;
 
@@ -37,55 +30,9 @@ server::ServerConfig fastServer() {
   return config;
 }
 
-// The plain echo: one thread, one io_context, every text frame written back as it came.
-class EchoServer {
- public:
-  EchoServer() : acceptor_(ioc_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
-    accept();
-    thread_ = std::thread([this] { ioc_.run(); });
-  }
-  ~EchoServer() {
-    ioc_.stop();
-    thread_.join();
-  }
-  unsigned short port() const { return acceptor_.local_endpoint().port(); }
-
- private:
-  struct Session : std::enable_shared_from_this<Session> {
-    explicit Session(tcp::socket socket) : ws(std::move(socket)) {}
-    void run() {
-      ws.next_layer().set_option(tcp::no_delay(true));
-      ws.async_accept([self = shared_from_this()](beast::error_code ec) {
-        if (!ec) self->read();
-      });
-    }
-    void read() {
-      ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, size_t) {
-        if (ec) return;
-        self->ws.text(self->ws.got_text());
-        self->ws.async_write(self->buffer.data(), [self](beast::error_code ec, size_t) {
-          if (ec) return;
-          self->buffer.consume(self->buffer.size());
-          self->read();
-        });
-      });
-    }
-    Socket ws;
-    beast::flat_buffer buffer;
-  };
-  void accept() {
-    acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
-      if (!ec) std::make_shared<Session>(std::move(socket))->run();
-      accept();
-    });
-  }
-  asio::io_context ioc_;
-  tcp::acceptor acceptor_;
-  std::thread thread_;
-};
-
 void BM_EchoLatency(benchmark::State& state) {
-  EchoServer echo;
+  bench::EchoServer echo;
+  echo.start();
   asio::io_context ioc;
   BlockingClient client(ioc, echo.port());
   int64_t n = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "net/Codec.h"
 #include "platform/RandomSource.h"
@@ -58,6 +59,7 @@ class MemoryRoomDirectory : public RoomDirectory {
   eng::RandomSource& random_;
   EventBus& bus_;
   std::string node_;
+  std::vector<std::string> self_;  // where this directory's events go: this node alone
   uint64_t nextRoom_ = 1;
   std::map<uint64_t, std::unique_ptr<Room>> rooms_;
   std::unordered_map<std::string, uint64_t> names_;
