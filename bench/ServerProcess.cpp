@@ -43,9 +43,10 @@ ServerProcess::~ServerProcess() {
   stop();
 }
 
-std::unique_ptr<ServerProcess> ServerProcess::ludoServer(int seed, const std::vector<std::string>& extra) {
+std::unique_ptr<ServerProcess> ServerProcess::ludoServer(int seed, const std::vector<std::string>& extra,
+                                                         const std::string& program) {
   unsigned short port = FreeLoopbackPort();
-  std::vector<std::string> args = {LUDO_SERVER_PROGRAM,
+  std::vector<std::string> args = {program.empty() ? std::string(LUDO_SERVER_PROGRAM) : program,
                                    "--port",
                                    std::to_string(port),
                                    "--log-level",

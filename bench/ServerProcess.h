@@ -20,9 +20,11 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
-  // A ludo-server (the program built beside the benchmarks) on a free port, seeded with seed, with room
-  // for 40,000 connections and rooms and a 60 s idle timeout, extra appended to its arguments.
-  static std::unique_ptr<ServerProcess> ludoServer(int seed, const std::vector<std::string>& extra = {});
+  // A ludo-server (program, or when empty the one built beside the benchmarks) on a free port, seeded
+  // with seed, with room for 40,000 connections and rooms and a 60 s idle timeout, extra appended to
+  // its arguments.
+  static std::unique_ptr<ServerProcess> ludoServer(int seed, const std::vector<std::string>& extra = {},
+                                                   const std::string& program = {});
   // A redis-server on a free port, persistence and log off.
   static std::unique_ptr<ServerProcess> redisServer();
 

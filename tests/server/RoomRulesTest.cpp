@@ -210,6 +210,26 @@ TEST_F(RulesTest, StreamIsRelayedOnlyFromTheMasterAndOnlyWhenChanged) {
   EXPECT_EQ(a.peer.of(P::kStream).size(), 1u) << "the old master is no longer relayed; the new one is";
 }
 
+TEST_F(RulesTest, StreamTicksCountAsTheSameValuesHoweverTheyAreWritten) {
+  Client& a = connect("A");
+  Client& b = connect("B");
+  create(a, "R");
+  join(b, "R");
+  sendText(a, R"({ "t" : "stream", "values" : [ "R\u0065d", true ], "x": {} })");
+  sendText(a, R"({"t":"stream","values":["Red",true]})");
+  sendText(a, R"({"t":"stream","values":["Red",false]})");
+  sendText(a, R"({"t":"stream","values":["Red", false]})");
+  sendText(a, R"({"t":"stream","values":["Red",1.5]})");
+  std::vector<std::string> relays;
+  for (const auto& text : b.peer.texts)
+    if (Json::parse(text)["t"] == P::kStream) relays.push_back(text);
+  ASSERT_EQ(relays.size(), 2u) << "a tick equal to the last one is not relayed, whichever way it came";
+  uint64_t seq = Json::parse(relays[0])["seq"];
+  EXPECT_EQ(relays[0], R"({"actor":1,"seq":)" + std::to_string(seq) + R"(,"t":"stream","values":["Red",true]})");
+  EXPECT_EQ(relays[1], R"({"actor":1,"seq":)" + std::to_string(seq + 1) + R"(,"t":"stream","values":["Red",false]})");
+  EXPECT_EQ(a.peer.errors(), std::vector<std::string>{P::kMalformed});
+}
+
 TEST_F(RulesTest, EveryRoomEventCarriesTheRoomsRisingSequenceNumber) {
   Client& a = connect("A");
   Client& b = connect("B");
