@@ -38,6 +38,9 @@ class ServerProcess {
   double residentMiB() const;
   // CPU seconds it has used.
   double cpuSeconds() const;
+  // How often the kernel has taken the CPU from it while it could still run (on a machine shared
+  // with other work, a server that falls behind for this reason is not short of speed).
+  double preemptions() const;
 
  private:
   pid_t pid_ = 0;

@@ -3,7 +3,8 @@
 // fixed rate, and the relay latency to the other player is measured. Counters: p50 and p99 in ms,
 // the server's CPU as a share of one core, relayed ticks per second, and those per second of the
 // server's CPU (ticks a second one core would carry at that pace); load_cpu is the load generator's
-// own CPU in cores (it runs on three threads: near 3, it is the generator that limits). LUDO_SERVER_BASELINE=PROGRAM runs
+// own CPU in cores (it runs on three threads: near 3, it is the generator that limits), and
+// preempted/s how often a second the kernel took the server's core from it while it could run. LUDO_SERVER_BASELINE=PROGRAM runs
 // every case on another ludo-server build too, right after this one's ("/before"), so that a change
 // is measured before and after in one run on a machine whose load comes and goes.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,9 +35,7 @@ double ownCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void BM_RoomsOnOneCore(benchmark::State& state, const std::string& program) {
-  const int rooms = static_cast<int>(state.range(0));
-  const double hz = static_cast<double>(state.range(1));
+void BM_RoomsOnOneCore(benchmark::State& state, int rooms, double hz, const std::string& program) {
   for (auto _ : state) {
     auto server = ServerProcess::ludoServer(1, {}, program);
     if (!server->running()) return state.SkipWithError("cannot start ludo-server");
@@ -43,16 +43,18 @@ void BM_RoomsOnOneCore(benchmark::State& state, const std::string& program) {
     if (!load.setUp(std::chrono::seconds(60)))
       return state.SkipWithError(("only " + std::to_string(load.ready()) + " rooms were set up").c_str());
     const double seconds = 4;
-    double cpuBefore = 0, cpu = 0, loadBefore = 0, loadCpu = 0;
+    double cpuBefore = 0, cpu = 0, loadBefore = 0, loadCpu = 0, preemptedBefore = 0, preempted = 0;
     load.measureFor(
         seconds,
         [&] {
           cpuBefore = server->cpuSeconds();
           loadBefore = ownCpuSeconds();
+          preemptedBefore = server->preemptions();
         },
         [&] {
           cpu = (server->cpuSeconds() - cpuBefore) / seconds;
           loadCpu = (ownCpuSeconds() - loadBefore) / seconds;
+          preempted = (server->preemptions() - preemptedBefore) / seconds;
           state.counters["server_MiB"] = server->residentMiB();
         });
     load.stop();
@@ -62,25 +64,30 @@ void BM_RoomsOnOneCore(benchmark::State& state, const std::string& program) {
     state.counters["p99_ms"] = latency.at(0.99);
     state.counters["server_cpu"] = cpu;
     state.counters["load_cpu"] = loadCpu;
+    state.counters["preempted/s"] = preempted;
     state.counters["relayed/s"] = static_cast<double>(latency.count()) / seconds;
     state.counters["ticks/s/core"] = cpu > 0 ? static_cast<double>(latency.count()) / seconds / cpu : 0;
     state.counters["skipped"] = static_cast<double>(load.skipped());
   }
 }
 // 9,900 rooms are as many as this machine's open-file limit lets one process hold (two sockets a
-// room); 5 ticks a second there is the tick rate of 24,750 rooms at the game's 2.
+// room); 4.05 ticks a second there is the tick rate of 20,048 rooms at the game's 2, and 5 that of
+// 24,750.
 const bool registered = [] {
-  const std::vector<std::pair<int, int>> cases = {{1000, 10}, {5000, 2}, {5000, 10}, {9900, 2}, {9900, 5}, {9900, 10}};
+  const std::vector<std::pair<int, double>> cases = {{1000, 10}, {5000, 2},    {5000, 10}, {9900, 2},
+                                                     {9900, 4.05}, {9900, 5}, {9900, 10}};
   std::vector<std::pair<std::string, std::string>> servers = {{"", ""}};
   if (const char* baseline = std::getenv("LUDO_SERVER_BASELINE")) servers.emplace_back("/before", baseline);
-  for (auto [rooms, hz] : cases)
+  for (auto [rooms, hz] : cases) {
+    std::ostringstream name;
+    name << "/rooms:" << rooms << "/hz:" << hz;
     for (const auto& [suffix, program] : servers)
-      benchmark::RegisterBenchmark(("BM_RoomsOnOneCore" + suffix).c_str(), BM_RoomsOnOneCore, program)
-          ->ArgNames({"rooms", "hz"})
-          ->Args({rooms, hz})
+      benchmark::RegisterBenchmark(("BM_RoomsOnOneCore" + suffix + name.str()).c_str(), BM_RoomsOnOneCore,
+                                   rooms, hz, program)
           ->Iterations(1)
           ->Unit(benchmark::kSecond)
           ->UseRealTime();
+  }
   return true;
 }();
 
