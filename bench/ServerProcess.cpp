@@ -101,17 +101,32 @@ double ServerProcess::preemptions() const {
   return total;
 }
 
-double ServerProcess::cpuSeconds() const {
-  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+namespace {
+
+// The user and system CPU seconds of process pid.
+std::pair<double, double> cpuTimes(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  if (text.rfind(')') == std::string::npos) return 0;
+  if (text.rfind(')') == std::string::npos) return {0, 0};
   auto fields = text.substr(text.rfind(')') + 2);
   std::istringstream in(fields);
   std::string skip;
   for (int i = 0; i < 11; ++i) in >> skip;  // state .. cmajflt: fields 3 to 13
   double user = 0, system = 0;
   in >> user >> system;
-  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const auto tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return {user / tick, system / tick};
+}
+
+}  // namespace
+
+double ServerProcess::cpuSeconds() const {
+  auto [user, system] = cpuTimes(pid_);
+  return user + system;
+}
+
+double ServerProcess::userCpuSeconds() const {
+  return cpuTimes(pid_).first;
 }
 
 }  // namespace bench

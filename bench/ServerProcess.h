@@ -36,8 +36,10 @@ class ServerProcess {
   unsigned short port() const { return port_; }
   // Its resident memory in MiB.
   double residentMiB() const;
-  // CPU seconds it has used.
+  // CPU seconds it has used, in its own code and in the kernel's.
   double cpuSeconds() const;
+  // CPU seconds it has used in its own code (the rest of cpuSeconds is the kernel's).
+  double userCpuSeconds() const;
   // How often the kernel has taken the CPU from it while it could still run (on a machine shared
   // with other work, a server that falls behind for this reason is not short of speed).
   double preemptions() const;

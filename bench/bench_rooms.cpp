@@ -1,12 +1,16 @@
 // How many two-player rooms one ludo-server core holds: the server runs as its own process (one io
 // thread), a load generator fills it with rooms whose master client writes the state stream at a
-// fixed rate, and the relay latency to the other player is measured. Counters: p50 and p99 in ms,
-// the server's CPU as a share of one core, relayed ticks per second, and those per second of the
-// server's CPU (ticks a second one core would carry at that pace); load_cpu is the load generator's
-// own CPU in cores (it runs on three threads: near 3, it is the generator that limits), and
-// preempted/s how often a second the kernel took the server's core from it while it could run. LUDO_SERVER_BASELINE=PROGRAM runs
-// every case on another ludo-server build too, right after this one's ("/before"), so that a change
-// is measured before and after in one run on a machine whose load comes and goes.
+// fixed rate, and the relay latency to the other player is measured. Counters: p50 and p99 in ms;
+// the server's CPU as a share of one core (server_user_cpu: the part in its own code, the rest is
+// the kernel's); relayed ticks per second, and those per second of the server's CPU (ticks a second
+// one core would carry at that pace); load_cpu, the load generator's own CPU in cores (it runs on
+// three threads: near 3, it is the generator that limits); preempted/s, how often a second the
+// kernel took the server's core from it while it could run (on a shared machine, a server that
+// falls behind for this reason is not short of speed).
+//
+// LUDO_SERVER_BASELINE=PROGRAM runs every case on another ludo-server build too, right after this
+// one's ("/before"), so that a change is measured before and after in one run on a machine whose
+// load comes and goes.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -43,16 +47,18 @@ void BM_RoomsOnOneCore(benchmark::State& state, int rooms, double hz, const std:
     if (!load.setUp(std::chrono::seconds(60)))
       return state.SkipWithError(("only " + std::to_string(load.ready()) + " rooms were set up").c_str());
     const double seconds = 4;
-    double cpuBefore = 0, cpu = 0, loadBefore = 0, loadCpu = 0, preemptedBefore = 0, preempted = 0;
+    double cpuBefore = 0, cpu = 0, userBefore = 0, user = 0, loadBefore = 0, loadCpu = 0, preemptedBefore = 0, preempted = 0;
     load.measureFor(
         seconds,
         [&] {
           cpuBefore = server->cpuSeconds();
+          userBefore = server->userCpuSeconds();
           loadBefore = ownCpuSeconds();
           preemptedBefore = server->preemptions();
         },
         [&] {
           cpu = (server->cpuSeconds() - cpuBefore) / seconds;
+          user = (server->userCpuSeconds() - userBefore) / seconds;
           loadCpu = (ownCpuSeconds() - loadBefore) / seconds;
           preempted = (server->preemptions() - preemptedBefore) / seconds;
           state.counters["server_MiB"] = server->residentMiB();
@@ -63,6 +69,7 @@ void BM_RoomsOnOneCore(benchmark::State& state, int rooms, double hz, const std:
     state.counters["p50_ms"] = latency.at(0.50);
     state.counters["p99_ms"] = latency.at(0.99);
     state.counters["server_cpu"] = cpu;
+    state.counters["server_user_cpu"] = user;
     state.counters["load_cpu"] = loadCpu;
     state.counters["preempted/s"] = preempted;
     state.counters["relayed/s"] = static_cast<double>(latency.count()) / seconds;
