@@ -230,6 +230,33 @@ TEST_F(RulesTest, StreamTicksCountAsTheSameValuesHoweverTheyAreWritten) {
   EXPECT_EQ(a.peer.errors(), std::vector<std::string>{P::kMalformed});
 }
 
+// A connection that keeps the very buffers it is sent.
+class KeepingPeer : public server::Peer {
+ public:
+  void deliver(const std::shared_ptr<const std::string>& text, bool relay) override {
+    if (relay) relays.push_back(text);
+  }
+  void close(int, const std::string&) override {}
+  std::vector<std::shared_ptr<const std::string>> relays;
+};
+
+TEST_F(RulesTest, OneStreamTickIsOneSharedBufferForEveryMember) {
+  KeepingPeer peers[3];
+  uint64_t ids[3];
+  for (int i = 0; i < 3; ++i) {
+    ids[i] = rules().open(peers[i], now);
+    rules().receive(ids[i], R"({"t":"hello","v":1,"app":"ludo","appVersion":"1.0"})", now);
+  }
+  rules().receive(ids[0], R"({"t":"create","name":"R","max":3})", now);
+  rules().receive(ids[1], R"({"t":"join","name":"R"})", now);
+  rules().receive(ids[2], R"({"t":"join","name":"R"})", now);
+  rules().receive(ids[0], R"({"t":"stream","values":["r,5,1,f"]})", now);
+  ASSERT_EQ(peers[1].relays.size(), 1u);
+  ASSERT_EQ(peers[2].relays.size(), 1u);
+  EXPECT_EQ(peers[1].relays[0].get(), peers[2].relays[0].get());
+  EXPECT_TRUE(peers[0].relays.empty());
+}
+
 TEST_F(RulesTest, EveryRoomEventCarriesTheRoomsRisingSequenceNumber) {
   Client& a = connect("A");
   Client& b = connect("B");
