@@ -174,14 +174,12 @@ void MemoryRoomDirectory::clear() {
   people_.clear();
 }
 
-uint64_t MemoryRoomDirectory::broadcast(Room& r, Json msg, int exceptActor, const std::string& channel,
-                                        bool relay) {
+uint64_t MemoryRoomDirectory::broadcast(Room& r, Json msg, int exceptActor, const std::string& channel) {
   RoomEvent event;
   event.room = r.id();
   event.seq = r.nextSeq();
   msg["seq"] = event.seq;
   event.text = std::make_shared<const std::string>(Codec::text(msg));
-  event.relay = relay;
   event.exceptActor = exceptActor;
   event.channel = channel;
   bus_.send(self_, event);

@@ -43,9 +43,9 @@ class MemoryRoomDirectory : public RoomDirectory {
 
   // Seats seat in room, tells the others and answers done.
   void enter(Room& room, const Seat& seat, const Done& done);
-  // Numbers msg as room's next event and sends it; returns its number.
-  uint64_t broadcast(Room& room, Json msg, int exceptActor, const std::string& channel = "",
-                     bool relay = false);
+  // Numbers msg as room's next event and sends it; returns its number. (The stream's relays are
+  // spliced by stream itself.)
+  uint64_t broadcast(Room& room, Json msg, int exceptActor, const std::string& channel = "");
   // The room as its members see it.
   eng::RoomState snapshot(const Room& room) const;
   // A fresh short room code, unique in scope.
