@@ -92,7 +92,8 @@ double ServerProcess::preemptions() const {
   // Every thread's count: the process's own line counts only its main thread.
   double total = 0;
   std::error_code ec;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
     std::ifstream status(task.path() / "status");
     std::string line;
     while (std::getline(status, line))

@@ -55,7 +55,8 @@ std::optional<double> instructions(const Counted& server, int ticks) {
   unsigned short port = FreeLoopbackPort();
   auto out = std::filesystem::temp_directory_path() /
              ("relay-cost-" + std::to_string(getpid()) + "-" + std::to_string(port) + ".out");
-  std::vector<std::string> args = {"valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=" + out.string()};
+  std::vector<std::string> args = {"valgrind", "-q", "--tool=callgrind",
+                                   "--callgrind-out-file=" + out.string()};
   args.insert(args.end(), server.command.begin(), server.command.end());
   args.push_back(std::to_string(port));
   {
@@ -89,7 +90,8 @@ std::optional<double> instructions(const Counted& server, int ticks) {
     if (line.rfind("summary:", 0) == 0 || (!total && line.rfind("totals:", 0) == 0))
       total = std::stod(line.substr(line.find(':') + 1));
   if (const char* keep = std::getenv("RELAY_COST_KEEP"))
-    std::filesystem::rename(out, std::filesystem::path(keep) / (std::to_string(ticks) + "-" + out.filename().string()));
+    std::filesystem::rename(
+        out, std::filesystem::path(keep) / (std::to_string(ticks) + "-" + out.filename().string()));
   else
     std::filesystem::remove(out);
   return total;

@@ -47,7 +47,8 @@ void BM_RoomsOnOneCore(benchmark::State& state, int rooms, double hz, const std:
     if (!load.setUp(std::chrono::seconds(60)))
       return state.SkipWithError(("only " + std::to_string(load.ready()) + " rooms were set up").c_str());
     const double seconds = 4;
-    double cpuBefore = 0, cpu = 0, userBefore = 0, user = 0, loadBefore = 0, loadCpu = 0, preemptedBefore = 0, preempted = 0;
+    double cpuBefore = 0, cpu = 0, userBefore = 0, user = 0, loadBefore = 0, loadCpu = 0, preemptedBefore = 0,
+           preempted = 0;
     load.measureFor(
         seconds,
         [&] {
@@ -81,7 +82,7 @@ void BM_RoomsOnOneCore(benchmark::State& state, int rooms, double hz, const std:
 // room); 4.05 ticks a second there is the tick rate of 20,048 rooms at the game's 2, and 5 that of
 // 24,750.
 const bool registered = [] {
-  const std::vector<std::pair<int, double>> cases = {{1000, 10}, {5000, 2},    {5000, 10}, {9900, 2},
+  const std::vector<std::pair<int, double>> cases = {{1000, 10},   {5000, 2}, {5000, 10}, {9900, 2},
                                                      {9900, 4.05}, {9900, 5}, {9900, 10}};
   std::vector<std::pair<std::string, std::string>> servers = {{"", ""}};
   if (const char* baseline = std::getenv("LUDO_SERVER_BASELINE")) servers.emplace_back("/before", baseline);

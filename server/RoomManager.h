@@ -170,7 +170,7 @@ class RoomManager {
   std::unordered_map<uint64_t, std::vector<uint64_t>> hosted_;  // by room: its members here, as they came
   std::set<std::pair<double, uint64_t>> graceQueue_;            // dropped players by the time they dropped
   std::deque<std::pair<double, uint64_t>> awaitingHello_;       // connections by the time they opened
-  std::string streamValues_;                                     // the tick being relayed
+  std::string streamValues_;                                    // the tick being relayed
 };
 
 }  // namespace server

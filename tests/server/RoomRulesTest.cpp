@@ -225,8 +225,10 @@ TEST_F(RulesTest, StreamTicksCountAsTheSameValuesHoweverTheyAreWritten) {
     if (Json::parse(text)["t"] == P::kStream) relays.push_back(text);
   ASSERT_EQ(relays.size(), 2u) << "a tick equal to the last one is not relayed, whichever way it came";
   uint64_t seq = Json::parse(relays[0])["seq"];
-  EXPECT_EQ(relays[0], R"({"actor":1,"seq":)" + std::to_string(seq) + R"(,"t":"stream","values":["Red",true]})");
-  EXPECT_EQ(relays[1], R"({"actor":1,"seq":)" + std::to_string(seq + 1) + R"(,"t":"stream","values":["Red",false]})");
+  EXPECT_EQ(relays[0],
+            R"({"actor":1,"seq":)" + std::to_string(seq) + R"(,"t":"stream","values":["Red",true]})");
+  EXPECT_EQ(relays[1],
+            R"({"actor":1,"seq":)" + std::to_string(seq + 1) + R"(,"t":"stream","values":["Red",false]})");
   EXPECT_EQ(a.peer.errors(), std::vector<std::string>{P::kMalformed});
 }
 
