@@ -89,6 +89,7 @@ std::optional<double> instructions(const Counted& server, int ticks) {
   while (std::getline(file, line))
     if (line.rfind("summary:", 0) == 0 || (!total && line.rfind("totals:", 0) == 0))
       total = std::stod(line.substr(line.find(':') + 1));
+  if (!std::filesystem::exists(out)) return std::nullopt;
   if (const char* keep = std::getenv("RELAY_COST_KEEP"))
     std::filesystem::rename(
         out, std::filesystem::path(keep) / (std::to_string(ticks) + "-" + out.filename().string()));
