@@ -22,7 +22,7 @@ RoomDirectory::Outcome failure(const char* code, std::string message) {
 
 MemoryRoomDirectory::MemoryRoomDirectory(const ServerLimits& limits, eng::RandomSource& random, EventBus& bus,
                                          std::string node)
-    : limits_(limits), random_(random), bus_(bus), node_(std::move(node)) {}
+    : limits_(limits), random_(random), bus_(bus), node_(std::move(node)), self_{node_} {}
 
 void MemoryRoomDirectory::create(const NewRoom& wanted, const Seat& seat, Done done) {
   if (rooms_.size() >= limits_.maxRooms)
@@ -148,8 +148,15 @@ void MemoryRoomDirectory::stream(uint64_t id, int actor, const std::string& valu
   Room* r = room(id);
   if (!r || r->master() != actor || !r->streamChanged(actor, values))
     return done(failure("unchanged", "not relayed"));
-  broadcast(*r, {{"t", Protocol::kStream}, {"actor", actor}, {"values", Json::parse(values)}}, actor, "",
-            true);
+  // The relay is spliced around the values' own text: no JSON tree is built or printed for it, and
+  // every member here gets the same buffer.
+  RoomEvent event;
+  event.room = r->id();
+  event.seq = r->nextSeq();
+  event.text = std::make_shared<const std::string>(Codec::streamRelay(actor, values, event.seq));
+  event.relay = true;
+  event.exceptActor = actor;
+  bus_.send(self_, event);
   done({});
 }
 
@@ -169,17 +176,15 @@ void MemoryRoomDirectory::clear() {
   people_.clear();
 }
 
-uint64_t MemoryRoomDirectory::broadcast(Room& r, Json msg, int exceptActor, const std::string& channel,
-                                        bool relay) {
+uint64_t MemoryRoomDirectory::broadcast(Room& r, Json msg, int exceptActor, const std::string& channel) {
   RoomEvent event;
   event.room = r.id();
   event.seq = r.nextSeq();
   msg["seq"] = event.seq;
   event.text = std::make_shared<const std::string>(Codec::text(msg));
-  event.relay = relay;
   event.exceptActor = exceptActor;
   event.channel = channel;
-  bus_.send({node_}, event);
+  bus_.send(self_, event);
   return event.seq;
 }
 
