@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include "sim/CorePin.h"
 #include "sim/MatchRunner.h"
 #include "sim/OnlineMatchRunner.h"
 #include "sim/SimOptions.h"
@@ -56,20 +55,18 @@ void BM_SnakesByColours(benchmark::State& state) {
 }
 BENCHMARK(BM_SnakesByColours)->DenseRange(2, 4)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// Two-device online matches of two colours through the in-process hub, each device a world on its
-// own thread, both threads kept on one core as ludo-sim --online keeps them, the boards compared at
-// every move. The time is the process's processor time, so items per second is matches per second
-// per core. The argument is the delivery delay in milliseconds.
+// Two-device online matches of two colours through the in-process server, both worlds stepped in
+// turn on one thread as ludo-sim --online plays them, the boards compared at every move. The time
+// is the process's processor time, so items per second is matches per CPU-second. The argument is
+// the delivery delay in milliseconds.
 void onlineMatches(benchmark::State& state, const std::string& game) {
   SimOptions options = matchOptions(game, 2, true);
   options.online = true;
   options.delay = static_cast<double>(state.range(0)) / 1000;
-  int core = CorePin::Current();
-  if (core >= 0) CorePin::PinThisThread(core);
   uint64_t index = 0;
   long moves = 0;
   for (auto _ : state) {
-    MatchResult result = OnlineMatchRunner::Play(options, index++, core);
+    MatchResult result = OnlineMatchRunner::Play(options, index++);
     if (!result.ok()) state.SkipWithError(result.stuck ? "a match got stuck" : result.broken.c_str());
     moves += static_cast<long>(result.movesCompared);
   }

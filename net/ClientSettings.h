@@ -27,6 +27,7 @@ struct ClientSettings {
   double chatPerSecond = 2;
   double chatBurst = 5;
   double clockRate = 1;  // game seconds per second of the server's clock (the wall clock)
+  double tickRate = 0;   // network ticks per second of the state stream; 0: as the game sets it
 };
 
 }  // namespace net

@@ -146,7 +146,8 @@ void NetRoomService::pump(double dt) {
     deliver(in);
   }
   sinceTick_ += dt;
-  double period = stream_.sendRate > 0 ? 1.0 / stream_.sendRate : 0;
+  const double rate = settings_.tickRate > 0 ? settings_.tickRate : stream_.sendRate;
+  double period = rate > 0 ? 1.0 / rate : 0;
   if (sinceTick_ >= period) {
     sinceTick_ = period > 0 ? std::fmod(sinceTick_, period) : 0;
     writeStream();

@@ -13,7 +13,6 @@
 #include "match/SceneManagementGame.h"
 #include "match/TurnCore.h"
 #include "online/MultiPlayer.h"
-#include "platform/InProcessServices.h"
 #include "platform/Object.h"
 #include "platform/OnlineServices.h"
 #include "platform/SeededRandom.h"
@@ -361,7 +360,7 @@ void OnlineDevice::boardFrame() {
   if (options_.checkRules && out_.broken.empty())
     out_.broken = ludo ? b.ludoRules->Inspect(w) : b.snakeRules->Inspect(w);
   bool canRoll = allowDice();
-  // Through the in-process hub both boards run in step and are compared at every wait for a roll.
+  // Through the in-process server both boards run in step and are compared at every wait for a roll.
   // Over a real network they are not in step (the second board may come up after the opening roll,
   // and a replayed move ends a few frames after the original), so there each board's rules are
   // checked at every frame and the boards are compared at the end.
@@ -398,8 +397,7 @@ OnlineDevice::Outcome OnlineDevice::Finish() {
     }
     phase_ = Phase::Done;
     over_[static_cast<size_t>(device_)].store(true);
-    // Off the hub before the world goes, so the other device never waits for this one.
-    if (auto* hub = dynamic_cast<eng::InProcessServices*>(online_)) hub->detach();
+    // The world takes its services, and so its connection, with it.
     board_.reset();
     world_.reset();
     online_ = nullptr;

@@ -2,11 +2,9 @@
 
 #include <array>
 #include <atomic>
-#include <thread>
 
-#include "platform/InProcessHub.h"
-#include "platform/InProcessServices.h"
-#include "sim/CorePin.h"
+#include "net/InProcessServer.h"
+#include "net/InProcessServices.h"
 #include "sim/MatchRunner.h"
 #include "sim/MoveLedger.h"
 #include "sim/OnlineDevice.h"
@@ -19,31 +17,30 @@ std::string joined(const std::vector<std::string>& colours) {
 }
 }  // namespace
 
-MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index, int core) {
-  eng::InProcessHub::Settings settings;
+MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index) {
+  net::InProcessServer::Settings settings;
   settings.seed = MatchRunner::MatchSeed(options.seed, index);
   settings.delay = options.delay;
-  eng::InProcessHub hub(settings);
+  net::InProcessServer server(settings);
   MoveLedger ledger;
   std::array<std::atomic<bool>, 2> over{};
-  // Both devices are on the hub before either steps, so both clocks start at zero.
-  OnlineDevice first(options, index, settings.seed, 0, hub.connectDevice(), ledger, over);
-  OnlineDevice second(options, index, settings.seed, 1, hub.connectDevice(), ledger, over);
-  OnlineDevice::Outcome b;
-  std::thread other([&] {
-    if (core >= 0) CorePin::PinThisThread(core);
-    b = second.Play();
-  });
-  OnlineDevice::Outcome a = first.Play();
-  other.join();
-
-  MatchResult result = Judge(options, index, a, b, ledger);
-  if (result.ok() && hub.counters().timeouts > 0) {
-    result.broken = "a device waited past the hub's wait limit";
-    if (options.verbose)
-      result.narration += "online match " + std::to_string(index) + " fails: " + result.broken + "\n";
+  // Both devices are on the server before either steps, so both clocks start at zero.
+  OnlineDevice first(options, index, settings.seed, 0, server.connectDevice(), ledger, over);
+  OnlineDevice second(options, index, settings.seed, 1, server.connectDevice(), ledger, over);
+  // The two worlds step in turn on this thread, the first device first in every round; a device
+  // that is done leaves the match (its world goes, and with it its connection) at once.
+  OnlineDevice* devices[2] = {&first, &second};
+  OnlineDevice::Outcome outcomes[2];
+  bool playing[2] = {true, true};
+  for (OnlineDevice* d : devices) d->Begin();
+  while (playing[0] || playing[1]) {
+    for (int d = 0; d < 2; ++d) {
+      if (!playing[d]) continue;
+      playing[d] = devices[d]->Step();
+      if (!playing[d]) outcomes[d] = devices[d]->Finish();
+    }
   }
-  return result;
+  return Judge(options, index, outcomes[0], outcomes[1], ledger);
 }
 
 MatchResult OnlineMatchRunner::Judge(const SimOptions& options, uint64_t index,

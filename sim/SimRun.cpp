@@ -4,7 +4,6 @@
 #include <thread>
 #include <vector>
 
-#include "sim/CorePin.h"
 #include "sim/MatchCollector.h"
 #include "sim/MatchRunner.h"
 #include "sim/OnlineMatchRunner.h"
@@ -19,14 +18,10 @@ SimReport SimRun::Run(const SimOptions& options, std::ostream& out) {
   if (options.online && !options.server.empty()) return ServerMatchRun::Run(options, out);
   int jobs = std::max(1, std::min(options.jobs, options.matches));
   MatchCollector collector(options, out, kMatchesAheadPerJob * static_cast<size_t>(jobs));
-  // Online, each job keeps its two device threads on a core of its own.
-  std::vector<int> cores = options.online ? CorePin::Allowed() : std::vector<int>();
-  auto worker = [&](int job) {
-    int core = cores.empty() ? -1 : cores[static_cast<size_t>(job) % cores.size()];
-    if (core >= 0) CorePin::PinThisThread(core);
+  // Each job plays its matches on its own thread, both devices of an online match in turn.
+  auto worker = [&](int) {
     while (auto index = collector.Next())
-      collector.Finish(options.online ? OnlineMatchRunner::Play(options, *index, core)
-                                      : MatchRunner::Play(options, *index));
+      collector.Finish(options.online ? OnlineMatchRunner::Play(options, *index) : MatchRunner::Play(options, *index));
   };
   std::vector<std::thread> threads;
   for (int j = 1; j < jobs; ++j) threads.emplace_back(worker, j);

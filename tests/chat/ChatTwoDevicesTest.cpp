@@ -53,7 +53,7 @@ int FrameOf(const std::string& seen) {
 // board has joined the chat channel.
 class ChatOnTwoDevices : public ::testing::TestWithParam<OnlineBoardFixture::ParamType> {
  protected:
-  ChatOnTwoDevices() : devices(3, {}, std::get<1>(GetParam())) {}
+  ChatOnTwoDevices() : devices(3, OnlineServers::InProcessSettings(), std::get<1>(GetParam())) {}
 
   void SetUp() override {
     for (size_t i = 0; i < seats.size(); ++i)
@@ -144,12 +144,10 @@ TEST_P(ChatOnTwoDevices, EachMessageShowsOnBothBoardsOfTheRoomForThreeSecondsAnd
         << seats[i].nickname << ": 3 s at 60 frames a second";
     EXPECT_NEAR(FrameOf(seen[3]) - FrameOf(seen[2]), 180, 1) << seats[i].nickname;
   }
-  // Only the hub's lockstep delivers a message at the same frame on both devices; over a network it
+  // Only in this process does a message reach both devices in the same frame; over a network it
   // reaches the other board whenever it has travelled.
-  if (!devices.servers().networked()) {
+  if (!devices.servers().networked())
     EXPECT_EQ(seats[0].seen, seats[1].seen) << "both boards show each message at the same frame";
-    EXPECT_EQ(devices.hub().counters().timeouts, 0u);
-  }
   EXPECT_EQ(What(seats[2].seen), (std::vector<std::string>{"Red shows from elsewhere", "Red hidden"}))
       << "the other room hears only itself";
 }

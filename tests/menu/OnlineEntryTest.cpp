@@ -14,7 +14,7 @@
 
 namespace {
 
-// The menu of a device on an in-process hub of its own, or on a ludo-server (or two nodes sharing
+// The menu of a device on ludo-server's rules in this process, or on a ludo-server (or two nodes sharing
 // one Redis) of its own, as the parameter says.
 class OnlineEntry : public MenuFixture, public ::testing::WithParamInterface<OnlineServers::Services> {
  protected:
@@ -142,11 +142,11 @@ TEST_P(OnlineEntry, TheNewMenuLeavesTheRoomOfTheMatchBefore) {
   EXPECT_FALSE(Multi().GotDtails);
 }
 
-// On the hub only: over the network a short drop is resumed unnoticed, and net/ tests the drop that
-// outlasts the grace.
-class OnlineEntryOnHub : public OnlineEntry {};
+// In this process only, where the rules give no resume grace: over the network a short drop is
+// resumed unnoticed, and net/ tests the drop that outlasts the grace.
+class OnlineEntryInProcess : public OnlineEntry {};
 
-TEST_P(OnlineEntryOnHub, AMenuThatFoundTheConnectionUpStillAsksForItAgainAfterADrop) {
+TEST_P(OnlineEntryInProcess, AMenuThatFoundTheConnectionUpStillAsksForItAgainAfterADrop) {
   OpenAndConnect();
   Menu().RestartGame();
   FinishFade();
@@ -154,7 +154,7 @@ TEST_P(OnlineEntryOnHub, AMenuThatFoundTheConnectionUpStillAsksForItAgainAfterAD
   ASSERT_TRUE(h.tap("OnlineButton"));
   h.frame();
   ASSERT_TRUE(Multi().Connected);
-  servers.hub().dropConnection(0);
+  servers.inProcess().dropConnection(0);
   h.frames(2);
   EXPECT_FALSE(Multi().Connected);
   ASSERT_TRUE(h.runUntil([this] { return Multi().Connected; }, 1.1)) << "asked for again within a second";
@@ -232,7 +232,7 @@ TEST_P(OnlineEntry, EveryOnlinePanelFitsTheFrameAndCoversWhatIsUnderIt) {
 
 INSTANTIATE_TEST_SUITE_P(Services, OnlineEntry, ::testing::ValuesIn(OnlineServers::all()),
                          [](const auto& info) { return OnlineServers::name(info.param); });
-INSTANTIATE_TEST_SUITE_P(Services, OnlineEntryOnHub, ::testing::Values(OnlineServers::Services::InProcess),
+INSTANTIATE_TEST_SUITE_P(Services, OnlineEntryInProcess, ::testing::Values(OnlineServers::Services::InProcess),
                          [](const auto& info) { return OnlineServers::name(info.param); });
 
 }  // namespace

@@ -147,15 +147,15 @@ TEST_P(OnlineBoard, EachPlayerHasTheChatControlOnHisOwnPanelAndHisMessageShowsOn
         << "device " << d;
 }
 
-// On the hub only: over the network a short drop is resumed unnoticed, and net/ tests the drop that
-// outlasts the grace.
-class OnlineBoardOnHub : public OnlineBoard {};
+// In this process only, where the rules give no resume grace: over the network a short drop is
+// resumed unnoticed, and net/ tests the drop that outlasts the grace.
+class OnlineBoardInProcess : public OnlineBoard {};
 
 // A lost connection on a board: the device that lost it puts up one disconnected panel however often
 // it asks again, and its button leads back to the menu; for the other device the player has left.
-TEST_P(OnlineBoardOnHub, ALostConnectionPutsUpOnePanelThereAndTakesThePlayerOutOfTheMatchHere) {
-  devices.hub().setRefuseConnections(true);
-  devices.hub().dropConnection(D::B);
+TEST_P(OnlineBoardInProcess, ALostConnectionPutsUpOnePanelThereAndTakesThePlayerOutOfTheMatchHere) {
+  devices.inProcess().setRefuseConnections(true);
+  devices.inProcess().dropConnection(D::B);
   devices.seconds(3.2);
   devices.on(D::B, [](Harness& h) {
     EXPECT_EQ(DisconnectedPanels(h).size(), 1u) << "one panel, however many attempts";
@@ -248,7 +248,7 @@ TEST_P(OnlineLudo, ATurnRecordFromAPlayerWhoseColourIsNotOnTurnIsDropped) {
 INSTANTIATE_TEST_SUITE_P(Board, OnlineLudo, OnlineBoardFixture::Params({MatchColors::LudoScene}),
                          OnlineBoardFixture::Name);
 
-INSTANTIATE_TEST_SUITE_P(BothBoards, OnlineBoardOnHub,
+INSTANTIATE_TEST_SUITE_P(BothBoards, OnlineBoardInProcess,
                          ::testing::Combine(::testing::Values(MatchColors::LudoScene,
                                                               MatchColors::SnakeScene),
                                             ::testing::Values(OnlineDevices::Services::InProcess)),

@@ -1,22 +1,19 @@
 #include "../ludo/LudoFixture.h"
-#include "platform/InProcessHub.h"
-#include "platform/InProcessServices.h"
+#include "net/InProcessServer.h"
+#include "net/InProcessServices.h"
 
 namespace {
 
-// The hub, made before the board's world and gone after it (its devices must not outlive it).
-struct HubFirst {
-  static eng::InProcessHub::Settings quick() {
-    eng::InProcessHub::Settings s;
-    s.lockstep = false;
-    return s;
-  }
-  eng::InProcessHub hub_{quick()};
+// The room rules in this process, made before the board's world and gone after it (its devices must
+// not outlive them).
+struct ServerFirst {
+  net::InProcessServer server_;
 };
 
 // A Ludo board of Red's device in a room the other device created: the other device is the master
-// client when the match begins, and Red is on turn.
-class OnTurnBoard : private HubFirst, public LudoBoard {
+// client when the match begins, and Red is on turn. Made with the frame that brings Red's device
+// into the room just over.
+class OnTurnBoard : private ServerFirst, public LudoBoard {
  public:
   OnTurnBoard()
       : LudoBoard({"Red", "Blue"}, {.multiPlayer = true,
@@ -25,29 +22,38 @@ class OnTurnBoard : private HubFirst, public LudoBoard {
                                           MultiPlayer::IsMultiplayer() = true;
                                           MultiPlayer::MineIs() = "Red";
                                         }}),
-        other_(hub_.connectDevice()) {
-    auto mine = hub_.connectDevice();
+        other_(server_.connectDevice(kService)) {
+    auto mine = server_.connectDevice(kService);
     mine_ = mine.get();
     h.world().setServices(std::move(mine));
-    other_->rooms().connect(eng::ServiceSettings());
+    other_->rooms().connect(kService);
+    for (int i = 0; i < 10 && !other_->rooms().isConnected(); ++i) other_->pump(Harness::kFrame);
     other_->rooms().createRoom("Alpha", eng::RoomOptions());
-    mine_->rooms().connect(eng::ServiceSettings());
+    for (int i = 0; i < 10 && !other_->rooms().room(); ++i) other_->pump(Harness::kFrame);
+    mine_->rooms().connect(kService);
+    for (int i = 0; i < 10 && !mine_->rooms().isConnected(); ++i) frame();
     mine_->rooms().joinRoom("Alpha");
+    for (int i = 0; i < 10 && !mine_->rooms().room(); ++i) frame();
   }
 
   eng::RoomService& rooms() { return mine_->rooms(); }
+  // One frame of both devices.
+  void frame() {
+    other_->pump(Harness::kFrame);
+    h.frame();
+  }
 
  private:
-  std::unique_ptr<eng::InProcessServices> other_;
-  eng::InProcessServices* mine_;
+  static inline const eng::ServiceSettings kService{"ludo-test", "ludo-test", "1", ""};
+  std::unique_ptr<net::InProcessServices> other_;
+  net::InProcessServices* mine_;
 };
 
 TEST(MasterClientRoll, TheDeviceOnTurnRollsOnlyOnceItIsTheMasterClient) {
   OnTurnBoard b;
   DiceAndTurn& t = b.turn();
   ASSERT_EQ(t.IsTurnOf, "Red");
-  // The first frame delivers the join and asks for the master client; the answer comes a frame later.
-  b.h.frame();
+  // The frame that delivered the join asked for the master client; the answer comes a frame later.
   ASSERT_NE(b.rooms().room(), nullptr);
   ASSERT_FALSE(b.rooms().isMasterClient());
   EXPECT_FALSE(b.h.find("cahcha")->activeSelf()) << "no prompt before the hand-over";
@@ -57,7 +63,8 @@ TEST(MasterClientRoll, TheDeviceOnTurnRollsOnlyOnceItIsTheMasterClient) {
   EXPECT_TRUE(t.allowDice);
   EXPECT_EQ(fields(MultiPlayer::multiPlayer()->DataToBeSent)[0], "f") << "no roll record was written";
 
-  b.h.frames(2);
+  b.frame();
+  b.frame();
   ASSERT_TRUE(b.rooms().isMasterClient());
   EXPECT_TRUE(b.h.find("cahcha")->activeSelf());
   EXPECT_TRUE(b.roll(5));

@@ -41,7 +41,7 @@ bool Over(Harness&) {
 class NetworkMatch : public ::testing::TestWithParam<OnlineDevices::Services> {};
 
 TEST_P(NetworkMatch, TwoDevicesPlayAWholeSnakesMatchThroughTheServerAndAgreeOnTheResult) {
-  OnlineDevices devices(2, {}, GetParam());
+  OnlineDevices devices(2, OnlineServers::InProcessSettings(), GetParam());
   const char* names[] = {"Ace", "Bo"};
   for (D d : {D::A, D::B}) {
     devices.on(d, [](Harness& h) {

@@ -56,11 +56,11 @@ struct Scenario {
   std::string game;  // MatchColors::Ludo or MatchColors::Snake
   uint64_t seed;     // the faces after the opening and the choices nobody scripted
   double dt;         // the frame time both devices step with
-  double delay;      // the hub's delivery delay
+  double delay;      // the in-process delivery delay
   double jitter;     // this much more delay for every roll record, none for what follows it
   std::vector<Move> opening;
   Sights least;                                                           // each sight at least this often
-  OnlineDevices::Services services = OnlineDevices::Services::InProcess;  // delay and jitter: hub only
+  OnlineDevices::Services services = OnlineDevices::Services::InProcess;  // delay and jitter: in-process only
 };
 
 // A small generator of our own, so that the same seed gives the same match on every library.
@@ -202,7 +202,7 @@ struct Roll {
 class OnlineMatch {
  public:
   explicit OnlineMatch(const Scenario& s)
-      : s_(s), devices_(2, Hub(s), s.services), draws_(s.seed), ludo_(s.game == MatchColors::Ludo) {
+      : s_(s), devices_(2, InProcess(s), s.services), draws_(s.seed), ludo_(s.game == MatchColors::Ludo) {
     devices_.setFrameTime(s.dt);
   }
 
@@ -254,8 +254,8 @@ class OnlineMatch {
   static constexpr int kQuietFrames = 3;
   static constexpr double kStuckSeconds = 10;
 
-  static eng::InProcessHub::Settings Hub(const Scenario& s) {
-    eng::InProcessHub::Settings settings;
+  static net::InProcessServer::Settings InProcess(const Scenario& s) {
+    net::InProcessServer::Settings settings = OnlineServers::InProcessSettings();
     settings.delay = s.delay;
     return settings;
   }
@@ -308,7 +308,7 @@ class OnlineMatch {
     devices_.frames(1);
     if (restoreDelayIn_ > 0 && (restoreDelayIn_ -= s_.dt) <= 1e-9) {
       restoreDelayIn_ = 0;
-      devices_.hub().setDelay(s_.delay);
+      devices_.inProcess().setDelay(s_.delay);
     }
     for (D d : {D::A, D::B})
       devices_.on(d, [this, d](Harness& h) {
@@ -369,7 +369,7 @@ class OnlineMatch {
       if (s_.jitter > 0) {
         // The roll record goes out at the next network ticks with the longer delay; what follows it
         // travels faster, as on a network whose latency varies.
-        devices_.hub().setDelay(s_.delay + s_.jitter);
+        devices_.inProcess().setDelay(s_.delay + s_.jitter);
         restoreDelayIn_ = kJitterSeconds;
       }
       h.random().dice({face});
@@ -483,7 +483,7 @@ TEST_P(OnlineMatches, BothBoardsAgreeAfterEveryMoveToTheResultAndTheSameSeedsPla
   EXPECT_GE(seen.snakes, least.snakes);
   EXPECT_GE(seen.earlyChoices, least.earlyChoices);
 
-  // Once is enough through a server, whose frames wait for the network: the hub's runs show that
+  // Once is enough through a server, whose frames wait for the network: the in-process runs show that
   // the same seeds play the same match.
   if (s.services != OnlineDevices::Services::InProcess) return;
   OnlineMatch again(s);
@@ -519,7 +519,7 @@ Scenario Snakes(std::string name, uint64_t seed, double dt, double delay, double
   return {std::move(name), MatchColors::Snake, seed, dt, delay, jitter, std::move(opening), least};
 }
 
-// The scenarios that need nothing of the hub's delays, played again through a ludo-server and
+// The scenarios that need nothing of the in-process delays, played again through a ludo-server and
 // through two nodes sharing one Redis (the two players on different nodes).
 std::vector<Scenario> OverEveryService(std::vector<Scenario> scenarios) {
   std::vector<Scenario> all = scenarios;

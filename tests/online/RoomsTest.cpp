@@ -28,12 +28,12 @@ std::string Text(Harness& h, const std::string& name) {
   return h.find(name)->text->text;
 }
 
-// Devices on one hub, on one ludo-server over the network client, or on two nodes sharing one Redis
+// Devices on ludo-server's rules in this process, on one ludo-server over the network client, or on two nodes sharing one Redis
 // (the players of a room on different nodes), each with the menu's online play open, connected and
 // its name confirmed.
 class Rooms : public ::testing::TestWithParam<OnlineDevices::Services> {
  protected:
-  explicit Rooms(int count = 2) : count_(count), devices(count, {}, GetParam()) {}
+  explicit Rooms(int count = 2) : count_(count), devices(count, OnlineServers::InProcessSettings(), GetParam()) {}
 
   void SetUp() override {
     const char* names[] = {"Ace", "Bo", "Cy"};
@@ -345,8 +345,8 @@ TEST_P(Rooms, ALostConnectionInTheMenuIsAskedForAgainEverySecondAndANewRoomRunsO
     GTEST_SKIP() << "over the network a short drop is resumed unnoticed; net/ tests the drop past the grace";
   MeetInDen();
   const size_t routines = devices.on(D::A, [](Harness& h) { return h.world().routines().count(); });
-  devices.hub().setRefuseConnections(true);
-  devices.hub().dropConnection(D::A);
+  devices.inProcess().setRefuseConnections(true);
+  devices.inProcess().dropConnection(D::A);
   devices.seconds(1.1);
   size_t drops = 0;
   devices.on(D::A, [&drops](Harness& h) {
@@ -363,7 +363,7 @@ TEST_P(Rooms, ALostConnectionInTheMenuIsAskedForAgainEverySecondAndANewRoomRunsO
   });
   devices.on(D::B, [](Harness&) { EXPECT_EQ(P::RowNames(), Colors{"Bo"}); });
 
-  devices.hub().setRefuseConnections(false);
+  devices.inProcess().setRefuseConnections(false);
   Until(
       D::A, [](Harness&) { return P::Multi().Connected; }, 1.2);
   devices.frames(1);
@@ -383,8 +383,8 @@ TEST_P(Rooms, ALostConnectionOnTheBoardPutsUpOnePanelWhoseButtonReturnsToTheMenu
     GTEST_SKIP() << "over the network a short drop is resumed unnoticed; net/ tests the drop past the grace";
   ASSERT_NO_FATAL_FAILURE(MeetByRandomPlay());
   devices.seconds(0.6);
-  devices.hub().setRefuseConnections(true);
-  devices.hub().dropConnection(D::B);
+  devices.inProcess().setRefuseConnections(true);
+  devices.inProcess().dropConnection(D::B);
   devices.seconds(3.5);
   devices.on(D::B, [](Harness& h) {
     // The drop, then about one refused attempt a second, not one a frame.

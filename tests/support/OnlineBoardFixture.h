@@ -21,7 +21,7 @@ class OnlineBoardFixture : public ::testing::TestWithParam<std::tuple<std::strin
   }
 
  protected:
-  OnlineBoardFixture() : devices(2, {}, Services()) {}
+  OnlineBoardFixture() : devices(2, OnlineServers::InProcessSettings(), Services()) {}
 
   // Both devices go from the menu's game screen through random play to the board.
   void SetUp() override;

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "net/NetServices.h"
-#include "platform/InProcessServices.h"
+#include "net/InProcessServices.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/ServerThread.h"
@@ -90,8 +90,17 @@ struct OnlineServers::Server {
   ServerThread serving;
 };
 
-OnlineServers::OnlineServers(Services services, eng::InProcessHub::Settings settings)
-    : services_(services), hub_(settings) {
+net::InProcessServer::Settings OnlineServers::InProcessSettings() {
+  net::InProcessServer::Settings s;
+  s.limits.resumeGrace = 0;
+  // The game asks again every second after a lost connection; the client's own pause between two
+  // attempts stays shorter, so that the game's pace is the one the tests see.
+  s.client.retryInterval = 0.5;
+  return s;
+}
+
+OnlineServers::OnlineServers(Services services, net::InProcessServer::Settings settings) : services_(services) {
+  if (services_ == Services::InProcess) inProcess_ = std::make_unique<net::InProcessServer>(settings);
   if (services_ == Services::Network) servers_.push_back(std::make_unique<Server>());
   if (services_ == Services::SharedNodes) {
     redis_ = std::make_unique<Redis>();
@@ -102,15 +111,16 @@ OnlineServers::OnlineServers(Services services, eng::InProcessHub::Settings sett
 OnlineServers::~OnlineServers() {
   servers_.clear();
   redis_.reset();
+  inProcess_.reset();
 }
 
 std::unique_ptr<eng::OnlineServices> OnlineServers::connectDevice(int d) {
-  if (servers_.empty()) return hub_.connectDevice();
+  if (inProcess_) return inProcess_->connectDevice({"ludo-test", "ludo-test", "1", ""});
   return net::NetServices::create(servers_[static_cast<size_t>(d) % servers_.size()]->client());
 }
 
 size_t OnlineServers::roomCount() {
-  if (servers_.empty()) return hub_.roomList().size();
+  if (inProcess_) return inProcess_->gauges().rooms;
   const std::string page = HttpGet(servers_.front()->serving.port(), "/metrics");
   std::smatch m;
   const bool found = std::regex_search(page, m, std::regex("\nludo_rooms ([0-9]+)"));

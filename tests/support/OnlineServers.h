@@ -7,21 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "platform/InProcessHub.h"
+#include "net/InProcessServer.h"
 #include "platform/OnlineServices.h"
 #include "tests/support/Harness.h"
 
-// What the devices of an online test play through: one in-process hub, one ludo-server on a free
-// loopback port reached over the game's network client, or two ludo-server nodes sharing their rooms
-// through a redis-server of the test's own (device d on node d % 2, so that two players of a room sit
-// on different nodes). Everything started here is stopped when this goes.
+// What the devices of an online test play through: ludo-server's room rules in this process (the
+// game's network client over the in-process transport), one ludo-server on a free loopback port
+// reached over the network, or two ludo-server nodes sharing their rooms through a redis-server of
+// the test's own (device d on node d % 2, so that two players of a room sit on different nodes).
+// Everything started here is stopped when this goes.
 class OnlineServers {
  public:
   // The three kinds, as online suites are parameterised by them.
   enum class Services { InProcess, Network, SharedNodes };
 
-  // Starts the servers of services; the hub is made from settings (in-process only).
-  explicit OnlineServers(Services services, eng::InProcessHub::Settings settings = {});
+  // The in-process server's settings for the game's tests: no resume grace, so that a cut connection
+  // is lost at once, as the tests of a lost connection want (tests/net hold the resume), and a client
+  // that tries again sooner than the game asks.
+  static net::InProcessServer::Settings InProcessSettings();
+  // Starts the servers of services; the in-process server is made from settings.
+  explicit OnlineServers(Services services, net::InProcessServer::Settings settings = InProcessSettings());
   OnlineServers(const OnlineServers&) = delete;
   OnlineServers& operator=(const OnlineServers&) = delete;
   ~OnlineServers();
@@ -34,12 +39,12 @@ class OnlineServers {
   // far slower than the game clock runs, and a wait that is met ends at once, so only a failing test
   // waits this long.
   static double wallBound(double maxSeconds) { return std::max(3 * maxSeconds, maxSeconds + 20); }
-  // The shared hub (in-process devices only).
-  eng::InProcessHub& hub() { return hub_; }
-  // The services of device d: its connection to the hub (devices must be connected in order, so
-  // that device d is the hub's device d), or a network client of its node.
+  // The in-process server (in-process devices only).
+  net::InProcessServer& inProcess() { return *inProcess_; }
+  // The services of device d: the game's network client on the in-process server (devices must be
+  // connected in order, so that device d is the server's device d), or on its node.
   std::unique_ptr<eng::OnlineServices> connectDevice(int d);
-  // The rooms on the service just now, as the hub or the first server's metrics page counts them
+  // The rooms on the service just now, as the in-process rules or the first server's metrics page count them
   // (for shared nodes: the rooms with a player on the node of device 0).
   size_t roomCount();
 
@@ -58,7 +63,7 @@ class OnlineServers {
   struct Server;
   struct Redis;
   Services services_;
-  eng::InProcessHub hub_;
+  std::unique_ptr<net::InProcessServer> inProcess_;
   std::unique_ptr<Redis> redis_;
   std::vector<std::unique_ptr<Server>> servers_;
 };

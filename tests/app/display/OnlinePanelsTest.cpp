@@ -38,7 +38,7 @@ class OnlinePanels : public ::testing::TestWithParam<OnlineDevices::Services> {
     ASSERT_TRUE(devices.runUntil(d, pred, seconds));
   }
 
-  OnlineDevices devices{2, {}, GetParam()};
+  OnlineDevices devices{2, OnlineServers::InProcessSettings(), GetParam()};
   std::string folder_ = DisplayRun::tempFolder();
 };
 
