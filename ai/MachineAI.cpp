@@ -1,5 +1,6 @@
 #include "ai/MachineAI.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ludo/CellHoldingInfo.h"
@@ -20,6 +21,9 @@ bool& MachineAI::MachineTurn() {
 }
 bool& MachineAI::machineIsGiving() {
   return MatchContext::Current().machine.machineIsGiving;
+}
+std::vector<std::string>& MachineAI::HardMachine() {
+  return MatchContext::Current().machine.HardMachine;
 }
 
 namespace {
@@ -113,6 +117,10 @@ eng::Object* MachineAI::Pick(const std::vector<eng::ObjRef>& list) {
 }
 
 void MachineAI::GiveTurn() {
+  if (std::find(HardMachine().begin(), HardMachine().end(), TurnIS) != HardMachine().end()) {
+    if (eng::Object* picked = HardPick()) HandOver(picked, "hard-");
+    return;
+  }
   // The room and without-star lists only ever hold ghutis on the board and off their home column,
   // so their first pick always stands.
   const std::array<std::pair<const std::vector<eng::ObjRef>*, const char*>, 5> lists{{
@@ -124,13 +132,30 @@ void MachineAI::GiveTurn() {
   }};
   for (const auto& [list, word] : lists) {
     if (list->empty()) continue;
-    eng::Object* picked = Pick(*list);
-    if (!picked || !DiceAndTurn::turn()) return;
-    machineIsGiving() = true;
-    showOnDevPanel(word + picked->name() + "-" + std::to_string(DiceAndTurn::turn()->DestValue));
-    DiceAndTurn::turn()->GhutiSelected(*picked);
+    HandOver(Pick(*list), word);
     return;
   }
+}
+
+void MachineAI::HandOver(eng::Object* picked, const std::string& word) {
+  if (!picked || !DiceAndTurn::turn()) return;
+  machineIsGiving() = true;
+  showOnDevPanel(word + picked->name() + "-" + std::to_string(DiceAndTurn::turn()->DestValue));
+  DiceAndTurn::turn()->GhutiSelected(*picked);
+}
+
+eng::Object* MachineAI::HardPick() {
+  int color = MatchColors::IndexOf(TurnIS);
+  if (color < 0 || !DiceAndTurn::turn() || !reader_.Read(world())) return nullptr;
+  // The Hard player's own stream, seeded once from the board's random source.
+  if (!hard_) {
+    eng::RandomSource& source = world().random();
+    uint64_t high = static_cast<uint64_t>(source.range(0, 1 << 30));
+    uint64_t seed = high << 32 | static_cast<uint64_t>(source.range(0, 1 << 30));
+    hard_.emplace(seed);
+  }
+  int k = hard_->Choose(reader_.position(), color, DiceAndTurn::turn()->DestValue);
+  return k < 0 ? nullptr : reader_.Ghuti(color, k);
 }
 
 void MachineAI::showOnDevPanel(const std::string& data) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ai/HardChooser.h"
+#include "ai/PositionReader.h"
 #include "ludo/CellLookup.h"
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
@@ -14,7 +17,8 @@ class Object;
 // The computer player: rolls for the computer's colours on both boards and, on the Ludo board,
 // chooses a ghuti by a fixed priority over five candidate lists (special capture, into the home
 // column, out of the base on a 6, off a safe cell, any), picking uniformly inside the winning list.
-// A hidden developer console lists every decision.
+// Colours listed in HardMachine play the Hard strength instead: the same candidates, chosen by
+// looking ahead (HardChooser). A hidden developer console lists every decision.
 class MachineAI : public eng::ComponentOf<MachineAI> {
  public:
   void Update() override;
@@ -44,6 +48,9 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   static std::vector<std::string>& UnderMachine();
   static bool& MachineTurn();
   static bool& machineIsGiving();
+  // The computer-played colours that choose at Hard strength (on the Ludo board; the others, and
+  // every colour on the snakes board, play as ever).
+  static std::vector<std::string>& HardMachine();
 
  private:
   // True when a ghuti of color on ring cell c enters its home column with a roll of d: it stands
@@ -53,6 +60,12 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   eng::Object* Pick(const std::vector<eng::ObjRef>& list);
   // Empties the five lists.
   void ClearLists();
+  // Hands picked to the choice step, with its console line word + name + "-" + roll.
+  void HandOver(eng::Object* picked, const std::string& word);
+  // The Hard strength's pick for TurnIS and the current roll, or null when no ghuti can move.
+  eng::Object* HardPick();
 
   CellLookup cells_;
+  PositionReader reader_;
+  std::optional<HardChooser> hard_;  // made at the first Hard choice of the board
 };

@@ -8,6 +8,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -22,12 +23,13 @@ namespace bench {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-ServerProcess::ServerProcess(std::vector<std::string> args, unsigned short port) : port_(port) {
+ServerProcess::ServerProcess(std::vector<std::string> args, unsigned short port, double readySeconds)
+    : port_(port) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-  for (int i = 0; pid_ && i < 200; ++i) {
+  for (int i = 0; pid_ && i < readySeconds * 50; ++i) {
     asio::io_context ioc;
     tcp::socket s(ioc);
     boost::system::error_code ec;
@@ -42,9 +44,10 @@ ServerProcess::~ServerProcess() {
   stop();
 }
 
-std::unique_ptr<ServerProcess> ServerProcess::ludoServer(int seed, const std::vector<std::string>& extra) {
+std::unique_ptr<ServerProcess> ServerProcess::ludoServer(int seed, const std::vector<std::string>& extra,
+                                                         const std::string& program) {
   unsigned short port = FreeLoopbackPort();
-  std::vector<std::string> args = {LUDO_SERVER_PROGRAM,
+  std::vector<std::string> args = {program.empty() ? std::string(LUDO_SERVER_PROGRAM) : program,
                                    "--port",
                                    std::to_string(port),
                                    "--log-level",
@@ -85,17 +88,46 @@ double ServerProcess::residentMiB() const {
   return 0;
 }
 
-double ServerProcess::cpuSeconds() const {
-  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+double ServerProcess::preemptions() const {
+  // Every thread's count: the process's own line counts only its main thread.
+  double total = 0;
+  std::error_code ec;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) total += std::stod(line.substr(27));
+  }
+  return total;
+}
+
+namespace {
+
+// The user and system CPU seconds of process pid.
+std::pair<double, double> cpuTimes(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  if (text.rfind(')') == std::string::npos) return 0;
+  if (text.rfind(')') == std::string::npos) return {0, 0};
   auto fields = text.substr(text.rfind(')') + 2);
   std::istringstream in(fields);
   std::string skip;
   for (int i = 0; i < 11; ++i) in >> skip;  // state .. cmajflt: fields 3 to 13
   double user = 0, system = 0;
   in >> user >> system;
-  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const auto tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return {user / tick, system / tick};
+}
+
+}  // namespace
+
+double ServerProcess::cpuSeconds() const {
+  auto [user, system] = cpuTimes(pid_);
+  return user + system;
+}
+
+double ServerProcess::userCpuSeconds() const {
+  return cpuTimes(pid_).first;
 }
 
 }  // namespace bench

@@ -14,15 +14,17 @@ namespace bench {
 class ServerProcess {
  public:
   // Starts args (looked up on PATH when args[0] has no slash), which already name port, and waits up to
-  // four seconds for it to accept connections there.
-  ServerProcess(std::vector<std::string> args, unsigned short port);
+  // readySeconds for it to accept connections there.
+  ServerProcess(std::vector<std::string> args, unsigned short port, double readySeconds = 4);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
-  // A ludo-server (the program built beside the benchmarks) on a free port, seeded with seed, with room
-  // for 40,000 connections and rooms and a 60 s idle timeout, extra appended to its arguments.
-  static std::unique_ptr<ServerProcess> ludoServer(int seed, const std::vector<std::string>& extra = {});
+  // A ludo-server (program, or when empty the one built beside the benchmarks) on a free port, seeded
+  // with seed, with room for 40,000 connections and rooms and a 60 s idle timeout, extra appended to
+  // its arguments.
+  static std::unique_ptr<ServerProcess> ludoServer(int seed, const std::vector<std::string>& extra = {},
+                                                   const std::string& program = {});
   // A redis-server on a free port, persistence and log off.
   static std::unique_ptr<ServerProcess> redisServer();
 
@@ -34,8 +36,13 @@ class ServerProcess {
   unsigned short port() const { return port_; }
   // Its resident memory in MiB.
   double residentMiB() const;
-  // CPU seconds it has used.
+  // CPU seconds it has used, in its own code and in the kernel's.
   double cpuSeconds() const;
+  // CPU seconds it has used in its own code (the rest of cpuSeconds is the kernel's).
+  double userCpuSeconds() const;
+  // How often the kernel has taken the CPU from it while it could still run (on a machine shared
+  // with other work, a server that falls behind for this reason is not short of speed).
+  double preemptions() const;
 
  private:
   pid_t pid_ = 0;

@@ -4,16 +4,13 @@
 #include <malloc.h>
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BlockingClient.h"
+#include "EchoServer.h"
 #include "Messages.h"
 #include "platform/SeededRandom.h"
 #include "server/RoomManager.h"
@@ -22,10 +19,6 @@
 namespace {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using Socket = websocket::stream<tcp::socket>;
 using bench::BlockingClient;
 using bench::Messages;
 
@@ -37,55 +30,9 @@ server::ServerConfig fastServer() {
   return config;
 }
 
-// The plain echo: one thread, one io_context, every text frame written back as it came.
-class EchoServer {
- public:
-  EchoServer() : acceptor_(ioc_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
-    accept();
-    thread_ = std::thread([this] { ioc_.run(); });
-  }
-  ~EchoServer() {
-    ioc_.stop();
-    thread_.join();
-  }
-  unsigned short port() const { return acceptor_.local_endpoint().port(); }
-
- private:
-  struct Session : std::enable_shared_from_this<Session> {
-    explicit Session(tcp::socket socket) : ws(std::move(socket)) {}
-    void run() {
-      ws.next_layer().set_option(tcp::no_delay(true));
-      ws.async_accept([self = shared_from_this()](beast::error_code ec) {
-        if (!ec) self->read();
-      });
-    }
-    void read() {
-      ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, size_t) {
-        if (ec) return;
-        self->ws.text(self->ws.got_text());
-        self->ws.async_write(self->buffer.data(), [self](beast::error_code ec, size_t) {
-          if (ec) return;
-          self->buffer.consume(self->buffer.size());
-          self->read();
-        });
-      });
-    }
-    Socket ws;
-    beast::flat_buffer buffer;
-  };
-  void accept() {
-    acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
-      if (!ec) std::make_shared<Session>(std::move(socket))->run();
-      accept();
-    });
-  }
-  asio::io_context ioc_;
-  tcp::acceptor acceptor_;
-  std::thread thread_;
-};
-
 void BM_EchoLatency(benchmark::State& state) {
-  EchoServer echo;
+  bench::EchoServer echo;
+  echo.start();
   asio::io_context ioc;
   BlockingClient client(ioc, echo.port());
   int64_t n = 0;
@@ -117,11 +64,54 @@ BENCHMARK(BM_RelayLatency)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 namespace {
 
-// A connection that takes messages and drops them.
+// A connection that counts the messages it is sent and drops them.
 class NullPeer : public server::Peer {
  public:
-  void deliver(const std::shared_ptr<const std::string>&, bool) override {}
+  void deliver(const std::shared_ptr<const std::string>&, bool) override { ++delivered; }
   void close(int, const std::string&) override {}
+  uint64_t delivered = 0;
+};
+
+// The room rules alone, on this thread, with rooms two-player rooms whose players drop everything
+// sent to them.
+class RulesWithRooms {
+ public:
+  explicit RulesWithRooms(int rooms) : peers_(2 * rooms), ids_(2 * rooms) {
+    limits_.messagesPerSecond = 1e9;
+    limits_.messageBurst = 1e9;
+    limits_.maxConnections = 2 * rooms;
+    limits_.maxRooms = rooms;
+    rules_ = std::make_unique<server::RoomManager>(limits_, random_, metrics_, log_,
+                                                   [this] { return "t" + std::to_string(++tokens_); });
+    const std::string hello = R"({"t":"hello","v":1,"app":"ludo","appVersion":"1"})";
+    for (int r = 0; r < rooms; ++r) {
+      for (int k = 0; k < 2; ++k) {
+        ids_[2 * r + k] = rules_->open(peers_[2 * r + k], 0);
+        rules_->receive(ids_[2 * r + k], hello, 0);
+      }
+      rules_->receive(ids_[2 * r], R"({"t":"create","name":"r)" + std::to_string(r) + "\"}", 0);
+      rules_->receive(ids_[2 * r + 1], R"({"t":"join","name":"r)" + std::to_string(r) + "\"}", 0);
+    }
+  }
+  // Room r's master writes text on the stream.
+  void tick(int r, const std::string& text) { rules_->receive(ids_[2 * r], text, 0); }
+  // The messages delivered to the players so far.
+  uint64_t delivered() const {
+    uint64_t n = 0;
+    for (const NullPeer& p : peers_) n += p.delivered;
+    return n;
+  }
+
+ private:
+  server::ServerLimits limits_;
+  eng::SeededRandom random_{1};
+  server::Metrics metrics_;
+  std::ostringstream logText_;
+  server::Logger log_{logText_, server::Logger::Level::Error};
+  int tokens_ = 0;
+  std::unique_ptr<server::RoomManager> rules_;
+  std::vector<NullPeer> peers_;
+  std::vector<uint64_t> ids_;
 };
 
 // The room rules' memory once every player's resume log is full: 10,000 two-player rooms whose
@@ -131,34 +121,33 @@ void BM_RoomMemoryWithFullResumeLogs(benchmark::State& state) {
   for (auto _ : state) {
     size_t before = mallinfo2().uordblks;
     {
-      server::ServerLimits limits;
-      limits.messagesPerSecond = 1e9;
-      limits.messageBurst = 1e9;
-      limits.maxConnections = 2 * rooms;
-      limits.maxRooms = rooms;
-      eng::SeededRandom random(1);
-      server::Metrics metrics;
-      std::ostringstream logText;
-      server::Logger log(logText, server::Logger::Level::Error);
-      int tokens = 0;
-      server::RoomManager rules(limits, random, metrics, log, [&] { return "t" + std::to_string(++tokens); });
-      std::vector<NullPeer> peers(2 * rooms);
-      std::vector<uint64_t> ids(2 * rooms);
-      const std::string hello = R"({"t":"hello","v":1,"app":"ludo","appVersion":"1"})";
-      for (int r = 0; r < rooms; ++r) {
-        for (int k = 0; k < 2; ++k) {
-          ids[2 * r + k] = rules.open(peers[2 * r + k], 0);
-          rules.receive(ids[2 * r + k], hello, 0);
-        }
-        rules.receive(ids[2 * r], R"({"t":"create","name":"r)" + std::to_string(r) + "\"}", 0);
-        rules.receive(ids[2 * r + 1], R"({"t":"join","name":"r)" + std::to_string(r) + "\"}", 0);
-      }
+      RulesWithRooms rules(rooms);
       for (int n = 0; n < 200; ++n)
-        for (int r = 0; r < rooms; ++r) rules.receive(ids[2 * r], Messages::tick(n), 0);
+        for (int r = 0; r < rooms; ++r) rules.tick(r, Messages::tick(n));
       state.counters["bytes/room"] = static_cast<double>(mallinfo2().uordblks - before) / rooms;
     }
   }
 }
 BENCHMARK(BM_RoomMemoryWithFullResumeLogs)->Iterations(1)->Unit(benchmark::kSecond);
+
+// How many stream ticks a second the room rules relay on one core, every room's master writing in
+// turn, past the rooms this machine can hold on real sockets: the rules' share of a tick's cost
+// beside bench_rooms, which has the sockets' share.
+void BM_RoomRulesTicksPerSecond(benchmark::State& state) {
+  const int rooms = static_cast<int>(state.range(0));
+  RulesWithRooms rules(rooms);
+  const std::string ticks[] = {Messages::tick(0), Messages::tick(1)};
+  uint64_t before = rules.delivered();
+  int round = 0;
+  for (auto _ : state) {
+    const std::string& text = ticks[round++ % 2];
+    for (int r = 0; r < rooms; ++r) rules.tick(r, text);
+  }
+  uint64_t relayed = rules.delivered() - before;
+  if (relayed != static_cast<uint64_t>(rooms) * state.iterations())
+    state.SkipWithError("a tick was not relayed");
+  state.SetItemsProcessed(static_cast<int64_t>(relayed));
+}
+BENCHMARK(BM_RoomRulesTicksPerSecond)->ArgName("rooms")->Arg(9900)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "platform/OnlineServices.h"
@@ -102,13 +103,22 @@ void ChatManager::DeactivateMsgBox(eng::Object& obj) {
   });
 }
 
-const eng::RoomPlayer* ChatManager::RoomPlayerNamed(const std::string& nickname) const {
+const eng::RoomPlayer* ChatManager::RoomPlayerNumbered(const std::string& id) const {
   eng::OnlineServices* services = world().services();
   const eng::RoomState* room = services ? services->rooms().room() : nullptr;
-  if (!room) return nullptr;
+  if (!room || id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos)
+    return nullptr;
+  const int actor = std::stoi(id);
   for (const eng::RoomPlayer& p : room->players)
-    if (p.nickname == nickname) return &p;
+    if (p.actor == actor) return &p;
   return nullptr;
+}
+
+std::string ChatManager::PanelColourOf(const eng::RoomPlayer& player) {
+  // A board loaded without a match start (none recorded) takes the colour the player holds now.
+  if (MatchContext::Current().multiPlayer.coloursAtStart.empty())
+    return eng::PropertyText(player.properties, "col");
+  return MultiPlayer::ColourAtStart(player.actor);
 }
 
 void ChatManager::OnGetMessages(const std::string&, const std::vector<std::string>& senders,
@@ -117,9 +127,9 @@ void ChatManager::OnGetMessages(const std::string&, const std::vector<std::strin
   size_t n = std::min(senders.size(), messages.size());
   for (size_t i = 0; i < n; ++i) {
     const std::string& message = messages[i];
-    const eng::RoomPlayer* sender = RoomPlayerNamed(senders[i]);
+    const eng::RoomPlayer* sender = RoomPlayerNumbered(senders[i]);
     if (!sender) {
-      log.write("Chat: message from \"" + senders[i] + "\", who is not in the room, ignored");
+      log.write("Chat: message from player \"" + senders[i] + "\", who is not in the room, ignored");
       continue;
     }
     size_t first = message.find(kSeparator);
@@ -130,9 +140,9 @@ void ChatManager::OnGetMessages(const std::string&, const std::vector<std::strin
     eng::Object* panel = world().find(panelName);
     if (!panel) continue;
     // The bubble of a panel is shown only for the player that panel belongs to.
-    if (panelName != eng::PropertyText(sender->properties, "col") + kPanelSuffix) {
-      log.write("Chat: message from \"" + senders[i] + "\" for \"" + panelName +
-                "\", not the sender's panel, ignored");
+    if (panelName != PanelColourOf(*sender) + kPanelSuffix) {
+      log.write("Chat: message from \"" + sender->nickname + "\" (player " + senders[i] + ") for \"" +
+                panelName + "\", not the sender's panel, ignored");
       continue;
     }
     eng::Object* bubble = panel->child(2);

@@ -52,6 +52,8 @@ class ChatManager : public eng::ComponentOf<ChatManager>, public eng::ChatListen
   std::string Uid;
 
  private:
-  // The player of the current room with this nickname, or null.
-  const eng::RoomPlayer* RoomPlayerNamed(const std::string& nickname) const;
+  // The room's player whose number (in decimal) is id, or null.
+  const eng::RoomPlayer* RoomPlayerNumbered(const std::string& id) const;
+  // The colour whose panel shows player's messages: the one he held when the match started.
+  static std::string PanelColourOf(const eng::RoomPlayer& player);
 };

@@ -57,6 +57,7 @@ class MatchContext {
     std::vector<std::string> UnderMachine;
     bool MachineTurn = false;
     bool machineIsGiving = false;
+    std::vector<std::string> HardMachine;  // the computer's colours that choose at Hard strength
   };
   // What the multiplayer controller keeps.
   struct MultiPlayerValues {

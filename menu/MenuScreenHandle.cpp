@@ -25,6 +25,8 @@ namespace {
 const std::string kPlayer = "PLAYER";
 const std::string kComputer = "COMPUTER";
 const std::string kNone = "NONE";
+const std::string kDefault = "DEFAULT";
+const std::string kHard = "HARD";
 constexpr float kFadeRate = 2;
 constexpr double kAlertSeconds = 2;
 
@@ -56,6 +58,11 @@ void MenuScreenHandle::Awake() {
   // A world without a data folder keeps no files.
   FilePathUser = folder.empty() ? "" : folder + "/UserDetails.txt";
   SavePlayerDetailsPath = folder.empty() ? "" : folder + "/LocalPlayerDet.txt";
+  StrengthPath = folder.empty() ? "" : folder + "/ComputerStrength.txt";
+  std::optional<std::string> strength =
+      StrengthPath.empty() ? std::nullopt : eng::DataFolder::readFirstLine(StrengthPath);
+  ComputerStrength = strength && *strength == kHard ? kHard : kDefault;
+  ShowStrength();
   menuScreen() = this;
   DiceAndTurn::colors().clear();
   getVal = {{"Red", 0}, {"Blue", 1}, {"Yellow", 2}, {"Green", 3}};
@@ -92,6 +99,7 @@ void MenuScreenHandle::ResetMatch() {
   DiceAndTurn::colors().clear();
   DiceAndTurnSnake::colors().clear();
   MachineAI::UnderMachine().clear();
+  MachineAI::HardMachine().clear();
   MachineAI::MachineTurn() = false;
   SetComputerFlags(false);
   SceneManagementGame::PlayerImage().clear();
@@ -184,6 +192,9 @@ void MenuScreenHandle::StartPlayingNow() {
 
 void MenuScreenHandle::LoadBoard() {
   bool ludo = SceneManagementGame::GameType() == MatchColors::Ludo;
+  // Every computer seat plays at the chosen strength.
+  MachineAI::HardMachine() =
+      ComputerStrength == kHard ? MachineAI::UnderMachine() : std::vector<std::string>{};
   world().transition().request(ludo ? MatchColors::LudoScene : MatchColors::SnakeScene, kFadeRate);
 }
 
@@ -289,6 +300,18 @@ void MenuScreenHandle::RestartGame() {
   eng::World& w = world();
   w.destroy(w.findWithTag("Multi"));
   w.transition().request(MatchColors::MenuScene, kFadeRate);
+}
+
+void MenuScreenHandle::ChangeStrength() {
+  ComputerStrength = ComputerStrength == kHard ? kDefault : kHard;
+  ShowStrength();
+  if (StrengthPath.empty() || !eng::DataFolder::writeLine(StrengthPath, ComputerStrength))
+    world().log().write("ChangeStrength: the strength could not be kept");
+}
+
+void MenuScreenHandle::ShowStrength() {
+  if (eng::Object* label = StrengthLabel.get(); label && label->text)
+    label->text->text = "COMPUTER: " + ComputerStrength + (ComputerStrength == kHard ? " (LUDO ONLY)" : "");
 }
 
 void MenuScreenHandle::GoMultiplayer() {

@@ -50,6 +50,8 @@ class MenuScreenHandle : public eng::ComponentOf<MenuScreenHandle> {
   void DestryALert();
   // Drops the multiplayer controller and fades back into a fresh menu.
   void RestartGame();
+  // Switches the computer seats' strength between "DEFAULT" and "HARD" and keeps the choice.
+  void ChangeStrength();
 
   // Opens online play: clears the local seats out of the match and asks the controller to connect.
   void GoMultiplayer();
@@ -101,6 +103,11 @@ class MenuScreenHandle : public eng::ComponentOf<MenuScreenHandle> {
   std::string FilePathUser;
   std::string SavePlayerDetailsPath;
   std::string allNames;
+  // The computer seats' strength: "DEFAULT", or "HARD", which plays Ludo only (snakes and ladders
+  // has no choice to make). Kept in a file of its own, so the seat details file stays as it was.
+  std::string ComputerStrength = "DEFAULT";
+  std::string StrengthPath;
+  eng::ObjRef StrengthLabel;  // the text of the strength control
   eng::ObjRef MultiPlayerPanel;
   eng::ObjRef _GlobalHolder;
   int _GlobalIndex = 0;
@@ -116,6 +123,7 @@ class MenuScreenHandle : public eng::ComponentOf<MenuScreenHandle> {
   void ApplySavedSeat(const std::string& color, const SavedDetails::SeatRecord& seat);
   void SyncColorControls();
   void LoadBoard();
+  void ShowStrength();
   void SetComputerFlags(bool involved);
   eng::Object* Seat(const std::string& color) const;
   eng::Object* TypeLabel(const std::string& color) const;

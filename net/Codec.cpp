@@ -1,5 +1,6 @@
 #include "net/Codec.h"
 
+#include <charconv>
 #include <limits>
 
 namespace net {
@@ -43,6 +44,97 @@ std::optional<int> asInt(const Codec::Json& json) {
   return std::nullopt;
 }
 
+// Reads a message's text from left to right, refusing at the first byte outside the plain forms a
+// stream tick takes.
+class PlainReader {
+ public:
+  explicit PlainReader(std::string_view text) : text_(text) {}
+
+  size_t at() const { return at_; }
+  bool done() const { return at_ == text_.size(); }
+  void skipSpace() {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+      ++at_;
+  }
+  bool take(char c) {
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+  // A string with no escapes and no control characters, in well-formed UTF-8; its contents.
+  std::optional<std::string_view> plainString() {
+    if (!take('"')) return std::nullopt;
+    size_t start = at_;
+    while (at_ < text_.size()) {
+      auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') return text_.substr(start, at_++ - start);
+      if (c == '\\' || c < 0x20) return std::nullopt;
+      if (c < 0x80) {
+        ++at_;
+      } else if (!utf8()) {
+        return std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
+  // A whole number within int in its shortest form (no "-0", no leading zeros, no fraction).
+  bool plainInt() {
+    size_t start = at_;
+    if (at_ < text_.size() && text_[at_] == '-') ++at_;
+    size_t digits = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    size_t count = at_ - digits;
+    if (count == 0 || count > 10 || (text_[digits] == '0' && (count > 1 || digits > start))) return false;
+    if (at_ < text_.size() && (text_[at_] == '.' || text_[at_] == 'e' || text_[at_] == 'E')) return false;
+    long long value = 0;
+    std::from_chars(text_.data() + start, text_.data() + at_, value);
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+  }
+  // A plain string, a flag or a whole number within int, by its first byte.
+  bool plainValue() {
+    if (at_ >= text_.size()) return false;
+    switch (text_[at_]) {
+      case '"':
+        return plainString().has_value();
+      case 't':
+        return word("true");
+      case 'f':
+        return word("false");
+      default:
+        return plainInt();
+    }
+  }
+
+ private:
+  bool word(std::string_view w) {
+    if (text_.substr(at_, w.size()) != w) return false;
+    at_ += w.size();
+    return true;
+  }
+  // One multi-byte UTF-8 sequence at the reader, as the Unicode standard allows them (no overlong
+  // forms, no surrogates, nothing past U+10FFFF).
+  bool utf8() {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text_[at_ + i]); };
+    auto c = byte(0);
+    size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (length == 0 || at_ + length > text_.size()) return false;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+    if (byte(1) < low || byte(1) > high) return false;
+    for (size_t i = 2; i < length; ++i)
+      if (byte(i) < 0x80 || byte(i) > 0xBF) return false;
+    at_ += length;
+    return true;
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
 }  // namespace
 
 std::optional<Codec::Json> Codec::parse(std::string_view text, std::string* error) {
@@ -61,6 +153,62 @@ std::optional<Codec::Json> Codec::parse(std::string_view text, std::string* erro
 
 std::string Codec::text(const Json& message) {
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<Codec::StreamTick> Codec::readStream(std::string_view text) {
+  PlainReader in(text);
+  StreamTick tick;
+  bool typed = false, valued = false;
+  in.skipSpace();
+  if (!in.take('{')) return std::nullopt;
+  do {
+    in.skipSpace();
+    auto key = in.plainString();
+    in.skipSpace();
+    if (!key || !in.take(':')) return std::nullopt;
+    in.skipSpace();
+    if (*key == "t" && !typed) {
+      auto type = in.plainString();
+      if (!type || *type != "stream") return std::nullopt;
+      typed = true;
+    } else if (*key == "values" && !valued) {
+      size_t start = in.at();
+      if (!in.take('[')) return std::nullopt;
+      if (!in.take(']')) {
+        do {
+          if (!in.plainValue()) return std::nullopt;
+          ++tick.count;
+        } while (in.take(','));
+        if (!in.take(']')) return std::nullopt;
+      }
+      tick.values = text.substr(start, in.at() - start);
+      valued = true;
+    } else {
+      return std::nullopt;
+    }
+    in.skipSpace();
+  } while (in.take(','));
+  if (!in.take('}')) return std::nullopt;
+  in.skipSpace();
+  if (!in.done() || !typed || !valued) return std::nullopt;
+  return tick;
+}
+
+std::string Codec::streamRelay(int actor, std::string_view values, uint64_t seq) {
+  // The fields in the order a JSON tree prints them (by name).
+  char actorText[16], seqText[24];
+  auto actorEnd = std::to_chars(actorText, actorText + sizeof actorText, actor).ptr;
+  auto seqEnd = std::to_chars(seqText, seqText + sizeof seqText, seq).ptr;
+  std::string out;
+  out.reserve(48 + values.size());
+  out.append(R"({"actor":)");
+  out.append(actorText, actorEnd);
+  out.append(R"(,"seq":)");
+  out.append(seqText, seqEnd);
+  out.append(R"(,"t":"stream","values":)");
+  out.append(values);
+  out.push_back('}');
+  return out;
 }
 
 Codec::Json Codec::fromProperties(const eng::Properties& props) {

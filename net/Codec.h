@@ -18,6 +18,13 @@ class Codec {
  public:
   using Json = nlohmann::json;
 
+  // A stream tick read straight from its text: the values array as it stands there (in compact
+  // form, so it is exactly the text a JSON tree of it would print) and how many values it holds.
+  struct StreamTick {
+    std::string_view values;
+    size_t count = 0;
+  };
+
   // Deepest nesting a message may have; deeper text is refused before it is parsed.
   static constexpr int kMaxDepth = 16;
 
@@ -25,6 +32,14 @@ class Codec {
   static std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
   // The message's compact text.
   static std::string text(const Json& message);
+
+  // The tick of a "stream" message whose only fields are "t" and "values", with the values (texts
+  // without escapes, flags, whole numbers within int) written compactly; none for any other text,
+  // which then needs parse (and gets the same answer there). The tick points into text.
+  static std::optional<StreamTick> readStream(std::string_view text);
+  // The text of the room event relaying values (a compact JSON array) from actor as event seq:
+  // exactly Codec::text of {"t":"stream","actor":actor,"values":values,"seq":seq}.
+  static std::string streamRelay(int actor, std::string_view values, uint64_t seq);
 
   // A property table as a JSON object.
   static Json fromProperties(const eng::Properties& props);

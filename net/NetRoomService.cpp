@@ -247,7 +247,7 @@ void NetRoomService::settle(Inbound& in) {
   } else if (is(type, P::kChatSubscribed)) {
     if (auto sub = answered({P::kChatSub})) in.chat = sub->chat;
   } else if (is(type, P::kChat)) {
-    if (Codec::textField(m, "sender") != nickname_) return;
+    if (Codec::intField(m, "actor") != localActor()) return;
     auto channel = Codec::textField(m, "channel");
     auto text = Codec::textField(m, "text");
     auto mine = std::find_if(pendingChat_.begin(), pendingChat_.end(),
@@ -403,11 +403,14 @@ void NetRoomService::apply(const std::string& type, const Json& m, NetChatClient
     channels_.insert(list.begin(), list.end());
     if (chat) chat->subscribed(list);
   } else if (is(type, P::kChat)) {
+    // The sender is named by his player number in the room, which the server stamps: two players
+    // may share a nickname.
     auto channel = Codec::textField(m, "channel");
-    auto sender = Codec::textField(m, "sender");
+    auto actor = Codec::intField(m, "actor");
     auto text = Codec::textField(m, "text");
-    if (!channel || !sender || !text) return;
-    for (NetChatClient* c : std::vector<NetChatClient*>(chats_)) c->message(*channel, *sender, *text);
+    if (!channel || !actor || !text) return;
+    const std::string sender = std::to_string(*actor);
+    for (NetChatClient* c : std::vector<NetChatClient*>(chats_)) c->message(*channel, sender, *text);
   } else if (is(type, P::kError)) {
     note("the server refused " + Codec::textField(m, "about").value_or("a message") + ": " +
          Codec::textField(m, "message").value_or(""));

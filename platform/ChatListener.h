@@ -15,8 +15,8 @@ class ChatListener {
   virtual void OnDisconnected() {}
   // Subscriptions to channels were made.
   virtual void OnSubscribed(const std::vector<std::string>& channels) { (void)channels; }
-  // Messages arrived on channel: senders[i] (the sender's user id, stamped by the service) sent
-  // messages[i].
+  // Messages arrived on channel: senders[i] (the sender's player number in the room, in decimal,
+  // stamped by the service) sent messages[i].
   virtual void OnGetMessages(const std::string& channel, const std::vector<std::string>& senders,
                              const std::vector<std::string>& messages) {
     (void)channel, (void)senders, (void)messages;

@@ -138,6 +138,11 @@ void SeatsScreen(eng::World& w, MenuScreenHandle& menu) {
                       Bind(&MenuScreenHandle::StartPlayingNow));
   SceneKit::ButtonObj(w, "OnlineButton", content, {215, -440, 0}, {190, 96, 0}, "button/menu", "ONLINE",
                       Bind(&MenuScreenHandle::GoMultiplayer));
+  // The computer seats' strength, for both starts; its text is set when the menu loads.
+  eng::Object& strength =
+      SceneKit::ButtonObj(w, "StrengthButton", content, {0, -521, 0}, {630, 52, 0}, "button/menu",
+                          "COMPUTER: DEFAULT", Bind(&MenuScreenHandle::ChangeStrength));
+  menu.StrengthLabel = *strength.child(0);
 }
 
 void GameTypeControl(eng::World& w, eng::Object& parent, const std::string& game, float x) {

@@ -22,7 +22,7 @@ RoomDirectory::Outcome failure(const char* code, std::string message) {
 
 MemoryRoomDirectory::MemoryRoomDirectory(const ServerLimits& limits, eng::RandomSource& random, EventBus& bus,
                                          std::string node)
-    : limits_(limits), random_(random), bus_(bus), node_(std::move(node)) {}
+    : limits_(limits), random_(random), bus_(bus), node_(std::move(node)), self_{node_} {}
 
 void MemoryRoomDirectory::create(const NewRoom& wanted, const Seat& seat, Done done) {
   if (rooms_.size() >= limits_.maxRooms)
@@ -148,26 +148,26 @@ void MemoryRoomDirectory::stream(uint64_t id, int actor, const std::string& valu
   Room* r = room(id);
   if (!r || r->master() != actor || !r->streamChanged(actor, values))
     return done(failure("unchanged", "not relayed"));
-  // The relay is written straight around the values' own text, as Codec::text would write it (the
-  // keys in order), instead of parsing them again: the stream is most of what the rooms carry.
+  // The relay is spliced around the values' own text: no JSON tree is built or printed for it, and
+  // every member here gets the same buffer.
   RoomEvent event;
   event.room = r->id();
   event.seq = r->nextSeq();
-  event.text = std::make_shared<const std::string>("{\"actor\":" + std::to_string(actor) + ",\"seq\":" +
-                                                   std::to_string(event.seq) + ",\"t\":\"" + Protocol::kStream +
-                                                   "\",\"values\":" + values + "}");
+  event.text = std::make_shared<const std::string>(Codec::streamRelay(actor, values, event.seq));
   event.relay = true;
   event.exceptActor = actor;
-  bus_.send({node_}, event);
+  bus_.send(self_, event);
   done({});
 }
 
-void MemoryRoomDirectory::chat(uint64_t id, int, const std::string& channel, const std::string& sender,
+void MemoryRoomDirectory::chat(uint64_t id, int actor, const std::string& channel, const std::string& sender,
                                const std::string& text) {
   Room* r = room(id);
   if (!r) return;
-  broadcast(*r, {{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"text", text}}, 0,
-            channel);
+  broadcast(
+      *r,
+      {{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"actor", actor}, {"text", text}}, 0,
+      channel);
 }
 
 void MemoryRoomDirectory::clear() {
@@ -176,17 +176,15 @@ void MemoryRoomDirectory::clear() {
   people_.clear();
 }
 
-uint64_t MemoryRoomDirectory::broadcast(Room& r, Json msg, int exceptActor, const std::string& channel,
-                                        bool relay) {
+uint64_t MemoryRoomDirectory::broadcast(Room& r, Json msg, int exceptActor, const std::string& channel) {
   RoomEvent event;
   event.room = r.id();
   event.seq = r.nextSeq();
   msg["seq"] = event.seq;
   event.text = std::make_shared<const std::string>(Codec::text(msg));
-  event.relay = relay;
   event.exceptActor = exceptActor;
   event.channel = channel;
-  bus_.send({node_}, event);
+  bus_.send(self_, event);
   return event.seq;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "net/Codec.h"
 #include "platform/RandomSource.h"
@@ -42,9 +43,9 @@ class MemoryRoomDirectory : public RoomDirectory {
 
   // Seats seat in room, tells the others and answers done.
   void enter(Room& room, const Seat& seat, const Done& done);
-  // Numbers msg as room's next event and sends it; returns its number.
-  uint64_t broadcast(Room& room, Json msg, int exceptActor, const std::string& channel = "",
-                     bool relay = false);
+  // Numbers msg as room's next event and sends it; returns its number. (The stream's relays are
+  // spliced by stream itself.)
+  uint64_t broadcast(Room& room, Json msg, int exceptActor, const std::string& channel = "");
   // The room as its members see it.
   eng::RoomState snapshot(const Room& room) const;
   // A fresh short room code, unique in scope.
@@ -58,6 +59,7 @@ class MemoryRoomDirectory : public RoomDirectory {
   eng::RandomSource& random_;
   EventBus& bus_;
   std::string node_;
+  std::vector<std::string> self_;  // where this directory's events go: this node alone
   uint64_t nextRoom_ = 1;
   std::map<uint64_t, std::unique_ptr<Room>> rooms_;
   std::unordered_map<std::string, uint64_t> names_;

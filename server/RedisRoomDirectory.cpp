@@ -419,9 +419,12 @@ void RedisRoomDirectory::stream(uint64_t room, int actor, const std::string& val
 
 void RedisRoomDirectory::chat(uint64_t room, int actor, const std::string& channel, const std::string& sender,
                               const std::string& text) {
-  call(Script::Chat,
-       {std::to_string(room), std::to_string(actor), channel,
-        body({{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"text", text}})});
+  call(Script::Chat, {std::to_string(room), std::to_string(actor), channel,
+                      body({{"t", Protocol::kChat},
+                            {"channel", channel},
+                            {"sender", sender},
+                            {"actor", actor},
+                            {"text", text}})});
 }
 
 void RedisRoomDirectory::clear() {

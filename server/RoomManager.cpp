@@ -109,6 +109,14 @@ void RoomManager::receive(uint64_t connection, std::string_view text, double now
            "", true, now);
     return;
   }
+  // The state stream, most of what a match sends, is read without a JSON tree when it is written
+  // plainly (as the game writes it); any other text takes the general reading below.
+  if (c.player != 0) {
+    if (auto tick = Codec::readStream(text)) {
+      if (PlayerSession* p = player(c.player)) stream(c, *p, *tick, text.size(), now);
+      return;
+    }
+  }
   std::string why;
   auto msg = Codec::parse(text, &why);
   if (!msg) {
@@ -518,9 +526,8 @@ RoomDirectory::Done RoomManager::seated(PlayerSession& p, const char* type, bool
 void RoomManager::onEvent(const RoomEvent& event) {
   auto it = hosted_.find(event.room);
   if (it == hosted_.end()) return;
-  // A copy: sending may not change who is here, but the list is small and this keeps it plainly safe.
-  std::vector<uint64_t> members = it->second;
-  for (uint64_t id : members) {
+  // Read in place: sending changes nobody's room (a peer never calls back into the rules).
+  for (uint64_t id : it->second) {
     PlayerSession* p = player(id);
     if (!p || p->room != event.room || p->actor == event.exceptActor) continue;
     if (!event.channel.empty() && !p->channels.count(event.channel)) continue;
@@ -717,12 +724,21 @@ void RoomManager::stream(Connection& c, PlayerSession& p, const Json& msg, std::
     return refuse(c, Protocol::kMalformed,
                   "stream needs an array \"values\" of texts, flags and whole numbers", Protocol::kStream,
                   true, now);
-  if (values->size() > limits_.maxStreamValues || text.size() > limits_.maxStreamBytes)
+  const std::string compact = Codec::text(*values);
+  stream(c, p, Codec::StreamTick{compact, values->size()}, text.size(), now);
+}
+
+void RoomManager::stream(Connection& c, PlayerSession& p, const Codec::StreamTick& tick, size_t bytes,
+                         double now) {
+  if (!p.room) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kStream, false, now);
+  if (tick.count > limits_.maxStreamValues || bytes > limits_.maxStreamBytes)
     return refuse(c, Protocol::kStreamSize,
                   "a stream tick may hold at most " + std::to_string(limits_.maxStreamValues) +
                       " values in " + std::to_string(limits_.maxStreamBytes) + " bytes",
                   Protocol::kStream, true, now);
-  directory_->stream(p.room, p.actor, values->dump(), [this](const RoomDirectory::Outcome& o) {
+  // Kept in one buffer that every tick reuses, so that handing the values on allocates nothing.
+  streamValues_.assign(tick.values);
+  directory_->stream(p.room, p.actor, streamValues_, [this](const RoomDirectory::Outcome& o) {
     if (o.code.empty())
       metrics_.relayed();
     else

@@ -113,7 +113,10 @@ class RoomManager {
   void setNickname(Connection& c, PlayerSession& p, const Json& msg, double now);
   void setFlag(Connection& c, PlayerSession& p, const Json& msg, double now, bool open);
   void setMaster(Connection& c, PlayerSession& p, const Json& msg, double now);
+  // A stream message read as a JSON tree: its values checked and written compactly, then relayed.
   void stream(Connection& c, PlayerSession& p, const Json& msg, std::string_view text, double now);
+  // A stream tick of bytes in all, relayed to the room when p is its master client and it changed.
+  void stream(Connection& c, PlayerSession& p, const net::Codec::StreamTick& tick, size_t bytes, double now);
   void subscribe(Connection& c, PlayerSession& p, const Json& msg, double now);
   void publish(Connection& c, PlayerSession& p, const Json& msg, double now);
 
@@ -167,6 +170,7 @@ class RoomManager {
   std::unordered_map<uint64_t, std::vector<uint64_t>> hosted_;  // by room: its members here, as they came
   std::set<std::pair<double, uint64_t>> graceQueue_;            // dropped players by the time they dropped
   std::deque<std::pair<double, uint64_t>> awaitingHello_;       // connections by the time they opened
+  std::string streamValues_;                                    // the tick being relayed
 };
 
 }  // namespace server

@@ -62,9 +62,10 @@ struct Server::Impl {
     state.whenDrained([this] { deadline.cancel(); });
     state.rooms().shutdown(state.now());
     state.stopShared();
-    if (state.sessions() == 0) return;
-    // Clients that do not answer the close frame in time are not waited for.
-    deadline.expires_after(std::chrono::seconds(3));
+    // Clients that do not answer the close frame in time are not waited for; with none left, what
+    // else may still hold the io_context (the shared rooms' link finishing its last calls) gets a
+    // moment, never forever.
+    deadline.expires_after(state.sessions() == 0 ? std::chrono::seconds(1) : std::chrono::seconds(3));
     deadline.async_wait([this](const boost::system::error_code& ec) {
       if (!ec) ioc.stop();
     });

@@ -121,7 +121,7 @@ void WebSocketSession::cutOff() {
     state_.rooms().end(id_, RoomManager::Ending::Dropped, state_.now());
   }
   beast::error_code ignored;
-  beast::get_lowest_layer(ws_).socket().close(ignored);
+  beast::get_lowest_layer(ws_).close(ignored);
 }
 
 void WebSocketSession::finish(const beast::error_code& ec, const char* what) {

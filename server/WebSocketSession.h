@@ -43,7 +43,9 @@ class WebSocketSession : public Peer, public std::enable_shared_from_this<WebSoc
   // The connection has ended with ec: tells the room logic, unless it already forgot it.
   void finish(const boost::system::error_code& ec, const char* what);
 
-  boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+  // On the plain socket: the WebSocket keeps its own timers (handshake, idle pings), and a
+  // timed stream below it would only add its own layer to every read and write.
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
   boost::beast::flat_buffer buffer_;
   std::deque<Queued> queue_;
   size_t queuedBytes_ = 0;

@@ -54,6 +54,8 @@ void MatchRunner::Configure(const SimOptions& options) {
   DiceAndTurn::colors() = playing;
   DiceAndTurnSnake::colors() = playing;
   MachineAI::UnderMachine() = playing;
+  for (size_t i = 0; i < playing.size(); ++i)
+    if (options.strength[i] == "hard") MachineAI::HardMachine().push_back(playing[i]);
   DiceAndTurn::MachineInvolved() = true;
   DiceAndTurnSnake::MachineInvolved() = true;
 }

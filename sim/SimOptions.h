@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,8 @@ struct SimOptions {
   bool checkRules = true;  // inspect the match's rules after every frame
   bool online = false;     // two devices play each match through the in-process online service
   double delay = 0;        // online: seconds before what one device sends reaches the other
+  // The computer's strength for each colour, in colour-index order: "default" or "hard" (Ludo only).
+  std::array<std::string, 4> strength{"default", "default", "default", "default"};
 
   // Online through a real ludo-server (ws://HOST:PORT) instead of the in-process service: a few
   // threads step many devices in turn, each device's game clock kept to speed times the wall clock.

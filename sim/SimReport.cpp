@@ -39,6 +39,11 @@ void SimReport::Print(std::ostream& out) const {
   double n = matches_ > 0 ? static_cast<double>(matches_) : 1;
   out << "ludo-sim: " << options_.game << ", " << options_.colors << " colours, " << matches_
       << " matches, seed " << options_.seed << ", dt " << fixed(options_.dt, 4) << " s";
+  std::string hard;
+  for (int i = 0; i < options_.colors; ++i)
+    if (options_.strength[static_cast<size_t>(i)] == "hard")
+      hard += (hard.empty() ? "" : " ") + MatchColors::All()[static_cast<size_t>(i)];
+  if (!hard.empty() && options_.ludo()) out << ", hard: " << hard;
   if (options_.online && !options_.server.empty())
     out << ", online on two devices through " << options_.server << ", " << options_.clients
         << " clients at once";

@@ -1,9 +1,12 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 
+#include "match/MatchColors.h"
 #include "sim/DeviceRun.h"
 #include "sim/SimOptions.h"
 #include "sim/SimRun.h"
@@ -19,6 +22,30 @@ const CLI::Validator Finite(
       return std::string();
     },
     "FINITE");
+
+// Reads --strength: one strength for every colour ("default" or "hard"), or colour=strength pairs
+// joined by commas ("Red=hard,Blue=default"), the colours not named staying at the default.
+std::string ReadStrength(const std::string& text, std::array<std::string, 4>& strength) {
+  auto known = [](const std::string& s) { return s == "default" || s == "hard"; };
+  if (known(text)) {
+    strength.fill(text);
+    return "";
+  }
+  std::array<std::string, 4> read{"default", "default", "default", "default"};
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t comma = std::min(text.find(',', at), text.size());
+    std::string pair = text.substr(at, comma - at);
+    size_t eq = pair.find('=');
+    int color = eq == std::string::npos ? -1 : MatchColors::IndexOf(pair.substr(0, eq));
+    if (color < 0 || !known(pair.substr(eq + 1)))
+      return "not a strength: " + pair + " (default, hard, or Colour=default|hard joined by commas)";
+    read[static_cast<size_t>(color)] = pair.substr(eq + 1);
+    at = comma + 1;
+  }
+  strength = read;
+  return "";
+}
 }  // namespace
 
 // ludo-sim: plays computer-only matches of either board headless through the game's own scenes and
@@ -56,6 +83,17 @@ int main(int argc, char** argv) {
   app.add_option("--delay", options.delay, "online: seconds before what one device sends reaches the other")
       ->check(Finite)
       ->check(CLI::Range(0.0, 1.0));
+  std::string strength;
+  app.add_option("--strength", strength,
+                 "the computer's strength on the Ludo board: default or hard for every colour, or per colour"
+                 " as Red=hard,Blue=default")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            std::array<std::string, 4> ignored;
+            return ReadStrength(text, ignored);
+          },
+          "STRENGTH"))
+      ->excludes("--online");
   auto* server =
       app.add_option("--server", options.server,
                      "online: play through the ludo-server at ws://HOST:PORT over the network client");
@@ -118,6 +156,7 @@ int main(int argc, char** argv) {
       "\n  board: the FNV-1a 64 hash, in hex, of the ghutis at the end (see the README).\n"
       "Exit status 0 when the match ended by the rules with both players in, 1 when not, 2 on bad options.");
   CLI11_PARSE(app, argc, argv);
+  if (!strength.empty()) ReadStrength(strength, options.strength);
   if (!options.server.empty() && !options.online) {
     std::cerr << "--server plays online: add --online\n";
     return 2;

@@ -6,6 +6,7 @@
 
 #include "../ludo/LudoFixture.h"
 #include "ai/MachineAI.h"
+#include "ludo/BoardText.h"
 
 namespace {
 
@@ -195,6 +196,35 @@ TEST(MachineAI, TheConsoleOpensAndClosesAndKeepsOneLinePerDecision) {
   EXPECT_EQ(m.b.h.find("ContainerDconsole")->childCount(), 1u);
   m.b.h.tap("ConsoleButton");
   EXPECT_FALSE(console->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The default player's whole four-colour matches end on the boards they ended on before the Hard
+// strength existed (recorded then), so its choices and its draws from the board's random source are
+// untouched by it.
+TEST(MachineAI, WholeMatchesOfTheDefaultPlayerEndOnTheBoardsTheyAlwaysEndedOn) {
+  struct Case {
+    uint64_t seed;
+    std::vector<std::string> winners;
+    std::string board;
+  };
+  const Case cases[] = {
+      {1, {"YellowArea", "BlueArea", "RedArea"}, "12ed10aa33abd4a2"},
+      {2, {"BlueArea", "GreenArea", "RedArea"}, "744650c01a05e902"},
+  };
+  for (const Case& c : cases) {
+    LudoBoard b({"Red", "Blue", "Yellow", "Green"},
+                {.seed = c.seed, .beforeLoad = [] {
+                   MachineAI::UnderMachine() = {"Red", "Blue", "Yellow", "Green"};
+                   DiceAndTurn::MachineInvolved() = true;
+                 }});
+    ASSERT_TRUE(b.h.runUntil([&] { return b.results().GameOver; }, 5000, 0.1)) << c.seed;
+    EXPECT_EQ(b.results().winners, c.winners) << c.seed;
+    EXPECT_EQ(BoardText::Digest(BoardText::Of(b.h.world())), c.board) << c.seed;
+  }
 }
 
 }  // namespace

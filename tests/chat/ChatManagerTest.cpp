@@ -8,6 +8,7 @@
 #include "chat/ChatManager.h"
 #include "ludo/DiceAndTurn.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "snakes/DiceAndTurnSnake.h"
@@ -97,7 +98,7 @@ TEST_P(Chat, RedSendsHiWhichShowsOnlyWhenDeliveredAndIsHiddenThreeSecondsLater) 
   h.frame();
   EXPECT_FALSE(Bubble("Red").activeSelf()) << "nothing is shown before the service delivers it";
 
-  Arrive({"ana"}, {"Hi~RedPanel"});
+  Arrive({"1"}, {"Hi~RedPanel"});
   EXPECT_TRUE(Bubble("Red").activeInHierarchy());
   EXPECT_EQ(BubbleText("Red"), "Hi");
   EXPECT_FALSE(Bubble("Blue").activeSelf());
@@ -108,7 +109,7 @@ TEST_P(Chat, RedSendsHiWhichShowsOnlyWhenDeliveredAndIsHiddenThreeSecondsLater) 
 }
 
 TEST_P(Chat, OfOneDeliveryOnlyTheSendersOwnPanelsShowAndTheRestAreLeftOut) {
-  Arrive({"zed", "ana", "ana", "ana", "ben", "ana", "ben", "ben"},
+  Arrive({"9", "1", "1", "1", "2", "1", "2", "2"},
          {"Z~RedPanel",            // not a player of the room
           "no separator",          // no "~"
           "A~Nowhere~RedPanel",    // typed with a "~": names an object that does not exist
@@ -125,14 +126,33 @@ TEST_P(Chat, OfOneDeliveryOnlyTheSendersOwnPanelsShowAndTheRestAreLeftOut) {
   eng::Object* dice = h.find("Dice");
   for (eng::Object* child : dice->children())
     EXPECT_TRUE(child->activeSelf()) << child->name() << " untouched";
-  EXPECT_TRUE(h.logged("\"zed\", who is not in the room"));
+  EXPECT_TRUE(h.logged("player \"9\", who is not in the room"));
   EXPECT_TRUE(h.logged("not the sender's panel"));
 }
 
+// Senders are told apart by their player number, not by their nickname: two players of one name
+// both chat, and one who takes another's colour after the start speaks only on his own panel.
+TEST_P(Chat, SendersAreMatchedByPlayerNumberAndShowOnTheColourTheyHeldAtTheStart) {
+  eng::RoomState room = *services->rooms().room();
+  room.players[1].nickname = "ana";
+  services->fakeRooms().enterRoom(room);
+  MatchContext::Current().multiPlayer.coloursAtStart = {{1, "Red"}, {2, "Blue"}};
+  Arrive({"2", "1"}, {"from Blue~BluePanel", "from Red~RedPanel"});
+  EXPECT_EQ(BubbleText("Blue"), "from Blue");
+  EXPECT_EQ(BubbleText("Red"), "from Red");
+  h.seconds(3.1);
+
+  room.players[1].properties["col"] = "Red";  // the joiner takes Red's colour
+  services->fakeRooms().enterRoom(room);
+  Arrive({"2"}, {"I resign~RedPanel"});
+  EXPECT_FALSE(Bubble("Red").activeSelf()) << "not on the victim's panel";
+  EXPECT_TRUE(h.logged("Chat: message from \"ana\" (player 2) for \"RedPanel\", not the sender's panel"));
+}
+
 TEST_P(Chat, TwoMessagesTwoSecondsApartShowTheSecondUntilTheFirstOnesTimerHidesIt) {
-  Arrive({"ben"}, {"one~BluePanel"});
+  Arrive({"2"}, {"one~BluePanel"});
   h.seconds(2);
-  Arrive({"ben"}, {"two~BluePanel"});
+  Arrive({"2"}, {"two~BluePanel"});
   EXPECT_EQ(BubbleText("Blue"), "two");
   h.seconds(0.9);
   EXPECT_TRUE(Bubble("Blue").activeSelf());
@@ -146,13 +166,13 @@ TEST_P(Chat, AnEmptyTextIsSentAndShowsAnEmptyBubble) {
   EXPECT_FALSE(h.find("ChatBox")->activeSelf());
   ASSERT_EQ(client().published.size(), 1u);
   EXPECT_EQ(client().published[0].second, "~RedPanel");
-  Arrive({"ana"}, {client().published[0].second});
+  Arrive({"1"}, {client().published[0].second});
   EXPECT_TRUE(Bubble("Red").activeSelf());
   EXPECT_EQ(BubbleText("Red"), "");
 }
 
 TEST_P(Chat, TheBubbleTimerStandsStillWhileTheLeaveWarningIsUp) {
-  Arrive({"ben"}, {"wait~BluePanel"});
+  Arrive({"2"}, {"wait~BluePanel"});
   h.seconds(1);
   ASSERT_TRUE(h.tap("LeaveButton"));
   h.seconds(5);
@@ -177,7 +197,7 @@ TEST_P(Chat, TextsAreCutToTwoHundredCharactersOnTheWayOutAndInWithTheCutNoted) {
   EXPECT_EQ(client().published[0].second, cut + "~RedPanel");
   EXPECT_TRUE(h.logged("cut from 250 to 200 characters"));
 
-  Arrive({"ben"}, {longText + "~BluePanel"});
+  Arrive({"2"}, {longText + "~BluePanel"});
   EXPECT_EQ(BubbleText("Blue"), cut);
 }
 
@@ -206,7 +226,7 @@ TEST_F(ChatOddCases, WithoutAColourTheMessageGoesOutWithAnEmptyColourAndShowsNow
   ASSERT_TRUE(h.tap("SendButton"));
   ASSERT_EQ(client().published.size(), 1u);
   EXPECT_EQ(client().published[0].second, "Hi~Panel");
-  Arrive({"ana"}, {"Hi~Panel"});
+  Arrive({"1"}, {"Hi~Panel"});
   for (const std::string& colour : MatchColors::All()) EXPECT_FALSE(Bubble(colour).activeSelf()) << colour;
 }
 
@@ -220,7 +240,7 @@ TEST_F(ChatOddCases, WhenTheChatServiceCannotBeReachedNothingIsSentOrShownAndThe
   ASSERT_TRUE(h.tap("SendButton"));
   EXPECT_TRUE(c.published.empty());
   EXPECT_FALSE(h.find("ChatBox")->activeSelf()) << "the box closes all the same";
-  c.pending.push_back({ChatManager::kChannel, {"ben"}, {"Yo~BluePanel"}});
+  c.pending.push_back({ChatManager::kChannel, {"2"}, {"Yo~BluePanel"}});
   h.frame();
   EXPECT_FALSE(Bubble("Blue").activeSelf());
   h.random().dice({4});

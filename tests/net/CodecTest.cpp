@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "net/Codec.h"
 
 using net::Codec;
@@ -79,4 +81,72 @@ TEST(Codec, RoomsRoundTripAndIncompleteRoomsAreRefused) {
   auto json = Codec::fromRoom(room);
   json["players"][1].erase("nick");
   EXPECT_FALSE(Codec::toRoom(json));
+}
+
+// What the general reading makes of a stream message: its values printed compactly and their count.
+static std::pair<std::string, size_t> treeReading(const std::string& text) {
+  auto msg = Codec::parse(text);
+  EXPECT_TRUE(msg) << text;
+  if (!msg) return {};
+  EXPECT_EQ((*msg)["t"], "stream") << text;
+  EXPECT_TRUE(Codec::toStream((*msg)["values"])) << text;
+  return {Codec::text((*msg)["values"]), (*msg)["values"].size()};
+}
+
+TEST(Codec, PlainStreamTicksReadAsTheirJsonTreeDoes) {
+  const char* cases[] = {
+      R"({"t":"stream","values":["t,4,f,n,device-1,100123"]})",  // the game's roll record
+      R"({"values":["Red",true],"t":"stream"})",                 // fields in either order
+      " {\r\n\t\"t\" : \"stream\" ,\"values\":[false,0,-7]} ",   // space between fields
+      R"({"t":"stream","values":[]})",
+      R"({"t":"stream","values":[-2147483648,2147483647]})",
+      "{\"t\":\"stream\",\"values\":[\"B\xc3\xa4r \xe0\xa4\xb2\xf0\x9f\x8e\xb2\x7f\"]}",  // UTF-8, DEL
+  };
+  for (const char* text : cases) {
+    auto tick = Codec::readStream(text);
+    ASSERT_TRUE(tick) << text;
+    auto [values, count] = treeReading(text);
+    EXPECT_EQ(tick->values, values) << text;
+    EXPECT_EQ(tick->count, count) << text;
+  }
+}
+
+TEST(Codec, StreamTicksOutOfTheOrdinaryAreLeftToTheGeneralReading) {
+  const char* cases[] = {
+      R"({"t":"stream","values":["a\u0062"]})",    // an escape: printed otherwise by a tree
+      R"({"t":"stream","values":["a\"b"]})",       // an escaped quote
+      "{\"t\":\"stream\",\"values\":[\"a\tb\"]}",  // a raw control character (not JSON)
+      R"({"t":"stream","values":[ "a"]})",         // space inside the values
+      R"({"t":"stream","values":[1.0]})",          // a fraction
+      R"({"t":"stream","values":[1e2]})",          // an exponent
+      R"({"t":"stream","values":[-0]})",           // a zero a tree prints as 0
+      R"({"t":"stream","values":[01]})",           // a leading zero (not JSON)
+      R"({"t":"stream","values":[2147483648]})",   // beyond int
+      R"({"t":"stream","values":[null]})",
+      R"({"t":"stream","values":[[1]]})",
+      R"({"t":"stream","values":[tru]})",
+      R"({"t":"stream","values":[1,]})",
+      R"({"t":"stream","values":"x"})",
+      R"({"t":"stream"})",
+      R"({"values":[1]})",
+      R"({"t":"join","values":[1]})",
+      R"({"t":"stream","values":[1],"x":1})",                  // another field
+      R"({"t":"stream","values":[1],"values":[2]})",           // a field twice
+      R"({"t":"stream","values":[1]} x)",                      // text after the object
+      R"({"t":"stream","values":[1])",                         // cut short
+      "{\"t\":\"stream\",\"values\":[\"\xc0\x80\"]}",          // an overlong form
+      "{\"t\":\"stream\",\"values\":[\"\xed\xa0\x80\"]}",      // a surrogate
+      "{\"t\":\"stream\",\"values\":[\"\xf4\x90\x80\x80\"]}",  // past U+10FFFF
+      "{\"t\":\"stream\",\"values\":[\"\xe2\x82\"]}",          // a sequence cut short
+  };
+  for (const char* text : cases) EXPECT_FALSE(Codec::readStream(text)) << text;
+}
+
+TEST(Codec, StreamRelayIsTheTextOfItsJsonTree) {
+  for (auto [actor, seq, values] :
+       {std::tuple{1, uint64_t{1}, "[]"}, std::tuple{16, uint64_t{123456789012}, R"(["r,5,1,f",7,true])"}}) {
+    Codec::Json tree = {
+        {"t", "stream"}, {"actor", actor}, {"values", Codec::Json::parse(values)}, {"seq", seq}};
+    EXPECT_EQ(Codec::streamRelay(actor, values, seq), Codec::text(tree));
+  }
 }

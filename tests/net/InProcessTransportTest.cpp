@@ -191,7 +191,7 @@ TEST_F(InProcessTransportTest, TheNetworkTickRateOverridesTheGamesStreamSettings
   EXPECT_LE(reads, 11);
 }
 
-TEST_F(InProcessTransportTest, ChatReachesTheRoomWithTheSenderNamedByTheServer) {
+TEST_F(InProcessTransportTest, ChatReachesTheRoomWithTheSenderNumberedByTheServer) {
   Player& ann = player("Ann");
   Player& bea = player("Bea");
   Player& cid = player("Cid");
@@ -214,8 +214,8 @@ TEST_F(InProcessTransportTest, ChatReachesTheRoomWithTheSenderNamedByTheServer) 
   EXPECT_TRUE(chats[1]->publish("Quorvane", "Hi~BluePanel"));
   chats[2]->publish("Quorvane", "from no room");
   serviced(3);
-  EXPECT_EQ(heard[0].messages_, std::vector<std::string>{"Bea: Hi~BluePanel"});
-  EXPECT_EQ(heard[1].messages_, std::vector<std::string>{"Bea: Hi~BluePanel"});
+  EXPECT_EQ(heard[0].messages_, std::vector<std::string>{"2: Hi~BluePanel"});
+  EXPECT_EQ(heard[1].messages_, std::vector<std::string>{"2: Hi~BluePanel"});
   EXPECT_TRUE(heard[2].messages_.empty());
   EXPECT_FALSE(cid.game.has("disconnected")) << "a text from no room is refused, not the connection";
 }

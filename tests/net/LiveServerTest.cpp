@@ -122,7 +122,7 @@ TEST_F(LiveServerTest, PlayersMeetByNameAndAtRandomAndTalkInTheirRoomOnly) {
   clients[2]->publish("Quorvane", "Hi~YellowPanel");
   ASSERT_TRUE(until([&] { return heard[3].messages_.size() == 1 && heard[2].messages_.size() == 1; }));
   run(0.2);
-  EXPECT_EQ(heard[3].messages_, std::vector<std::string>{"Cid: Hi~YellowPanel"});
+  EXPECT_EQ(heard[3].messages_, std::vector<std::string>{"1: Hi~YellowPanel"});
   EXPECT_TRUE(heard[0].messages_.empty());
   EXPECT_TRUE(heard[1].messages_.empty());
 }
@@ -236,7 +236,7 @@ TEST_F(LiveServerTest, ChatBeyondItsRateIsRefusedHereAndNothingSentIsLost) {
   std::vector<std::string> sent;
   for (int i = 1; i <= 8; ++i) {
     std::string text = "m" + std::to_string(i) + "~RedPanel";
-    if (annChat.publish("Quorvane", text)) sent.push_back("Ann: " + text);
+    if (annChat.publish("Quorvane", text)) sent.push_back("1: " + text);
   }
   EXPECT_GE(sent.size(), 3u);
   EXPECT_LT(sent.size(), 8u);
@@ -247,7 +247,7 @@ TEST_F(LiveServerTest, ChatBeyondItsRateIsRefusedHereAndNothingSentIsLost) {
   // Given time, the budget refills and a text goes again.
   ASSERT_TRUE(annChat.publish("Quorvane", "again~RedPanel"));
   ASSERT_TRUE(until([&] { return beaHeard.messages_.size() == sent.size() + 1; }));
-  EXPECT_EQ(beaHeard.messages_.back(), "Ann: again~RedPanel");
+  EXPECT_EQ(beaHeard.messages_.back(), "1: again~RedPanel");
 }
 
 TEST_F(LiveServerTest, NothingListeningIsADisconnection) {

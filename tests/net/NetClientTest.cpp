@@ -248,7 +248,7 @@ TEST_F(NetClientTest, WhatWaitsForTheBudgetOutlivesADropInOrder) {
   EXPECT_FALSE(ann.game.has("disconnected"));
 }
 
-TEST_F(NetClientTest, ChatReachesTheSendersRoomOnlyWithTheServersSenderName) {
+TEST_F(NetClientTest, ChatReachesTheSendersRoomOnlyWithTheServersSenderNumber) {
   Device& ann = device("Ann");
   Device& bea = device("Bea");
   Device& cid = device("Cid");
@@ -275,8 +275,8 @@ TEST_F(NetClientTest, ChatReachesTheSendersRoomOnlyWithTheServersSenderName) {
 
   EXPECT_TRUE(chats[0]->publish("Quorvane", "Hi~RedPanel"));
   for (int i = 0; i < 20; ++i) serviceAll();
-  EXPECT_EQ(heard[0].messages_, std::vector<std::string>{"Ann: Hi~RedPanel"});
-  EXPECT_EQ(heard[1].messages_, std::vector<std::string>{"Ann: Hi~RedPanel"});
+  EXPECT_EQ(heard[0].messages_, std::vector<std::string>{"1: Hi~RedPanel"});
+  EXPECT_EQ(heard[1].messages_, std::vector<std::string>{"1: Hi~RedPanel"});
   EXPECT_TRUE(heard[2].messages_.empty());
   EXPECT_TRUE(heard[3].messages_.empty());
 
@@ -325,8 +325,8 @@ TEST_F(NetClientTest, AShortDropGoesUnnoticed) {
   }
 
   EXPECT_EQ(bea.game.count("read t,6,f,n,dev,555555"), 1);
-  EXPECT_EQ(heard[1].messages_, std::vector<std::string>{"Ann: brb~RedPanel"});
-  EXPECT_EQ(heard[0].messages_, std::vector<std::string>{"Ann: brb~RedPanel"});
+  EXPECT_EQ(heard[1].messages_, std::vector<std::string>{"1: brb~RedPanel"});
+  EXPECT_EQ(heard[0].messages_, std::vector<std::string>{"1: brb~RedPanel"});
   EXPECT_EQ(eng::PropertyText(ann.rooms().room()->players[1].properties, "col"), "Blue");
   for (Device* d : {&ann, &bea}) {
     EXPECT_FALSE(d->game.has("disconnected"));

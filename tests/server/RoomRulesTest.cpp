@@ -210,6 +210,55 @@ TEST_F(RulesTest, StreamIsRelayedOnlyFromTheMasterAndOnlyWhenChanged) {
   EXPECT_EQ(a.peer.of(P::kStream).size(), 1u) << "the old master is no longer relayed; the new one is";
 }
 
+TEST_F(RulesTest, StreamTicksCountAsTheSameValuesHoweverTheyAreWritten) {
+  Client& a = connect("A");
+  Client& b = connect("B");
+  create(a, "R");
+  join(b, "R");
+  sendText(a, R"({ "t" : "stream", "values" : [ "R\u0065d", true ], "x": {} })");
+  sendText(a, R"({"t":"stream","values":["Red",true]})");
+  sendText(a, R"({"t":"stream","values":["Red",false]})");
+  sendText(a, R"({"t":"stream","values":["Red", false]})");
+  sendText(a, R"({"t":"stream","values":["Red",1.5]})");
+  std::vector<std::string> relays;
+  for (const auto& text : b.peer.texts)
+    if (Json::parse(text)["t"] == P::kStream) relays.push_back(text);
+  ASSERT_EQ(relays.size(), 2u) << "a tick equal to the last one is not relayed, whichever way it came";
+  uint64_t seq = Json::parse(relays[0])["seq"];
+  EXPECT_EQ(relays[0],
+            R"({"actor":1,"seq":)" + std::to_string(seq) + R"(,"t":"stream","values":["Red",true]})");
+  EXPECT_EQ(relays[1],
+            R"({"actor":1,"seq":)" + std::to_string(seq + 1) + R"(,"t":"stream","values":["Red",false]})");
+  EXPECT_EQ(a.peer.errors(), std::vector<std::string>{P::kMalformed});
+}
+
+// A connection that keeps the very buffers it is sent.
+class KeepingPeer : public server::Peer {
+ public:
+  void deliver(const std::shared_ptr<const std::string>& text, bool relay) override {
+    if (relay) relays.push_back(text);
+  }
+  void close(int, const std::string&) override {}
+  std::vector<std::shared_ptr<const std::string>> relays;
+};
+
+TEST_F(RulesTest, OneStreamTickIsOneSharedBufferForEveryMember) {
+  KeepingPeer peers[3];
+  uint64_t ids[3];
+  for (int i = 0; i < 3; ++i) {
+    ids[i] = rules().open(peers[i], now);
+    rules().receive(ids[i], R"({"t":"hello","v":1,"app":"ludo","appVersion":"1.0"})", now);
+  }
+  rules().receive(ids[0], R"({"t":"create","name":"R","max":3})", now);
+  rules().receive(ids[1], R"({"t":"join","name":"R"})", now);
+  rules().receive(ids[2], R"({"t":"join","name":"R"})", now);
+  rules().receive(ids[0], R"({"t":"stream","values":["r,5,1,f"]})", now);
+  ASSERT_EQ(peers[1].relays.size(), 1u);
+  ASSERT_EQ(peers[2].relays.size(), 1u);
+  EXPECT_EQ(peers[1].relays[0].get(), peers[2].relays[0].get());
+  EXPECT_TRUE(peers[0].relays.empty());
+}
+
 TEST_F(RulesTest, EveryRoomEventCarriesTheRoomsRisingSequenceNumber) {
   Client& a = connect("A");
   Client& b = connect("B");

@@ -1,0 +1,29 @@
+// Fuzzes the plain reading of stream ticks that ludo-server takes for most of a match's traffic:
+// whatever the text, a tick read plainly must be one the general JSON reading accepts as a stream
+// message, with the same values (printed the same way) and the same count, and the relay built
+// around them must be the text of the relay's JSON tree.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/FuzzCheck.h"
+#include "net/Codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using net::Codec;
+  const std::string text = FuzzCheck::Text(data, size);
+  auto tick = Codec::readStream(text);
+  if (!tick) return 0;
+  auto msg = Codec::parse(text);
+  FuzzCheck::That(msg.has_value(), "a tick read plainly is a message");
+  FuzzCheck::That((*msg)["t"] == "stream", "a tick read plainly is a stream message");
+  const auto& values = (*msg)["values"];
+  FuzzCheck::That(values.is_array() && Codec::toStream(values).has_value(),
+                  "a tick read plainly holds texts, flags and whole numbers");
+  FuzzCheck::That(Codec::text(values) == tick->values, "a tick read plainly is printed as its tree is");
+  FuzzCheck::That(values.size() == tick->count, "a tick read plainly counts its values");
+  Codec::Json relay = {{"t", "stream"}, {"actor", 3}, {"values", values}, {"seq", 42}};
+  FuzzCheck::That(Codec::streamRelay(3, tick->values, 42) == Codec::text(relay),
+                  "the relay spliced around a tick is the text of its tree");
+  return 0;
+}
