@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-de
 # The browser build and its tests need these too; only `make web` and `make test` install them.
 # Node and npm are asked for only when missing: a machine may already have a Node.js of its own,
 # whose package brings npm along and refuses Debian's npm beside it.
-WEB_PACKAGES := emscripten chromium $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
+WEB_PACKAGES := emscripten chromium brotli $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 # Debian's Emscripten finds its JavaScript tools through NODE_PATH.
 EMSDK_ENV := NODE_PATH=/usr/share/nodejs
 
@@ -32,8 +32,11 @@ build: configure
 web-deps:
 	@bash tools/install-deps.sh $(WEB_PACKAGES)
 
-web: web-deps
-	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The site's install icons are painted by the desktop build's ludo-icons, so it is built first.
+web: web-deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target ludo-icons
+	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DLUDO_ICON_TOOL=$(abspath $(BUILD))/app/ludo-icons >/dev/null
 	@$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "The browser game is in $(WEB_BUILD)/site"
 

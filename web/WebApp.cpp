@@ -30,6 +30,7 @@ WebApp::WebApp(const std::string& dataFolder, uint64_t seed, const std::string& 
   Scenes::RegisterAll(*world_);
   MatchDefaults::Restore();
   world_->loadSceneNow("Splash");
+  vibration_.start();
 }
 
 WebApp::~WebApp() {
@@ -41,15 +42,25 @@ void WebApp::frame(double now) {
   last_ = now;
   sound_.update();
   world_->step(std::min(wall, kLongestFrame) * speed_, wall);
+  if (vibration_.update(*world_)) redraw_ = true;
+  const bool note = network_.shows(*world_);
+  if (note != noteShown_) noteShown_ = note, redraw_ = true;
   if (activity_.idleTime(*world_) > 0 && !redraw_) return;
   redraw_ = false;
   painter_.clear(frontend::Palette::kNight);
   drawer_.draw(*world_, painter_, world_->time());
+  vibration_.draw(painter_, art_);
+  if (note) NetworkNote::draw(painter_);
 }
 
-void WebApp::resize(int width, int height) {
-  box_.fit(std::max(width, 1), std::max(height, 1));
+void WebApp::resize(int width, int height, frontend::Letterbox::Insets insets) {
+  box_.fit(std::max(width, 1), std::max(height, 1), insets);
   painter_.forgetLayer();
+  redraw_ = true;
+}
+
+void WebApp::setOnline(bool online) {
+  network_.setOnline(online);
   redraw_ = true;
 }
 
@@ -58,6 +69,7 @@ void WebApp::pointerDown(float x, float y) {
   redraw_ = true;
   if (std::fabs(p.x) > frontend::Letterbox::kWidth / 2 || std::fabs(p.y) > frontend::Letterbox::kHeight / 2)
     return;
+  if (vibration_.tap(p)) return;
   world_->input().tapAt({p.x, p.y, 0});
 }
 

@@ -39,7 +39,7 @@ EMSCRIPTEN_KEEPALIVE void ludo_start(int width, int height, double seed, double 
   }
   game = std::make_unique<web::WebApp>(kDataFolder, draws, server);
   game->setSpeed(static_cast<float>(speed));
-  game->resize(width, height);
+  game->resize(width, height, {});
 }
 
 // Runs one frame at now milliseconds.
@@ -47,9 +47,14 @@ EMSCRIPTEN_KEEPALIVE void ludo_frame(double now) {
   if (game) game->frame(now);
 }
 
-// The canvas is now width x height pixels.
-EMSCRIPTEN_KEEPALIVE void ludo_resize(int width, int height) {
-  if (game) game->resize(width, height);
+// The canvas is now width x height pixels, with the given pixels along each edge outside the safe area.
+EMSCRIPTEN_KEEPALIVE void ludo_resize(int width, int height, float left, float top, float right, float bottom) {
+  if (game) game->resize(width, height, {left, top, right, bottom});
+}
+
+// The browser's network came (1) or went (0).
+EMSCRIPTEN_KEEPALIVE void ludo_network(int online) {
+  if (game) game->setOnline(online != 0);
 }
 
 // A pointer went down at canvas pixel (x, y); true when a text field has the focus after it.
