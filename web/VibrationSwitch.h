@@ -25,6 +25,11 @@ class VibrationSwitch {
   void draw(frontend::Painter& painter, frontend::ArtBook& art) const;
   // A tap at reference point p: true when it hit the switch, which then flips.
   bool tap(frontend::PaintPoint p);
+  // True while the switch is shown, and then where (a reference-frame point).
+  bool shown(frontend::PaintPoint& at) const {
+    at = at_;
+    return shown_;
+  }
   // True while vibrations are wanted.
   bool on() const { return on_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "frontend/OnlineClient.h"
 #include "frontend/Palette.h"
@@ -131,6 +132,40 @@ std::string WebApp::textOf(const std::string& path) {
 
 std::string WebApp::state() const {
   return PageState::Describe(*world_);
+}
+
+bool WebApp::vibrationSwitchAt(float& x, float& y) const {
+  frontend::PaintPoint at;
+  if (!vibration_.shown(at)) return false;
+  x = box_.pixelX(at.x);
+  y = box_.pixelY(at.y);
+  return true;
+}
+
+std::string WebApp::tappables() const {
+  std::string out = "[";
+  const auto add = [&](const std::string& name, float cx, float cy, float w, float h) {
+    if (out.size() > 1) out += ',';
+    std::string quoted;
+    for (char c : name) quoted += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    out += "{\"name\":\"" + quoted + "\",\"x\":" + std::to_string(box_.pixelX(cx - w / 2)) +
+           ",\"y\":" + std::to_string(box_.pixelY(cy + h / 2)) + ",\"w\":" + std::to_string(w * box_.scale()) +
+           ",\"h\":" + std::to_string(h * box_.scale()) + "}";
+  };
+  std::vector<const eng::Object*> stack;
+  for (const eng::Object* root : world_->roots()) stack.push_back(root);
+  while (!stack.empty()) {
+    const eng::Object* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf() || o->isTemplate()) continue;
+    for (const eng::Object* c : o->children()) stack.push_back(c);
+    if (!(o->button && o->button->interactable) && !o->input && !o->toggle) continue;
+    const eng::Vec3 p = o->worldPosition(), s = o->worldScale();
+    add(o->name(), p.x, p.y, std::fabs(o->size.x * s.x), std::fabs(o->size.y * s.y));
+  }
+  frontend::PaintPoint at;
+  if (vibration_.shown(at)) add("VibrationSwitch", at.x, at.y, VibrationSwitch::kSize, VibrationSwitch::kSize);
+  return out + "]";
 }
 
 }  // namespace web

@@ -63,6 +63,13 @@ class WebApp {
   std::string textOf(const std::string& path);
   // The game's state for the page's automation, read without changing anything (see PageState).
   std::string state() const;
+  // Every control a tap would reach now, as a JSON list of canvas-pixel boxes {name, x, y, w, h} (the
+  // game's visible, interactable buttons and fields, and the vibration switch): for automation.
+  std::string tappables() const;
+  // True while the note that online play needs the network is drawn.
+  bool networkNoteShown() const { return noteShown_; }
+  // The canvas pixel at the centre of the vibration switch; false when it is not shown.
+  bool vibrationSwitchAt(float& x, float& y) const;
 
  private:
   // The object at path, or null.

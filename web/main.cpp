@@ -98,6 +98,24 @@ EMSCRIPTEN_KEEPALIVE const char* ludo_text_of(const char* path) {
   return text.c_str();
 }
 
+// The controls a tap would reach now, as JSON (see WebApp::tappables).
+EMSCRIPTEN_KEEPALIVE const char* ludo_tappables() {
+  static std::string list;
+  list = game ? game->tappables() : "[]";
+  return list.c_str();
+}
+
+// True while the note that online play needs the network shows.
+EMSCRIPTEN_KEEPALIVE int ludo_network_note() {
+  return game && game->networkNoteShown() ? 1 : 0;
+}
+
+// The canvas pixel (x, y) at the centre of the vibration switch, or null when it is not shown.
+EMSCRIPTEN_KEEPALIVE const float* ludo_vibration_switch() {
+  static float xy[2];
+  return game && game->vibrationSwitchAt(xy[0], xy[1]) ? xy : nullptr;
+}
+
 // What the game shows of its state, as JSON (see PageState); "null" before the game starts.
 EMSCRIPTEN_KEEPALIVE const char* ludo_state() {
   static std::string state;

@@ -149,6 +149,30 @@ Module.ludoPage = {
             y: r.top + HEAPF32[(at >> 2) + 1] * r.height / canvas.height};
   },
 
+  // Every control a tap would reach now, in page coordinates ([{name, x, y, w, h}]): for automation.
+  tappables() {
+    const canvas = document.getElementById('game');
+    const r = canvas.getBoundingClientRect();
+    const k = r.width / canvas.width;
+    return JSON.parse(Module.ccall('ludo_tappables', 'string', [], []))
+      .map((t) => ({name: t.name, x: r.left + t.x * k, y: r.top + t.y * k, w: t.w * k, h: t.h * k}));
+  },
+
+  // Where the vibration switch is, in page coordinates ({x, y}), or null when it is not shown.
+  vibrationSwitch() {
+    const at = Module._ludo_vibration_switch();
+    if (!at) return null;
+    const canvas = document.getElementById('game');
+    const r = canvas.getBoundingClientRect();
+    return {x: r.left + HEAPF32[at >> 2] * r.width / canvas.width,
+            y: r.top + HEAPF32[(at >> 2) + 1] * r.height / canvas.height};
+  },
+
+  // True while the note that online play needs the network shows.
+  networkNote() {
+    return Module._ludo_network_note() !== 0;
+  },
+
   // The text the object at path shows.
   textOf(path) {
     return Module.ccall('ludo_text_of', 'string', ['string'], [path]);
