@@ -48,10 +48,10 @@ test: build web
 # They are served by a real ludo-server, which each test file starts on a free port; the online match
 # against the game's headless client runs ludo-sim as the other device.
 test-web: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target ludo-server ludo-sim
+	@cmake --build $(BUILD) -j $(JOBS) --target ludo-server ludo-sim ludo-icons
 	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
 	@cd tests/web && LUDO_SITE=$(abspath $(WEB_BUILD))/site LUDO_SERVER=$(abspath $(BUILD))/server/ludo-server \
-	  LUDO_SIM=$(abspath $(BUILD))/sim/ludo-sim node --test
+	  LUDO_SIM=$(abspath $(BUILD))/sim/ludo-sim LUDO_ICONS=$(abspath $(BUILD))/app/ludo-icons node --test
 
 play: build
 	@$(BUILD)/app/ludo

@@ -256,14 +256,10 @@ void CanvasPainter::drawSprite(uint64_t key, const frontend::PaintRect& box, con
     sprites_.clear();
     spriteScale_ = box_.scale();
   }
+  // Copies land on whole canvas pixels, at most half a pixel from where the shapes would have been
+  // drawn: at a phone's density too little to see, and one picture per look is made only once.
   const float left = pixelX(box.cx - box.w / 2), top = pixelY(box.cy + box.h / 2);
-  // A picture for each quarter of a pixel its corner may fall on: copies land on whole pixels, never
-  // more than a quarter of a pixel from where the shapes would have been drawn.
-  const auto quarter = [](float v) {
-    return static_cast<uint64_t>(std::clamp((v - std::floor(v)) * 4, 0.0f, 3.0f));
-  };
-  const uint64_t phased = (key ^ (quarter(left) * 4 + quarter(top) + 1)) * 1099511628211ull;
-  auto found = sprites_.find(phased);
+  auto found = sprites_.find(key);
   if (found == sprites_.end()) {
     const int x0 = static_cast<int>(std::floor(left)), y0 = static_cast<int>(std::floor(top));
     const int w = static_cast<int>(std::ceil(pixelX(box.cx + box.w / 2))) - x0;
@@ -277,7 +273,7 @@ void CanvasPainter::drawSprite(uint64_t key, const frontend::PaintRect& box, con
     shiftX_ = shiftY_ = 0;
     inSprite_ = false;
     canvas_end_sprite();
-    found = sprites_.emplace(phased, made).first;
+    found = sprites_.emplace(key, made).first;
   }
   const Sprite& sprite = found->second;
   canvas_draw_sprite(sprite.id, static_cast<int>(std::lround(left - sprite.fracX)),

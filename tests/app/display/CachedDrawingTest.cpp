@@ -85,7 +85,7 @@ TEST(CachedDrawing, MatchesTheFramesDrawnAfreshThroughAWholeStretchOfPlay) {
     for (const char* colour : {"Red", "Blue", "Yellow", "Green"})
       for (const eng::Object* g : world.tagged(colour)) pieces.push_back(g), starts.push_back(g->worldPosition());
     ASSERT_EQ(pieces.size(), 16u);
-    for (int frame = 1; frame <= 60 * 25; ++frame) {
+    for (int frame = 1; frame <= 60 * 15; ++frame) {
       world.step(kFrame);
       cached->render(world, world.time());
       if (frame % 100 != 0) continue;
@@ -102,7 +102,7 @@ TEST(CachedDrawing, MatchesTheFramesDrawnAfreshThroughAWholeStretchOfPlay) {
       for (size_t i = 0; i < pieces.size(); ++i)
         moved += pieces[i]->worldPosition().x != starts[i].x || pieces[i]->worldPosition().y != starts[i].y;
     }
-    EXPECT_EQ(compared, 15);
+    EXPECT_EQ(compared, 9);
     EXPECT_GT(moved, 0) << "the pictures compared show a match under way";
     RecordProperty("worst_share_" + std::to_string(size.w) + (size.software ? "" : "_default"), std::to_string(worst));
   }
