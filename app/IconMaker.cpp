@@ -73,7 +73,8 @@ std::optional<std::vector<uint8_t>> IconMaker::paint(int size, std::string& erro
     paintArt(painter);
     SDL_RenderPresent(renderer);
     rgba.resize(static_cast<size_t>(size) * size * 4);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), size * 4) != 0) rgba.clear();
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), size * 4) != 0)
+      rgba.clear();
   }
   TTF_Quit();
   SDL_DestroyRenderer(renderer);

@@ -20,7 +20,6 @@ SDL_FPoint normalised(float x, float y) {
   return len > 1e-6f ? SDL_FPoint{x / len, y / len} : SDL_FPoint{0, 0};
 }
 
-
 // Past this many kept sprites (a long run through many screens and sizes) they are all dropped and
 // drawn again as they are needed.
 constexpr size_t kMostSprites = 1024;
@@ -43,7 +42,8 @@ void SdlPainter::forgetSprites() {
   sprites_.clear();
 }
 
-void SdlPainter::drawSprite(uint64_t key, const frontend::PaintRect& box, const std::function<void()>& paint) {
+void SdlPainter::drawSprite(uint64_t key, const frontend::PaintRect& box,
+                            const std::function<void()>& paint) {
   if (inSprite_) return paint();
   if (spriteScale_ != box_.scale() || sprites_.size() >= kMostSprites) {
     forgetSprites();
@@ -51,8 +51,11 @@ void SdlPainter::drawSprite(uint64_t key, const frontend::PaintRect& box, const 
   }
   // A picture is kept for each quarter of a pixel its corner may fall on, so that a copy is never
   // more than a quarter of a pixel away from where the shapes would have been drawn.
-  const float left = box_.pixelX(box.cx - box.w / 2) - shiftX_, top = box_.pixelY(box.cy + box.h / 2) - shiftY_;
-  const auto quarter = [](float v) { return static_cast<uint64_t>(std::clamp((v - std::floor(v)) * kPhases, 0.0f, kPhases - 1.0f)); };
+  const float left = box_.pixelX(box.cx - box.w / 2) - shiftX_,
+              top = box_.pixelY(box.cy + box.h / 2) - shiftY_;
+  const auto quarter = [](float v) {
+    return static_cast<uint64_t>(std::clamp((v - std::floor(v)) * kPhases, 0.0f, kPhases - 1.0f));
+  };
   const uint64_t phased = (key ^ (quarter(left) * 4 + quarter(top) + 1)) * 1099511628211ull;
   auto found = sprites_.find(phased);
   if (found == sprites_.end()) {
@@ -74,16 +77,19 @@ void SdlPainter::paintOver(uint8_t level, const std::function<void()>& paint, in
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   paint();
   pixels.resize(static_cast<size_t>(w) * h * 4);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) pixels.clear();
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
+    pixels.clear();
 }
 
-bool SdlPainter::makeSprite(const frontend::PaintRect& box, const std::function<void()>& paint, Sprite& made) {
+bool SdlPainter::makeSprite(const frontend::PaintRect& box, const std::function<void()>& paint,
+                            Sprite& made) {
   const float exactLeft = box_.pixelX(box.cx - box.w / 2), exactTop = box_.pixelY(box.cy + box.h / 2);
   const int left = static_cast<int>(std::floor(exactLeft)), top = static_cast<int>(std::floor(exactTop));
   const int w = static_cast<int>(std::ceil(box_.pixelX(box.cx + box.w / 2))) - left;
   const int h = static_cast<int>(std::ceil(box_.pixelY(box.cy - box.h / 2))) - top;
   if (w <= 0 || h <= 0 || w * h > kLargestSprite) return false;
-  SDL_Texture* canvas = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* canvas =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!canvas) return false;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   std::vector<uint8_t> overBlack, overWhite;
@@ -102,10 +108,12 @@ bool SdlPainter::makeSprite(const frontend::PaintRect& box, const std::function<
   // Over black a pixel shows its colour times its coverage; over white that plus the white let through.
   std::vector<uint8_t>& rgba = overBlack;
   for (size_t i = 0; i < rgba.size(); i += 4) {
-    const int through = (overWhite[i] - rgba[i] + overWhite[i + 1] - rgba[i + 1] + overWhite[i + 2] - rgba[i + 2]) / 3;
+    const int through =
+        (overWhite[i] - rgba[i] + overWhite[i + 1] - rgba[i + 1] + overWhite[i + 2] - rgba[i + 2]) / 3;
     const int alpha = std::clamp(255 - through, 0, 255);
     for (size_t k = 0; k < 3; ++k)
-      rgba[i + k] = alpha == 0 ? 0 : static_cast<uint8_t>(std::min(255, (rgba[i + k] * 255 + alpha / 2) / alpha));
+      rgba[i + k] =
+          alpha == 0 ? 0 : static_cast<uint8_t>(std::min(255, (rgba[i + k] * 255 + alpha / 2) / alpha));
     rgba[i + 3] = static_cast<uint8_t>(alpha);
   }
   made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);

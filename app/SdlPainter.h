@@ -63,7 +63,8 @@ class SdlPainter : public frontend::Painter {
   // Draws paint into a new sprite covering box; false when it cannot be made.
   bool makeSprite(const frontend::PaintRect& box, const std::function<void()>& paint, Sprite& made);
   // Draws paint over an opaque grey level into the current target and reads it back into pixels.
-  void paintOver(uint8_t level, const std::function<void()>& paint, int w, int h, std::vector<uint8_t>& pixels);
+  void paintOver(uint8_t level, const std::function<void()>& paint, int w, int h,
+                 std::vector<uint8_t>& pixels);
   void forgetSprites();
 
   SDL_Renderer* renderer_;

@@ -23,7 +23,8 @@ void Letterbox::fit(int pixelWidth, int pixelHeight, Insets insets) {
 
 PaintRect Letterbox::visibleArea() const {
   const PaintPoint topLeft = toReference(0, 0);
-  const PaintPoint bottomRight = toReference(static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_));
+  const PaintPoint bottomRight =
+      toReference(static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_));
   return {(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2, bottomRight.x - topLeft.x,
           topLeft.y - bottomRight.y};
 }

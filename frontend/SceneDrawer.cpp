@@ -143,15 +143,16 @@ void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
     if (layered == 0 || !layers_.layered(i)) drawObject(*items_[i], looks_[i], painter, time);
   const float fade = w.transition().alpha();
   if (fade > 0)
-    painter.fillRect(painter.visibleArea(), {0, 0, 0, static_cast<uint8_t>(std::clamp(fade, 0.0f, 1.0f) * 255)});
+    painter.fillRect(painter.visibleArea(),
+                     {0, 0, 0, static_cast<uint8_t>(std::clamp(fade, 0.0f, 1.0f) * 255)});
 }
 
 bool SceneDrawer::drawnAbove(const eng::Object& o) {
   if (o.text || o.input || o.toggle || animates(o)) return true;
   if (!o.image) return false;
   const std::string& art = o.image->sprite.art;
-  static constexpr std::string_view kAbove[] = {"alert", "badge", "dice", "ghuti", "marker", "prompt", "rank",
-                                                "speech"};
+  static constexpr std::string_view kAbove[] = {"alert",  "badge",  "dice", "ghuti",
+                                                "marker", "prompt", "rank", "speech"};
   const std::string_view category = std::string_view(art).substr(0, art.find('/'));
   return art == "panel/player" || ArtBook::moves(art) ||
          std::find(std::begin(kAbove), std::end(kAbove), category) != std::end(kAbove);
@@ -160,14 +161,16 @@ bool SceneDrawer::drawnAbove(const eng::Object& o) {
 bool SceneDrawer::coversFrame(const eng::Object& o) {
   if (!o.image || o.transform.rotation != 0) return false;
   const eng::Vec3 at = o.worldPosition(), scale = o.worldScale();
-  return std::fabs(at.x) < 1 && std::fabs(at.y) < 1 && std::fabs(o.size.x * scale.x) >= Letterbox::kWidth - 1 &&
+  return std::fabs(at.x) < 1 && std::fabs(at.y) < 1 &&
+         std::fabs(o.size.x * scale.x) >= Letterbox::kWidth - 1 &&
          std::fabs(o.size.y * scale.y) >= Letterbox::kHeight - 1;
 }
 
 uint64_t SceneDrawer::spriteKey(const eng::Object& o, const Look& look, float w, float h, int blink,
                                 bool glow) const {
   const std::string& art = o.image->sprite.art;
-  if (!caching_ || !keepsToItsBox(art) || ArtBook::moves(art) || o.transform.rotation != 0 || w * h > kLargestSprite)
+  if (!caching_ || !keepsToItsBox(art) || ArtBook::moves(art) || o.transform.rotation != 0 ||
+      w * h > kLargestSprite)
     return 0;
   uint64_t key = 14695981039346656037ull;
   const auto mix = [&key](const void* data, size_t n) {
@@ -188,7 +191,8 @@ uint64_t SceneDrawer::spriteKey(const eng::Object& o, const Look& look, float w,
 LayerCache::Reach SceneDrawer::reachOf(const eng::Object& o, const Look& look) {
   const bool animated = animates(o);
   if (!o.image && !o.text && !o.input && !o.toggle && !animated) return {0, 0, LayerCache::kPaintsNothing, 0};
-  if (o.image && (!keepsToItsBox(o.image->sprite.art) || coversFrame(o))) return {0, 0, kEverywhere, kEverywhere};
+  if (o.image && (!keepsToItsBox(o.image->sprite.art) || coversFrame(o)))
+    return {0, 0, kEverywhere, kEverywhere};
   const eng::Vec3 at = o.worldPosition(), scale = o.worldScale();
   const float w = std::fabs(o.size.x * scale.x), h = std::fabs(o.size.y * scale.y);
   // Letters taller than their box stand out of it above and below.

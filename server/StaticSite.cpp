@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -124,7 +125,8 @@ void StaticSite::load() {
   const auto isCopy = [&byName](const std::string& name) {
     for (const char* suffix : {".br", ".gz"}) {
       const size_t n = std::string_view(suffix).size();
-      if (name.size() > n && name.compare(name.size() - n, n, suffix) == 0 && byName.count(name.substr(0, name.size() - n)))
+      if (name.size() > n && name.compare(name.size() - n, n, suffix) == 0 &&
+          byName.count(name.substr(0, name.size() - n)))
         return true;
     }
     return false;
@@ -136,12 +138,14 @@ void StaticSite::load() {
     file.plain.etag = tagOf(file.plain.bytes, "");
     file.type = typeOf(name);
     file.immutable = contentNamed(fs::path(name).filename().string());
-    // A compressed copy counts only when it is at least as new as the file itself.
+    // A compressed copy counts only when it is no older than the file itself (to the second, as
+    // tools that keep a file's time keep it), so a copy left from an earlier build is never sent.
     const auto copy = [&](const char* suffix, const char* coding) -> std::unique_ptr<Body> {
       auto at = byName.find(name + suffix);
       std::error_code err;
-      if (at == byName.end() || fs::last_write_time(at->second, err) < fs::last_write_time(real, err) || err)
-        return nullptr;
+      if (at == byName.end()) return nullptr;
+      const auto made = fs::last_write_time(at->second, err), changed = fs::last_write_time(real, err);
+      if (err || made + std::chrono::seconds(1) <= changed) return nullptr;
       auto body = std::make_unique<Body>();
       if (!take(at->second, body->bytes)) return nullptr;
       body->etag = tagOf(file.plain.bytes, coding);
@@ -186,8 +190,9 @@ bool StaticSite::contentNamed(std::string_view name) {
   const size_t before = name.rfind('.', last - 1);
   if (before == std::string_view::npos || before == 0 || last == 0) return false;
   const std::string_view hash = name.substr(before + 1, last - before - 1);
-  return hash.size() >= 8 &&
-         std::all_of(hash.begin(), hash.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return hash.size() >= 8 && std::all_of(hash.begin(), hash.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
 std::string StaticSite::chooseEncoding(std::string_view acceptEncoding, bool hasBrotli, bool hasGzip) {
@@ -247,14 +252,17 @@ StaticSite::Reply StaticSite::get(std::string_view target, std::string_view ifNo
   }
   const File& file = found->second;
   reply.encoding = chooseEncoding(acceptEncoding, file.brotli != nullptr, file.gzip != nullptr);
-  const Body& body = reply.encoding == "br" ? *file.brotli : reply.encoding == "gzip" ? *file.gzip : file.plain;
+  const Body& body = reply.encoding == "br"     ? *file.brotli
+                     : reply.encoding == "gzip" ? *file.gzip
+                                                : file.plain;
   reply.vary = file.brotli || file.gzip;
   reply.etag = body.etag;
   reply.type = file.type;
   reply.cacheControl = file.immutable ? kForGood : "no-cache";
   reply.size = body.bytes.size();
   // If-None-Match may list several tags, weak or strong, or be "*".
-  if (!ifNoneMatch.empty() && (trim(ifNoneMatch) == "*" || ifNoneMatch.find(reply.etag) != std::string_view::npos)) {
+  if (!ifNoneMatch.empty() &&
+      (trim(ifNoneMatch) == "*" || ifNoneMatch.find(reply.etag) != std::string_view::npos)) {
     reply.status = 304;
     return reply;
   }

@@ -94,6 +94,7 @@ EM_JS(int, canvas_begin_layer, (int w, int h), {
   }
   if (!g.layerCtx) return 0;
   g.ctx = g.layerCtx;
+  ++g.layersDrawn;
   return 1;
 });
 EM_JS(void, canvas_end_layer, (), {
@@ -180,8 +181,7 @@ void CanvasPainter::fillCircle(frontend::PaintPoint centre, float radius, eng::C
 void CanvasPainter::strokeCircle(frontend::PaintPoint centre, float radius, float width, eng::Color c) {
   if (radius <= 0 || width <= 0) return;
   canvas_style(packed(c));
-  canvas_stroke_circle(pixelX(centre.x), pixelY(centre.y), radius * box_.scale(),
-                       width * box_.scale());
+  canvas_stroke_circle(pixelX(centre.x), pixelY(centre.y), radius * box_.scale(), width * box_.scale());
 }
 
 void CanvasPainter::fillPolygon(const std::vector<frontend::PaintPoint>& points, eng::Color c) {
@@ -249,7 +249,8 @@ void CanvasPainter::endLayer() {
   drawLayer();
 }
 
-void CanvasPainter::drawSprite(uint64_t key, const frontend::PaintRect& box, const std::function<void()>& paint) {
+void CanvasPainter::drawSprite(uint64_t key, const frontend::PaintRect& box,
+                               const std::function<void()>& paint) {
   if (inSprite_) return paint();
   if (spriteScale_ != box_.scale() || sprites_.size() >= kMostSprites) {
     canvas_forget_sprites();
@@ -265,7 +266,8 @@ void CanvasPainter::drawSprite(uint64_t key, const frontend::PaintRect& box, con
     const int w = static_cast<int>(std::ceil(pixelX(box.cx + box.w / 2))) - x0;
     const int h = static_cast<int>(std::ceil(pixelY(box.cy - box.h / 2))) - y0;
     if (w <= 0 || h <= 0 || w * h > kLargestSprite) return paint();
-    Sprite made{static_cast<int>(sprites_.size()), left - static_cast<float>(x0), top - static_cast<float>(y0)};
+    Sprite made{static_cast<int>(sprites_.size()), left - static_cast<float>(x0),
+                top - static_cast<float>(y0)};
     canvas_begin_sprite(made.id, w, h);
     inSprite_ = true;
     shiftX_ = static_cast<float>(x0), shiftY_ = static_cast<float>(y0);

@@ -40,7 +40,8 @@ bool VibrationSwitch::place(eng::World& w, frontend::PaintPoint& at) {
   const eng::Object* results = w.find("WinnerPanel");
   if (!leave || !sound || !leave->activeInHierarchy() || !sound->activeInHierarchy()) return false;
   // Not over a paused board's warning, the result panel or a fade.
-  if (w.timeScale() <= 0 || (results && results->activeInHierarchy()) || w.transition().alpha() > 0) return false;
+  if (w.timeScale() <= 0 || (results && results->activeInHierarchy()) || w.transition().alpha() > 0)
+    return false;
   const eng::Vec3 p = leave->worldPosition();
   at = {p.x + kBesideLeave, p.y};
   return true;
@@ -48,7 +49,8 @@ bool VibrationSwitch::place(eng::World& w, frontend::PaintPoint& at) {
 
 bool VibrationSwitch::update(eng::World& w) {
   const frontend::FeelCues::Cue cue = cues_.look(w);
-  if (able_ && on_ && cue != frontend::FeelCues::Cue::None) vibration_play(cue == frontend::FeelCues::Cue::Win);
+  if (able_ && on_ && cue != frontend::FeelCues::Cue::None)
+    vibration_play(cue == frontend::FeelCues::Cue::Win);
   frontend::PaintPoint at;
   const bool shown = able_ && place(w, at);
   const bool changed = shown != shown_ || (shown && (at.x != at_.x || at.y != at_.y));

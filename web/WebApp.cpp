@@ -149,8 +149,8 @@ std::string WebApp::tappables() const {
     std::string quoted;
     for (char c : name) quoted += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
     out += "{\"name\":\"" + quoted + "\",\"x\":" + std::to_string(box_.pixelX(cx - w / 2)) +
-           ",\"y\":" + std::to_string(box_.pixelY(cy + h / 2)) + ",\"w\":" + std::to_string(w * box_.scale()) +
-           ",\"h\":" + std::to_string(h * box_.scale()) + "}";
+           ",\"y\":" + std::to_string(box_.pixelY(cy + h / 2)) +
+           ",\"w\":" + std::to_string(w * box_.scale()) + ",\"h\":" + std::to_string(h * box_.scale()) + "}";
   };
   std::vector<const eng::Object*> stack;
   for (const eng::Object* root : world_->roots()) stack.push_back(root);
@@ -164,7 +164,8 @@ std::string WebApp::tappables() const {
     add(o->name(), p.x, p.y, std::fabs(o->size.x * s.x), std::fabs(o->size.y * s.y));
   }
   frontend::PaintPoint at;
-  if (vibration_.shown(at)) add("VibrationSwitch", at.x, at.y, VibrationSwitch::kSize, VibrationSwitch::kSize);
+  if (vibration_.shown(at))
+    add("VibrationSwitch", at.x, at.y, VibrationSwitch::kSize, VibrationSwitch::kSize);
   return out + "]";
 }
 

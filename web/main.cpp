@@ -48,7 +48,8 @@ EMSCRIPTEN_KEEPALIVE void ludo_frame(double now) {
 }
 
 // The canvas is now width x height pixels, with the given pixels along each edge outside the safe area.
-EMSCRIPTEN_KEEPALIVE void ludo_resize(int width, int height, float left, float top, float right, float bottom) {
+EMSCRIPTEN_KEEPALIVE void ludo_resize(int width, int height, float left, float top, float right,
+                                      float bottom) {
   if (game) game->resize(width, height, {left, top, right, bottom});
 }
 

@@ -3,7 +3,7 @@
 // keeping the saved files in the browser, the online server's address, the frames of a hidden tab,
 // the screen's safe area, the network's coming and going, and the service worker that keeps the
 // site for offline play.
-Module.ludoCanvas = {main: null, ctx: null, styles: new Map(), layer: null, layerCtx: null, sprites: [], outside: null,
+Module.ludoCanvas = {main: null, ctx: null, styles: new Map(), layer: null, layerCtx: null, sprites: [], outside: null, layersDrawn: 0,
                      face: '"DejaVu Sans", "Noto Sans", Roboto, "Helvetica Neue", Arial, sans-serif'};
 
 Module.ludoPage = {

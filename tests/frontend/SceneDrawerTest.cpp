@@ -212,7 +212,8 @@ TEST_F(DrawingTest, KeepsTheBoardInTheLayerWhilePiecesComeAndGoAboveIt) {
   EXPECT_LT(near(painter.layer, 0, -400), 0) << "a piece at rest is not";
   EXPECT_LT(near(painter.layer, 300, -500), 0) << "nor a cell drawn after the pieces";
 
-  for (int i = 0; i < 3 * static_cast<int>(frontend::LayerCache::kSettleFrames); ++i) frame(i % 40 < 20 ? 2 : 0);
+  for (int i = 0; i < 3 * static_cast<int>(frontend::LayerCache::kSettleFrames); ++i)
+    frame(i % 40 < 20 ? 2 : 0);
   EXPECT_EQ(painter.built, 1) << "a piece that walks, stops and walks again leaves the layer as it is";
   const long resting = near(painter.calls, 0, -400), late = near(painter.calls, 300, -500);
   ASSERT_GE(resting, 0);

@@ -107,7 +107,8 @@ TEST_F(SiteTest, ServesTheBuildWithTypesAndValidators) {
   EXPECT_TRUE(again.body().empty());
   writeFile(site_ / "ludo.js", "var Module = {changed: true};");
   writeFile(site_ / "late.js", "added");
-  EXPECT_EQ(rawRequest(server_->port(), "GET", "/ludo.js", "If-None-Match: " + tag + "\r\n").result_int(), 304);
+  EXPECT_EQ(rawRequest(server_->port(), "GET", "/ludo.js", "If-None-Match: " + tag + "\r\n").result_int(),
+            304);
   EXPECT_EQ(rawRequest(server_->port(), "GET", "/late.js").result_int(), 404);
   server_ = std::make_unique<RunningServer>(server::ServerLimits{}, site_.string());
   Response changed = rawRequest(server_->port(), "GET", "/ludo.js", "If-None-Match: " + tag + "\r\n");
@@ -184,16 +185,16 @@ class BuildSiteTest : public ::testing::Test {
     site_ = fs::temp_directory_path() / ("ludo-build-" + std::to_string(getpid()));
     fs::remove_all(site_);
     fs::create_directories(site_);
-    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"index.html", "<!doctype html>page"},
-             {"index.html.gz", "GZ-PAGE"},
-             {"ludo.0123abcd45.js", "script"},
-             {"ludo.0123abcd45.js.br", "BR-SCRIPT"},
-             {"ludo.0123abcd45.js.gz", "GZ-SCRIPT"},
-             {"sw.js", "worker"},
-             {"sw.js.br", "BR-WORKER"},
-             {"favicon.ico", "ICON"},
-             {"notes.gz", "a download of its own"}})
+    for (const auto& [name, text] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"index.html", "<!doctype html>page"},
+                                                                    {"index.html.gz", "GZ-PAGE"},
+                                                                    {"ludo.0123abcd45.js", "script"},
+                                                                    {"ludo.0123abcd45.js.br", "BR-SCRIPT"},
+                                                                    {"ludo.0123abcd45.js.gz", "GZ-SCRIPT"},
+                                                                    {"sw.js", "worker"},
+                                                                    {"sw.js.br", "BR-WORKER"},
+                                                                    {"favicon.ico", "ICON"},
+                                                                    {"notes.gz", "a download of its own"}})
       writeFile(site_ / name, text);
     server_ = std::make_unique<RunningServer>(server::ServerLimits{}, site_.string());
   }
@@ -202,7 +203,8 @@ class BuildSiteTest : public ::testing::Test {
     fs::remove_all(site_);
   }
   Response get(const std::string& target, const std::string& accept) {
-    return rawRequest(server_->port(), "GET", target, accept.empty() ? "" : "Accept-Encoding: " + accept + "\r\n");
+    return rawRequest(server_->port(), "GET", target,
+                      accept.empty() ? "" : "Accept-Encoding: " + accept + "\r\n");
   }
 
   fs::path site_;
@@ -250,10 +252,12 @@ TEST_F(BuildSiteTest, SendsTheBestCopyTheBrowserAcceptsWithItsCacheRule) {
   const std::string brTag{get("/sw.js", "br")[http::field::etag]};
   const std::string plainTag{get("/sw.js", "")[http::field::etag]};
   EXPECT_NE(brTag, plainTag);
-  EXPECT_EQ(rawRequest(server_->port(), "GET", "/sw.js", "Accept-Encoding: br\r\nIf-None-Match: " + brTag + "\r\n")
-                .result_int(),
-            304);
-  EXPECT_EQ(rawRequest(server_->port(), "GET", "/sw.js", "If-None-Match: " + brTag + "\r\n").result_int(), 200);
+  EXPECT_EQ(
+      rawRequest(server_->port(), "GET", "/sw.js", "Accept-Encoding: br\r\nIf-None-Match: " + brTag + "\r\n")
+          .result_int(),
+      304);
+  EXPECT_EQ(rawRequest(server_->port(), "GET", "/sw.js", "If-None-Match: " + brTag + "\r\n").result_int(),
+            200);
   Response head = rawRequest(server_->port(), "HEAD", "/ludo.0123abcd45.js", "Accept-Encoding: gzip\r\n");
   EXPECT_EQ(head[http::field::content_length], "9");
   EXPECT_EQ(head[http::field::content_encoding], "gzip");

@@ -60,21 +60,29 @@ const recordFrames = (page, count) => page.evaluate((count) => new Promise((done
   let moved = 0, last = null;
   const ghutis = ['Red', 'Blue', 'Yellow', 'Green'].flatMap((c) => [1, 2, 3, 4].map((k) => c + k));
   const inner = Module._ludo_frame;
+  const g = Module.ludoCanvas;
+  const slow = [];
   Module._ludo_frame = (now) => {
+    const layers = g.layersDrawn || 0, sprites = g.sprites ? g.sprites.length : 0;
     const t = performance.now();
     inner(now);
-    spent.push(performance.now() - t);
+    const took = performance.now() - t;
+    spent.push(took);
+    // What the slowest frames did: draw the board's layer anew, or make new sprites.
+    if (took > 2) slow.push(`${took.toFixed(1)} ms: ${(g.layersDrawn || 0) - layers} layer, ` +
+                            `${(g.sprites ? g.sprites.length : 0) - sprites} sprites`);
     const at = JSON.stringify(ghutis.map((g) => Module.ludoPage.locate(g)));
     if (last !== null && at !== last) ++moved;
     last = at;
     if (spent.length === count) {
       Module._ludo_frame = inner;
-      done({ spent, moved });
+      done({ spent, moved, slow });
     }
   };
 }), count);
 
-const report = (what, { spent, moved }) => {
+const report = (what, { spent, moved, slow }) => {
+  if (slow.length) console.log(`  frames over 2 ms: ${slow.join('; ')}`);
   const times = [...spent].sort((a, b) => a - b);
   const n = times.length;
   const mean = times.reduce((a, b) => a + b, 0) / n;

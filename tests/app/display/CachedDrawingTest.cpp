@@ -72,7 +72,8 @@ struct Size {
 // afresh shape by shape: in windows of the frame's shape, a phone's and a wide desktop's.
 TEST(CachedDrawing, MatchesTheFramesDrawnAfreshThroughAWholeStretchOfPlay) {
   for (const Size size : {Size{720, 1280}, Size{450, 800}, Size{1000, 900}, Size{450, 800, false}}) {
-    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + (size.software ? "" : ", default renderer"));
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) +
+                 (size.software ? "" : ", default renderer"));
     auto played = match(11);
     eng::World& world = *played;
     auto cached = offscreen(size.w, size.h, true, size.software);
@@ -83,7 +84,8 @@ TEST(CachedDrawing, MatchesTheFramesDrawnAfreshThroughAWholeStretchOfPlay) {
     std::vector<const eng::Object*> pieces;
     std::vector<eng::Vec3> starts;
     for (const char* colour : {"Red", "Blue", "Yellow", "Green"})
-      for (const eng::Object* g : world.tagged(colour)) pieces.push_back(g), starts.push_back(g->worldPosition());
+      for (const eng::Object* g : world.tagged(colour))
+        pieces.push_back(g), starts.push_back(g->worldPosition());
     ASSERT_EQ(pieces.size(), 16u);
     for (int frame = 1; frame <= 60 * 15; ++frame) {
       world.step(kFrame);
@@ -104,7 +106,8 @@ TEST(CachedDrawing, MatchesTheFramesDrawnAfreshThroughAWholeStretchOfPlay) {
     }
     EXPECT_EQ(compared, 9);
     EXPECT_GT(moved, 0) << "the pictures compared show a match under way";
-    RecordProperty("worst_share_" + std::to_string(size.w) + (size.software ? "" : "_default"), std::to_string(worst));
+    RecordProperty("worst_share_" + std::to_string(size.w) + (size.software ? "" : "_default"),
+                   std::to_string(worst));
   }
 }
 
