@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-de
 # The browser build and its tests need these too; only `make web` and `make test` install them.
 # Node and npm are asked for only when missing: a machine may already have a Node.js of its own,
 # whose package brings npm along and refuses Debian's npm beside it.
-WEB_PACKAGES := emscripten chromium $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
+WEB_PACKAGES := emscripten chromium brotli $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 # Debian's Emscripten finds its JavaScript tools through NODE_PATH.
 EMSDK_ENV := NODE_PATH=/usr/share/nodejs
 
@@ -32,8 +32,11 @@ build: configure
 web-deps:
 	@bash tools/install-deps.sh $(WEB_PACKAGES)
 
-web: web-deps
-	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The site's install icons are painted by the desktop build's ludo-icons, so it is built first.
+web: web-deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target ludo-icons
+	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DLUDO_ICON_TOOL=$(abspath $(BUILD))/app/ludo-icons >/dev/null
 	@$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "The browser game is in $(WEB_BUILD)/site"
 
@@ -45,10 +48,10 @@ test: build web
 # They are served by a real ludo-server, which each test file starts on a free port; the online match
 # against the game's headless client runs ludo-sim as the other device.
 test-web: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target ludo-server ludo-sim
+	@cmake --build $(BUILD) -j $(JOBS) --target ludo-server ludo-sim ludo-icons
 	@cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
 	@cd tests/web && LUDO_SITE=$(abspath $(WEB_BUILD))/site LUDO_SERVER=$(abspath $(BUILD))/server/ludo-server \
-	  LUDO_SIM=$(abspath $(BUILD))/sim/ludo-sim node --test
+	  LUDO_SIM=$(abspath $(BUILD))/sim/ludo-sim LUDO_ICONS=$(abspath $(BUILD))/app/ludo-icons node --test
 
 play: build
 	@$(BUILD)/app/ludo

@@ -34,10 +34,12 @@ bool GameWindow::create(const Options& options, std::string& error) {
     error = FontLocator::missingMessage();
     return false;
   }
-  if (!TTF_WasInit() && TTF_Init() != 0) {
+  // The text renderer counts its starts, so each window starts it and stops it once.
+  if (TTF_Init() != 0) {
     error = std::string("cannot start the text renderer: ") + TTF_GetError();
     return false;
   }
+  startedText_ = true;
   int w = options.width, h = options.height;
   if (w <= 0 || h <= 0) fitDisplay(w, h);
   if (options.software) {
@@ -89,7 +91,7 @@ GameWindow::~GameWindow() {
   if (offscreen_) SDL_DestroyTexture(offscreen_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  if (TTF_WasInit()) TTF_Quit();
+  if (startedText_) TTF_Quit();
 }
 
 void GameWindow::refit() {

@@ -53,6 +53,8 @@ class GameWindow {
   void refit();
   // Reads the last drawn picture as rows of RGBA bytes, top row first.
   std::optional<std::vector<uint8_t>> readPixels(int& width, int& height);
+  // Turns the drawing's layer and sprites on or off (off: every frame drawn afresh, shape by shape).
+  void setCaching(bool on) { drawer_.setCaching(on); }
   // The art, for its log of unknown keys.
   frontend::ArtBook& art() { return art_; }
   // The window's size in screen points.
@@ -70,6 +72,7 @@ class GameWindow {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* offscreen_ = nullptr;
   bool waitsForFrame_ = false;  // hidden until the first frame is drawn
+  bool startedText_ = false;
   frontend::Letterbox box_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<SdlPainter> painter_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace app {
 
@@ -18,13 +19,110 @@ SDL_FPoint normalised(float x, float y) {
   float len = std::sqrt(x * x + y * y);
   return len > 1e-6f ? SDL_FPoint{x / len, y / len} : SDL_FPoint{0, 0};
 }
+
+// Past this many kept sprites (a long run through many screens and sizes) they are all dropped and
+// drawn again as they are needed.
+constexpr size_t kMostSprites = 1024;
+// A sprite larger than this many pixels is drawn directly.
+constexpr int kLargestSprite = 1 << 20;
+// Sub-pixel places of a sprite's corner along each axis.
+constexpr float kPhases = 4;
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, const frontend::Letterbox& box, TextCache& texts)
     : renderer_(renderer), box_(box), texts_(texts) {}
 
 SdlPainter::~SdlPainter() {
+  forgetSprites();
   if (layer_) SDL_DestroyTexture(layer_);
+}
+
+void SdlPainter::forgetSprites() {
+  for (auto& [key, sprite] : sprites_) SDL_DestroyTexture(sprite.texture);
+  sprites_.clear();
+}
+
+void SdlPainter::drawSprite(uint64_t key, const frontend::PaintRect& box,
+                            const std::function<void()>& paint) {
+  if (inSprite_) return paint();
+  if (spriteScale_ != box_.scale() || sprites_.size() >= kMostSprites) {
+    forgetSprites();
+    spriteScale_ = box_.scale();
+  }
+  // A picture is kept for each quarter of a pixel its corner may fall on, so that a copy is never
+  // more than a quarter of a pixel away from where the shapes would have been drawn.
+  const float left = box_.pixelX(box.cx - box.w / 2) - shiftX_,
+              top = box_.pixelY(box.cy + box.h / 2) - shiftY_;
+  const auto quarter = [](float v) {
+    return static_cast<uint64_t>(std::clamp((v - std::floor(v)) * kPhases, 0.0f, kPhases - 1.0f));
+  };
+  const uint64_t phased = (key ^ (quarter(left) * 4 + quarter(top) + 1)) * 1099511628211ull;
+  auto found = sprites_.find(phased);
+  if (found == sprites_.end()) {
+    Sprite made;
+    if (!makeSprite(box, paint, made)) return paint();
+    found = sprites_.emplace(phased, made).first;
+  }
+  const Sprite& sprite = found->second;
+  const SDL_Rect dst{static_cast<int>(std::lround(left - sprite.fracX)),
+                     static_cast<int>(std::lround(top - sprite.fracY)), sprite.w, sprite.h};
+  SDL_RenderCopy(renderer_, sprite.texture, nullptr, &dst);
+}
+
+void SdlPainter::paintOver(uint8_t level, const std::function<void()>& paint, int w, int h,
+                           std::vector<uint8_t>& pixels) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, level, level, level, 255);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  paint();
+  pixels.resize(static_cast<size_t>(w) * h * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
+    pixels.clear();
+}
+
+bool SdlPainter::makeSprite(const frontend::PaintRect& box, const std::function<void()>& paint,
+                            Sprite& made) {
+  const float exactLeft = box_.pixelX(box.cx - box.w / 2), exactTop = box_.pixelY(box.cy + box.h / 2);
+  const int left = static_cast<int>(std::floor(exactLeft)), top = static_cast<int>(std::floor(exactTop));
+  const int w = static_cast<int>(std::ceil(box_.pixelX(box.cx + box.w / 2))) - left;
+  const int h = static_cast<int>(std::ceil(box_.pixelY(box.cy - box.h / 2))) - top;
+  if (w <= 0 || h <= 0 || w * h > kLargestSprite) return false;
+  SDL_Texture* canvas =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!canvas) return false;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  std::vector<uint8_t> overBlack, overWhite;
+  if (SDL_SetRenderTarget(renderer_, canvas) == 0) {
+    inSprite_ = true;
+    shiftX_ = static_cast<float>(left), shiftY_ = static_cast<float>(top);
+    paintOver(0, paint, w, h, overBlack);
+    paintOver(255, paint, w, h, overWhite);
+    shiftX_ = shiftY_ = 0;
+    inSprite_ = false;
+  }
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_DestroyTexture(canvas);
+  if (overBlack.empty() || overWhite.size() != overBlack.size()) return false;
+  // Over black a pixel shows its colour times its coverage; over white that plus the white let through.
+  std::vector<uint8_t>& rgba = overBlack;
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    const int through =
+        (overWhite[i] - rgba[i] + overWhite[i + 1] - rgba[i + 1] + overWhite[i + 2] - rgba[i + 2]) / 3;
+    const int alpha = std::clamp(255 - through, 0, 255);
+    for (size_t k = 0; k < 3; ++k)
+      rgba[i + k] =
+          alpha == 0 ? 0 : static_cast<uint8_t>(std::min(255, (rgba[i + k] * 255 + alpha / 2) / alpha));
+    rgba[i + 3] = static_cast<uint8_t>(alpha);
+  }
+  made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!made.texture) return false;
+  SDL_UpdateTexture(made.texture, nullptr, rgba.data(), w * 4);
+  SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+  made.w = w, made.h = h;
+  made.fracX = exactLeft - static_cast<float>(left), made.fracY = exactTop - static_cast<float>(top);
+  return true;
 }
 
 bool SdlPainter::beginLayer() {
@@ -61,7 +159,7 @@ bool SdlPainter::drawLayer() {
 }
 
 SDL_FPoint SdlPainter::toPixel(frontend::PaintPoint p) const {
-  return {box_.pixelX(p.x), box_.pixelY(p.y)};
+  return {box_.pixelX(p.x) - shiftX_, box_.pixelY(p.y) - shiftY_};
 }
 
 int SdlPainter::segmentsFor(float r) {
@@ -110,8 +208,10 @@ void SdlPainter::convexPixels(const std::vector<SDL_FPoint>& p, eng::Color c) {
 void SdlPainter::fillRect(const frontend::PaintRect& r, eng::Color c) {
   // Whole pixels, the ones whose centres the rectangle covers: the software renderer would otherwise
   // cut the position and the size down apart, leaving a seam between rectangles that meet.
-  const float left = std::round(box_.pixelX(r.cx - r.w / 2)), right = std::round(box_.pixelX(r.cx + r.w / 2));
-  const float top = std::round(box_.pixelY(r.cy + r.h / 2)), bottom = std::round(box_.pixelY(r.cy - r.h / 2));
+  const float left = std::round(box_.pixelX(r.cx - r.w / 2) - shiftX_);
+  const float right = std::round(box_.pixelX(r.cx + r.w / 2) - shiftX_);
+  const float top = std::round(box_.pixelY(r.cy + r.h / 2) - shiftY_);
+  const float bottom = std::round(box_.pixelY(r.cy - r.h / 2) - shiftY_);
   SDL_FRect rect{left, top, right - left, bottom - top};
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderFillRectF(renderer_, &rect);

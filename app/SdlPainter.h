@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "app/TextCache.h"
@@ -13,7 +15,10 @@ namespace app {
 // The desktop backend of Painter: SDL's renderer, mapping the reference frame through the letterbox
 // onto the drawable's pixels. Shapes are triangle meshes with a one-pixel feathered rim, so edges
 // stay smooth at any pixel density; text comes from the text cache at the exact pixel size. The
-// retained layer is an opaque texture of the drawable's size, copied without blending.
+// retained layer is an opaque texture of the drawable's size, copied without blending. A sprite is
+// drawn once over black and once over white and read back: the two pictures give each pixel's colour
+// and coverage, kept as a texture that blends onto the frame exactly as the shapes would have (the
+// renderer's own blending into a clear texture would darken every soft edge).
 class SdlPainter : public frontend::Painter {
  public:
   // A painter drawing with renderer through box, rendering text with texts.
@@ -34,6 +39,8 @@ class SdlPainter : public frontend::Painter {
   bool beginLayer() override;
   void endLayer() override;
   bool drawLayer() override;
+  void drawSprite(uint64_t key, const frontend::PaintRect& box, const std::function<void()>& paint) override;
+  frontend::PaintRect visibleArea() const override { return box_.visibleArea(); }
 
   // Forgets the retained layer (after the drawable changed or its textures were lost).
   void forgetLayer() { layerDrawn_ = false; }
@@ -46,6 +53,19 @@ class SdlPainter : public frontend::Painter {
   void convexPixels(const std::vector<SDL_FPoint>& points, eng::Color c);
   // Number of segments for a circle of pixel radius r.
   static int segmentsFor(float r);
+  // A kept picture: its texture, its size in pixels, and where box's top-left corner fell inside its
+  // first pixel when it was drawn.
+  struct Sprite {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    float fracX = 0, fracY = 0;
+  };
+  // Draws paint into a new sprite covering box; false when it cannot be made.
+  bool makeSprite(const frontend::PaintRect& box, const std::function<void()>& paint, Sprite& made);
+  // Draws paint over an opaque grey level into the current target and reads it back into pixels.
+  void paintOver(uint8_t level, const std::function<void()>& paint, int w, int h,
+                 std::vector<uint8_t>& pixels);
+  void forgetSprites();
 
   SDL_Renderer* renderer_;
   SDL_Texture* layer_ = nullptr;
@@ -56,6 +76,11 @@ class SdlPainter : public frontend::Painter {
   TextCache& texts_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::unordered_map<uint64_t, Sprite> sprites_;
+  float spriteScale_ = 0;  // the pixels per unit the sprites were drawn at
+  bool inSprite_ = false;
+  // While a sprite is drawn, the drawable's pixel at the sprite's top-left corner.
+  float shiftX_ = 0, shiftY_ = 0;
 };
 
 }  // namespace app

@@ -24,6 +24,10 @@ bool ArtBook::paint(const std::string& category, const std::string& variant, con
          OnlineArt::draw(category, variant, pen, ctx);
 }
 
+bool ArtBook::moves(const std::string& key) {
+  return key == "prompt/roll" || key == "prompt/arrow" || key == "game/highlight" || key == "online/spinner";
+}
+
 bool ArtBook::draw(const std::string& key, const Pen& pen, const ArtContext& ctx) {
   if (key.empty()) return true;
   size_t slash = key.find('/');

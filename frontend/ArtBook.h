@@ -21,6 +21,9 @@ class ArtBook {
   void setLog(eng::DebugLog* log) { log_ = log; }
   // Draws key into ctx's rectangle around pen's origin; false when the key is unknown.
   bool draw(const std::string& key, const Pen& pen, const ArtContext& ctx);
+  // True for art whose picture moves with time by itself (the roll prompts, the chosen game's
+  // highlight, the connecting spinner).
+  static bool moves(const std::string& key);
   // The unknown keys met so far.
   const std::set<std::string>& unknownKeys() const { return unknown_; }
 

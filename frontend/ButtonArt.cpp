@@ -71,6 +71,9 @@ bool ButtonArt::button(const std::string& variant, const Pen& pen, const ArtCont
   } else if (variant == "sound") {
     iconButton(pen, d);
     Shapes::speaker(pen.at(-d * 0.04f, 0), d * 0.62f, Palette::kWhite);
+  } else if (variant == "vibrate") {
+    iconButton(pen, d);
+    vibrateIcon(pen, d);
   } else if (variant == "console") {
     iconButton(pen, d);
     pen.text(">_", 0, 0, ctx.w, ctx.h, d * 0.45f, {140, 255, 160, 255}, eng::TextAlign::Centre, true);
@@ -103,6 +106,17 @@ void ButtonArt::leaveIcon(const Pen& pen, float d) {
   pen.line(d * 0.08f, d * 0.2f, d * 0.2f, d * 0.2f, d * 0.06f, white);
   pen.line(d * 0.2f, d * 0.2f, d * 0.2f, -d * 0.2f, d * 0.06f, white);
   pen.line(d * 0.2f, -d * 0.2f, d * 0.08f, -d * 0.2f, d * 0.06f, white);
+}
+
+void ButtonArt::vibrateIcon(const Pen& pen, float d) {
+  const eng::Color white = Palette::kWhite;
+  // A phone with its shaking marks on either side.
+  pen.roundRect(0, 0, d * 0.26f, d * 0.44f, d * 0.05f, white);
+  pen.roundRect(0, d * 0.02f, d * 0.17f, d * 0.3f, d * 0.02f, {24, 28, 44, 255});
+  for (const float side : {-1.0f, 1.0f}) {
+    pen.line(side * d * 0.22f, d * 0.12f, side * d * 0.22f, -d * 0.12f, d * 0.05f, white);
+    pen.line(side * d * 0.31f, d * 0.07f, side * d * 0.31f, -d * 0.07f, d * 0.05f, white);
+  }
 }
 
 void ButtonArt::soundOff(const Pen& pen, float d) {

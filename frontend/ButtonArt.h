@@ -22,6 +22,7 @@ class ButtonArt {
   static void iconButton(const Pen& pen, float d);
   static void leaveIcon(const Pen& pen, float d);
   static void soundOff(const Pen& pen, float d);
+  static void vibrateIcon(const Pen& pen, float d);
   static void rollPrompt(const Pen& pen, const ArtContext& ctx);
   static void arrowPrompt(const Pen& pen, const ArtContext& ctx);
   static void swatch(const Pen& pen, int colour, bool chosen, float w, float h);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frontend/ArtBook.h"
 #include "platform/Object.h"
 
 namespace frontend {
@@ -23,17 +24,12 @@ void mixColor(uint64_t& h, eng::Color c) {
   const uint8_t v[4] = {c.r, c.g, c.b, c.a};
   mix(h, v, sizeof v);
 }
-
-// Pictures whose art pulses by itself (the roll prompts, the chosen game's highlight).
-bool pulses(const std::string& art) {
-  return art == "prompt/roll" || art == "prompt/arrow" || art == "game/highlight";
-}
 }  // namespace
 
 bool LayerCache::animates(const eng::Object& o) {
   if (o.animator && o.animator->enabled && (o.animator->getBool("Shake") || o.animator->getBool("Blink")))
     return true;
-  return o.image && pulses(o.image->sprite.art);
+  return o.image && ArtBook::moves(o.image->sprite.art);
 }
 
 uint64_t LayerCache::look(const eng::Object& o) {
@@ -67,7 +63,8 @@ void LayerCache::forgetGone(const std::vector<const eng::Object*>& items) {
   seen_.swap(kept);
 }
 
-size_t LayerCache::plan(const std::vector<const eng::Object*>& items, const std::vector<Reach>& reach) {
+size_t LayerCache::plan(const std::vector<const eng::Object*>& items, const std::vector<Reach>& reach,
+                        const std::vector<char>& above) {
   ++frame_;
   size_t count = 0;
   uint64_t key = kOffset;
@@ -80,6 +77,10 @@ size_t LayerCache::plan(const std::vector<const eng::Object*>& items, const std:
     if (!added && it->second.look != now) it->second = Seen{now, frame_};
     const Reach& r = reach[i];
     if (r.w == kPaintsNothing) continue;
+    if (above[i]) {
+      live_.push_back({r.x, r.y, kEverywhere, kEverywhere});
+      continue;
+    }
     bool still = !animates(o) && frame_ - it->second.changedAt >= kSettleFrames;
     for (size_t k = 0; still && k < live_.size(); ++k)
       still =

@@ -5,14 +5,25 @@
 namespace frontend {
 
 // Fits the portrait reference frame (720 x 1280 units) into a drawable of some pixel size, as large
-// as it goes without distortion, centred with bars on the two spare sides; maps points both ways.
+// as it goes without distortion, centred in the part of the drawable that is safe to tap (a phone's
+// notch and rounded corners give insets at its edges); the margins left over show the backdrop.
+// Maps points both ways.
 class Letterbox {
  public:
   static constexpr float kWidth = 720;
   static constexpr float kHeight = 1280;
 
-  // Fits the frame into a drawable of pixelWidth x pixelHeight pixels.
-  void fit(int pixelWidth, int pixelHeight);
+  // Pixels along each edge of the drawable that a notch, rounded corners or a system bar may cover.
+  struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+  };
+
+  // Fits the frame into a drawable of pixelWidth x pixelHeight pixels, inside its safe area.
+  void fit(int pixelWidth, int pixelHeight, Insets insets);
+  // Fits the frame into a drawable of pixelWidth x pixelHeight pixels that has no insets.
+  void fit(int pixelWidth, int pixelHeight) { fit(pixelWidth, pixelHeight, Insets{}); }
+  // The whole drawable in reference-frame units (centre and size): the frame and its margins.
+  PaintRect visibleArea() const;
   // Pixels per unit.
   float scale() const { return scale_; }
   // The pixel x of a reference-frame x.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,19 @@ class Painter {
   virtual void endLayer() {}
   // Draws the retained layer as it was last drawn; false when there is none.
   virtual bool drawLayer() { return false; }
+
+  // Draws the picture kept under key into box (a rectangle that holds everything paint draws). The
+  // first time, paint draws it into a picture this painter keeps at the current pixel size, and later
+  // calls with the same key only copy that picture, moved to box's centre. The default keeps nothing
+  // and calls paint every time.
+  virtual void drawSprite(uint64_t key, const PaintRect& box, const std::function<void()>& paint) {
+    (void)key;
+    (void)box;
+    paint();
+  }
+  // The part of the reference frame's plane that the drawable shows: the 720 x 1280 frame and the
+  // margins around it, where a backdrop goes on to the edges.
+  virtual PaintRect visibleArea() const { return {0, 0, 720, 1280}; }
 };
 
 }  // namespace frontend

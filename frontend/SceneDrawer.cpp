@@ -21,6 +21,10 @@ constexpr float kReachMargin = 12;
 // The reach of art that may paint anywhere: more than the frame.
 constexpr float kEverywhere = 1e5f;
 constexpr float kOffSeatOpacity = 0.45f;
+// A blinking piece pulses through this many looks, each kept as a sprite of its own.
+constexpr int kBlinkSteps = 32;
+// Sprites bigger than this many square units are drawn afresh: copying them would cost as much.
+constexpr float kLargestSprite = 360 * 360;
 constexpr eng::Color kMuted{128, 128, 140, 255};
 
 bool isLight(eng::Color c) {
@@ -37,8 +41,14 @@ std::string shakenArt(const std::string& art, double time) {
   return "dice/" + std::to_string(static_cast<int>(time * 14) % 6 + 1);
 }
 
-void drawHalo(const Pen& pen, float d, double time) {
-  const float glow = 0.5f + 0.5f * wave(time, 7);
+// The step of a blinking piece's pulse at time, from 0 to kBlinkSteps - 1.
+int blinkStep(double time) {
+  const float phase = 0.5f + 0.5f * wave(time, 7);
+  return std::clamp(static_cast<int>(std::lround(phase * (kBlinkSteps - 1))), 0, kBlinkSteps - 1);
+}
+
+void drawHalo(const Pen& pen, float d, int step) {
+  const float glow = static_cast<float>(step) / (kBlinkSteps - 1);
   pen.circle(0, 0, d * (0.6f + 0.14f * glow),
              Palette::alpha(Palette::kGold, static_cast<uint8_t>(70 + 80 * glow)));
   pen.ring(0, 0, d * (0.58f + 0.12f * glow), d * 0.1f, {255, 140, 0, static_cast<uint8_t>(180 + 75 * glow)});
@@ -116,28 +126,73 @@ void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
   onTurn_ = panelOnTurn(w);
   for (const eng::Object* root : w.roots()) collect(*root, Look{});
   reach_.clear();
-  for (size_t i = 0; i < items_.size(); ++i) reach_.push_back(reachOf(*items_[i], looks_[i]));
-  const size_t layered = layers_.plan(items_, reach_);
-  const bool reused = layered > 0 && layers_.reusable() && layerOnTurn_ == onTurn_ && painter.drawLayer();
+  above_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    reach_.push_back(reachOf(*items_[i], looks_[i]));
+    above_.push_back(drawnAbove(*items_[i]) ? 1 : 0);
+  }
+  const size_t layered = caching_ ? layers_.plan(items_, reach_, above_) : 0;
+  const bool reused = layered > 0 && layers_.reusable() && painter.drawLayer();
   if (layered > 0 && !reused) {
     const bool retained = painter.beginLayer();
     for (size_t i = 0; i < items_.size(); ++i)
       if (layers_.layered(i)) drawObject(*items_[i], looks_[i], painter, time);
     if (retained) painter.endLayer();
-    layerOnTurn_ = onTurn_;
   }
   for (size_t i = 0; i < items_.size(); ++i)
     if (layered == 0 || !layers_.layered(i)) drawObject(*items_[i], looks_[i], painter, time);
   const float fade = w.transition().alpha();
   if (fade > 0)
-    painter.fillRect({0, 0, Letterbox::kWidth, Letterbox::kHeight},
+    painter.fillRect(painter.visibleArea(),
                      {0, 0, 0, static_cast<uint8_t>(std::clamp(fade, 0.0f, 1.0f) * 255)});
+}
+
+bool SceneDrawer::drawnAbove(const eng::Object& o) {
+  if (o.text || o.input || o.toggle || animates(o)) return true;
+  if (!o.image) return false;
+  const std::string& art = o.image->sprite.art;
+  static constexpr std::string_view kAbove[] = {"alert",  "badge",  "dice", "ghuti",
+                                                "marker", "prompt", "rank", "speech"};
+  const std::string_view category = std::string_view(art).substr(0, art.find('/'));
+  return art == "panel/player" || ArtBook::moves(art) ||
+         std::find(std::begin(kAbove), std::end(kAbove), category) != std::end(kAbove);
+}
+
+bool SceneDrawer::coversFrame(const eng::Object& o) {
+  if (!o.image || o.transform.rotation != 0) return false;
+  const eng::Vec3 at = o.worldPosition(), scale = o.worldScale();
+  return std::fabs(at.x) < 1 && std::fabs(at.y) < 1 &&
+         std::fabs(o.size.x * scale.x) >= Letterbox::kWidth - 1 &&
+         std::fabs(o.size.y * scale.y) >= Letterbox::kHeight - 1;
+}
+
+uint64_t SceneDrawer::spriteKey(const eng::Object& o, const Look& look, float w, float h, int blink,
+                                bool glow) const {
+  const std::string& art = o.image->sprite.art;
+  if (!caching_ || !keepsToItsBox(art) || ArtBook::moves(art) || o.transform.rotation != 0 ||
+      w * h > kLargestSprite)
+    return 0;
+  uint64_t key = 14695981039346656037ull;
+  const auto mix = [&key](const void* data, size_t n) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) key = (key ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(art.data(), art.size() + 1);
+  const eng::Color tint = o.image->tint;
+  const uint8_t colour[4] = {tint.r, tint.g, tint.b, tint.a};
+  mix(colour, sizeof colour);
+  const float shape[4] = {w, h, look.opacity, look.muted ? 1.0f : 0.0f};
+  mix(shape, sizeof shape);
+  const int extra[2] = {blink, glow ? 1 : 0};
+  mix(extra, sizeof extra);
+  return key | 1;
 }
 
 LayerCache::Reach SceneDrawer::reachOf(const eng::Object& o, const Look& look) {
   const bool animated = animates(o);
   if (!o.image && !o.text && !o.input && !o.toggle && !animated) return {0, 0, LayerCache::kPaintsNothing, 0};
-  if (o.image && !keepsToItsBox(o.image->sprite.art)) return {0, 0, kEverywhere, kEverywhere};
+  if (o.image && (!keepsToItsBox(o.image->sprite.art) || coversFrame(o)))
+    return {0, 0, kEverywhere, kEverywhere};
   const eng::Vec3 at = o.worldPosition(), scale = o.worldScale();
   const float w = std::fabs(o.size.x * scale.x), h = std::fabs(o.size.y * scale.y);
   // Letters taller than their box stand out of it above and below.
@@ -170,22 +225,39 @@ void SceneDrawer::drawObject(const eng::Object& o, const Look& look, Painter& pa
   eng::Vec3 at = o.worldPosition();
   at.y += look.lift;
   const eng::Vec3 scale = o.worldScale();
-  const float w = std::fabs(o.size.x * scale.x), h = std::fabs(o.size.y * scale.y);
+  float w = std::fabs(o.size.x * scale.x), h = std::fabs(o.size.y * scale.y);
+  if (coversFrame(o)) {
+    // A backdrop or a popup's dim goes on past the frame to every edge of the drawable.
+    const PaintRect all = painter.visibleArea();
+    at.x = all.cx, at.y = all.cy, w = std::max(w, all.w), h = std::max(h, all.h);
+  }
   float rotation = o.transform.rotation;
   float grow = 1;
   const bool shaking = animates(o) && o.animator->getBool("Shake");
   const bool blinking = animates(o) && o.animator->getBool("Blink");
+  const int blink = blinking ? blinkStep(time) : -1;
   if (shaking) rotation += 20 * wave(time, 38);
-  if (blinking) grow = 1 + 0.08f * (0.5f + 0.5f * wave(time, 7));
+  if (blinking) grow = 1 + 0.08f * static_cast<float>(blink) / (kBlinkSteps - 1);
   Pen pen(painter, {at.x + (shaking ? 2 * wave(time, 53) : 0), at.y}, rotation, grow, look.opacity);
-  if (blinking) drawHalo(pen, std::min(w, h), time);
-  if (o.image && !onTurn_.empty() && o.name() == onTurn_) drawTurnGlow(pen, w, h);
-  if (o.image) {
+  const bool glow = o.image && !onTurn_.empty() && o.name() == onTurn_;
+  const auto picture = [&] {
+    if (blinking) drawHalo(pen, std::min(w, h), blink);
+    if (glow) drawTurnGlow(pen, w, h);
+    if (!o.image) return;
     std::string art = shaking ? shakenArt(o.image->sprite.art, time) : o.image->sprite.art;
     Pen imagePen = o.image->tint.a < 255 ? pen.faded(o.image->tint.a / 255.0f) : pen;
     eng::Color tint = look.muted ? kMuted : o.image->tint;
     tint.a = 255;
     art_.draw(art, imagePen, ArtContext{w, h, tint, time});
+  };
+  const uint64_t sprite = o.image && !shaking ? spriteKey(o, look, w, h, blink, glow) : 0;
+  if (sprite != 0) {
+    // The sprite's box holds what the picture paints past the object's box: a shadow, a rim, a
+    // blinking piece's halo, the turn glow.
+    const float pad = (blinking ? 0.4f : 0.12f) * std::min(w, h) * grow + kReachMargin + (glow ? 16 : 0);
+    painter.drawSprite(sprite, {at.x, at.y, w * grow + 2 * pad, h * grow + 2 * pad}, picture);
+  } else if (blinking || glow || o.image) {
+    picture();
   }
   if (o.toggle && !o.image) drawToggle(o, pen, w, h);
   if (o.input) drawField(o, pen, painter, w, h, std::fabs(scale.y));

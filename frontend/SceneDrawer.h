@@ -19,14 +19,19 @@ namespace frontend {
 // ("Shake" wobbles and rolls a dice face, "Blink" pulses a halo around a choosable piece); and the
 // scene transition's fade to black over everything. The player panel of the colour on turn glows; a
 // text list that runs past its box (the computer's console) shows its newest lines inside the box; a
-// menu seat set to "NONE" is drawn faded. What has settled, and lies under nothing that moves, goes
-// into the painter's retained layer, and later frames copy it instead of drawing it again.
+// menu seat set to "NONE" is drawn faded. An object that covers the whole frame (a backdrop, the dim
+// behind a popup) goes on to every edge of the drawable. The settled board goes into the painter's
+// retained layer, and later frames copy it instead of drawing it again; each piece, dice face, panel
+// and button above it is drawn once per look into a kept picture (a sprite) and then only copied.
 class SceneDrawer {
  public:
   // A drawer painting art from art.
   explicit SceneDrawer(ArtBook& art) : art_(art) {}
   // Draws w's scene with painter at time seconds.
   void draw(eng::World& w, Painter& painter, double time);
+  // With caching off every object is drawn afresh in every frame, with no layer and no sprites: the
+  // reference picture that the cached drawing must match.
+  void setCaching(bool on) { caching_ = on; }
   // True when some visible object plays an animation (animations run on game time, so none while paused).
   static bool animating(const eng::World& w);
   // The name of the player panel of the colour on turn on w's board (colour + "Panel"), or empty.
@@ -50,6 +55,14 @@ class SceneDrawer {
   void drawObject(const eng::Object& o, const Look& look, Painter& painter, double time);
   // Where o, drawn with look, can paint.
   static LayerCache::Reach reachOf(const eng::Object& o, const Look& look);
+  // True for what is drawn above the board, never in the layer: pieces, dice, markers, badges, rank
+  // labels, prompts, the player panels, anything with a text, a field or a toggle, and what animates.
+  static bool drawnAbove(const eng::Object& o);
+  // True when o's box covers the whole frame, so that it is drawn out to the drawable's edges.
+  static bool coversFrame(const eng::Object& o);
+  // The key of the sprite that o's picture is kept under, or 0 when o's picture is drawn afresh
+  // (turned or shaken, moving with time, painting far past its box, or too big to be worth keeping).
+  uint64_t spriteKey(const eng::Object& o, const Look& look, float w, float h, int blink, bool glow) const;
   // True for art that paints little past its box (the pieces, cells, dice, panels, buttons, badges);
   // the backdrops, the boards, the snakes and ladders and any other art may paint anywhere.
   static bool keepsToItsBox(const std::string& art);
@@ -66,8 +79,9 @@ class SceneDrawer {
   std::vector<const eng::Object*> items_;
   std::vector<Look> looks_;
   std::vector<LayerCache::Reach> reach_;
+  std::vector<char> above_;
   std::string onTurn_;
-  std::string layerOnTurn_;
+  bool caching_ = true;
 };
 
 }  // namespace frontend

@@ -74,7 +74,8 @@ HttpSession::Response HttpSession::answer(const Request& request) {
     response.set(http::field::content_type, "text/plain; version=0.0.4");
     response.body() = state_.metricsPage();
   } else if (site_) {
-    StaticSite::Reply reply = site_->get(target, request[http::field::if_none_match], head);
+    StaticSite::Reply reply =
+        site_->get(target, request[http::field::if_none_match], request[http::field::accept_encoding], head);
     response.result(static_cast<http::status>(reply.status));
     response.set(http::field::content_type, reply.type);
     response.set("X-Content-Type-Options", "nosniff");
@@ -82,6 +83,8 @@ HttpSession::Response HttpSession::answer(const Request& request) {
       response.set(http::field::etag, reply.etag);
       response.set(http::field::cache_control, reply.cacheControl);
     }
+    if (!reply.encoding.empty()) response.set(http::field::content_encoding, reply.encoding);
+    if (reply.vary) response.set(http::field::vary, "Accept-Encoding");
     response.body() = std::move(reply.body);
     if (reply.status == 304) return response;
     if (head && reply.status == 200) {

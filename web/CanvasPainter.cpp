@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // The page side of the painter. Every call takes canvas pixels; the context is the page's main canvas
 // or, between beginLayer and endLayer, the layer canvas. Styles are cached by packed colour, so a
@@ -93,11 +94,32 @@ EM_JS(int, canvas_begin_layer, (int w, int h), {
   }
   if (!g.layerCtx) return 0;
   g.ctx = g.layerCtx;
+  ++g.layersDrawn;
   return 1;
 });
 EM_JS(void, canvas_end_layer, (), {
   const g = Module.ludoCanvas;
   g.ctx = g.main;
+});
+EM_JS(void, canvas_begin_sprite, (int id, int w, int h), {
+  const g = Module.ludoCanvas;
+  const c = document.createElement('canvas');
+  c.width = w;
+  c.height = h;
+  g.sprites[id] = c;
+  g.outside = g.ctx;
+  g.ctx = c.getContext('2d');
+});
+EM_JS(void, canvas_end_sprite, (), {
+  const g = Module.ludoCanvas;
+  g.ctx = g.outside;
+});
+EM_JS(void, canvas_draw_sprite, (int id, int x, int y), {
+  const g = Module.ludoCanvas;
+  g.ctx.drawImage(g.sprites[id], x, y);
+});
+EM_JS(void, canvas_forget_sprites, (), {
+  Module.ludoCanvas.sprites = [];
 });
 EM_JS(int, canvas_draw_layer, (int w, int h), {
   const g = Module.ludoCanvas;
@@ -108,6 +130,13 @@ EM_JS(int, canvas_draw_layer, (int w, int h), {
 // clang-format on
 
 namespace web {
+
+namespace {
+// Past this many kept sprites they are all dropped and drawn again as they are needed.
+constexpr size_t kMostSprites = 1024;
+// A sprite larger than this many pixels is drawn directly.
+constexpr int kLargestSprite = 1 << 20;
+}  // namespace
 
 unsigned CanvasPainter::packed(eng::Color c) {
   return (static_cast<unsigned>(c.r) << 24) | (static_cast<unsigned>(c.g) << 16) |
@@ -132,7 +161,7 @@ void CanvasPainter::paintBackground() {
 void CanvasPainter::fillRect(const frontend::PaintRect& r, eng::Color c) {
   const float s = box_.scale();
   canvas_style(packed(c));
-  canvas_fill_rect(box_.pixelX(r.cx) - r.w * s / 2, box_.pixelY(r.cy) - r.h * s / 2, r.w * s, r.h * s);
+  canvas_fill_rect(pixelX(r.cx) - r.w * s / 2, pixelY(r.cy) - r.h * s / 2, r.w * s, r.h * s);
 }
 
 void CanvasPainter::fillRoundedRect(const frontend::PaintRect& r, float radius, eng::Color c) {
@@ -140,28 +169,27 @@ void CanvasPainter::fillRoundedRect(const frontend::PaintRect& r, float radius, 
   const float w = r.w * s, h = r.h * s;
   const float rad = std::clamp(radius * s, 0.0f, std::min(w, h) / 2);
   canvas_style(packed(c));
-  canvas_fill_rounded(box_.pixelX(r.cx) - w / 2, box_.pixelY(r.cy) - h / 2, w, h, rad);
+  canvas_fill_rounded(pixelX(r.cx) - w / 2, pixelY(r.cy) - h / 2, w, h, rad);
 }
 
 void CanvasPainter::fillCircle(frontend::PaintPoint centre, float radius, eng::Color c) {
   if (radius <= 0) return;
   canvas_style(packed(c));
-  canvas_fill_circle(box_.pixelX(centre.x), box_.pixelY(centre.y), radius * box_.scale());
+  canvas_fill_circle(pixelX(centre.x), pixelY(centre.y), radius * box_.scale());
 }
 
 void CanvasPainter::strokeCircle(frontend::PaintPoint centre, float radius, float width, eng::Color c) {
   if (radius <= 0 || width <= 0) return;
   canvas_style(packed(c));
-  canvas_stroke_circle(box_.pixelX(centre.x), box_.pixelY(centre.y), radius * box_.scale(),
-                       width * box_.scale());
+  canvas_stroke_circle(pixelX(centre.x), pixelY(centre.y), radius * box_.scale(), width * box_.scale());
 }
 
 void CanvasPainter::fillPolygon(const std::vector<frontend::PaintPoint>& points, eng::Color c) {
   if (points.size() < 3) return;
   pixels_.clear();
   for (const frontend::PaintPoint& p : points) {
-    pixels_.push_back(box_.pixelX(p.x));
-    pixels_.push_back(box_.pixelY(p.y));
+    pixels_.push_back(pixelX(p.x));
+    pixels_.push_back(pixelY(p.y));
   }
   canvas_style(packed(c));
   canvas_fill_polygon(pixels_.data(), static_cast<int>(points.size()));
@@ -175,7 +203,7 @@ void CanvasPainter::line(frontend::PaintPoint a, frontend::PaintPoint b, float w
     w = 1;
   }
   canvas_style(packed(c));
-  canvas_line(box_.pixelX(a.x), box_.pixelY(a.y), box_.pixelX(b.x), box_.pixelY(b.y), w);
+  canvas_line(pixelX(a.x), pixelY(a.y), pixelX(b.x), pixelY(b.y), w);
 }
 
 void CanvasPainter::text(const std::string& s, const frontend::PaintRect& box, float size, eng::Color c,
@@ -192,11 +220,11 @@ void CanvasPainter::text(const std::string& s, const frontend::PaintRect& box, f
       canvas_font(px, bold);
     }
   }
-  float x = box_.pixelX(box.cx);
+  float x = pixelX(box.cx);
   if (align == eng::TextAlign::Left) x -= boxWidth / 2;
   if (align == eng::TextAlign::Right) x += boxWidth / 2;
   canvas_style(packed(c));
-  canvas_text(s.c_str(), std::round(x), std::round(box_.pixelY(box.cy)), static_cast<int>(align));
+  canvas_text(s.c_str(), std::round(x), std::round(pixelY(box.cy)), static_cast<int>(align));
 }
 
 float CanvasPainter::textWidth(const std::string& s, float size, bool bold) {
@@ -219,6 +247,39 @@ void CanvasPainter::endLayer() {
   canvas_end_layer();
   layerDrawn_ = true;
   drawLayer();
+}
+
+void CanvasPainter::drawSprite(uint64_t key, const frontend::PaintRect& box,
+                               const std::function<void()>& paint) {
+  if (inSprite_) return paint();
+  if (spriteScale_ != box_.scale() || sprites_.size() >= kMostSprites) {
+    canvas_forget_sprites();
+    sprites_.clear();
+    spriteScale_ = box_.scale();
+  }
+  // Copies land on whole canvas pixels, at most half a pixel from where the shapes would have been
+  // drawn: at a phone's density too little to see, and one picture per look is made only once.
+  const float left = pixelX(box.cx - box.w / 2), top = pixelY(box.cy + box.h / 2);
+  auto found = sprites_.find(key);
+  if (found == sprites_.end()) {
+    const int x0 = static_cast<int>(std::floor(left)), y0 = static_cast<int>(std::floor(top));
+    const int w = static_cast<int>(std::ceil(pixelX(box.cx + box.w / 2))) - x0;
+    const int h = static_cast<int>(std::ceil(pixelY(box.cy - box.h / 2))) - y0;
+    if (w <= 0 || h <= 0 || w * h > kLargestSprite) return paint();
+    Sprite made{static_cast<int>(sprites_.size()), left - static_cast<float>(x0),
+                top - static_cast<float>(y0)};
+    canvas_begin_sprite(made.id, w, h);
+    inSprite_ = true;
+    shiftX_ = static_cast<float>(x0), shiftY_ = static_cast<float>(y0);
+    paint();
+    shiftX_ = shiftY_ = 0;
+    inSprite_ = false;
+    canvas_end_sprite();
+    found = sprites_.emplace(key, made).first;
+  }
+  const Sprite& sprite = found->second;
+  canvas_draw_sprite(sprite.id, static_cast<int>(std::lround(left - sprite.fracX)),
+                     static_cast<int>(std::lround(top - sprite.fracY)));
 }
 
 bool CanvasPainter::drawLayer() {

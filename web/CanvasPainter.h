@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/Letterbox.h"
@@ -10,7 +12,8 @@ namespace web {
 
 // The browser backend of Painter: the page's canvas 2D context, mapping the reference frame through
 // the letterbox onto the canvas's pixels. Shapes become canvas paths, text the canvas's own text in the
-// page's sans-serif faces, and the retained layer a second canvas of the same size.
+// page's sans-serif faces, the retained layer a second canvas of the same size, and each sprite a
+// small canvas of its own, copied with drawImage.
 class CanvasPainter : public frontend::Painter {
  public:
   // A painter drawing on the page's canvas through box.
@@ -28,6 +31,8 @@ class CanvasPainter : public frontend::Painter {
   bool beginLayer() override;
   void endLayer() override;
   bool drawLayer() override;
+  void drawSprite(uint64_t key, const frontend::PaintRect& box, const std::function<void()>& paint) override;
+  frontend::PaintRect visibleArea() const override { return box_.visibleArea(); }
 
   // Forgets the retained layer (after the canvas changed size).
   void forgetLayer() { layerDrawn_ = false; }
@@ -40,7 +45,21 @@ class CanvasPainter : public frontend::Painter {
   // Paints the bars and the frame's background on the surface being drawn.
   void paintBackground();
 
+  // The canvas pixel of a reference-frame x or y (inside a sprite: the sprite's own pixel).
+  float pixelX(float x) const { return box_.pixelX(x) - shiftX_; }
+  float pixelY(float y) const { return box_.pixelY(y) - shiftY_; }
+
+  // A kept sprite: its canvas on the page, and where its box's corner fell inside its first pixel.
+  struct Sprite {
+    int id = 0;
+    float fracX = 0, fracY = 0;
+  };
+
   const frontend::Letterbox& box_;
+  std::unordered_map<uint64_t, Sprite> sprites_;
+  float spriteScale_ = 0;
+  bool inSprite_ = false;
+  float shiftX_ = 0, shiftY_ = 0;
   std::vector<float> pixels_;
   bool layerDrawn_ = false;
   eng::Color background_{0, 0, 0, 255};  // the colour of the last clear, which the layer starts from

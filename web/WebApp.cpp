@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "frontend/OnlineClient.h"
 #include "frontend/Palette.h"
@@ -28,6 +29,7 @@ WebApp::WebApp(const std::string& dataFolder, uint64_t seed, const std::string& 
   world_->setSoundSink(&sound_);
   Scenes::RegisterAll(*world_);
   world_->loadSceneNow("Splash");
+  vibration_.start();
 }
 
 WebApp::~WebApp() {
@@ -39,15 +41,25 @@ void WebApp::frame(double now) {
   last_ = now;
   sound_.update();
   world_->step(std::min(wall, kLongestFrame) * speed_, wall);
+  if (vibration_.update(*world_)) redraw_ = true;
+  const bool note = network_.shows(*world_);
+  if (note != noteShown_) noteShown_ = note, redraw_ = true;
   if (activity_.idleTime(*world_) > 0 && !redraw_) return;
   redraw_ = false;
   painter_.clear(frontend::Palette::kNight);
   drawer_.draw(*world_, painter_, world_->time());
+  vibration_.draw(painter_, art_);
+  if (note) NetworkNote::draw(painter_);
 }
 
-void WebApp::resize(int width, int height) {
-  box_.fit(std::max(width, 1), std::max(height, 1));
+void WebApp::resize(int width, int height, frontend::Letterbox::Insets insets) {
+  box_.fit(std::max(width, 1), std::max(height, 1), insets);
   painter_.forgetLayer();
+  redraw_ = true;
+}
+
+void WebApp::setOnline(bool online) {
+  network_.setOnline(online);
   redraw_ = true;
 }
 
@@ -56,6 +68,7 @@ void WebApp::pointerDown(float x, float y) {
   redraw_ = true;
   if (std::fabs(p.x) > frontend::Letterbox::kWidth / 2 || std::fabs(p.y) > frontend::Letterbox::kHeight / 2)
     return;
+  if (vibration_.tap(p)) return;
   world_->input().tapAt({p.x, p.y, 0});
 }
 
@@ -117,6 +130,41 @@ std::string WebApp::textOf(const std::string& path) {
 
 std::string WebApp::state() const {
   return PageState::Describe(*world_);
+}
+
+bool WebApp::vibrationSwitchAt(float& x, float& y) const {
+  frontend::PaintPoint at;
+  if (!vibration_.shown(at)) return false;
+  x = box_.pixelX(at.x);
+  y = box_.pixelY(at.y);
+  return true;
+}
+
+std::string WebApp::tappables() const {
+  std::string out = "[";
+  const auto add = [&](const std::string& name, float cx, float cy, float w, float h) {
+    if (out.size() > 1) out += ',';
+    std::string quoted;
+    for (char c : name) quoted += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    out += "{\"name\":\"" + quoted + "\",\"x\":" + std::to_string(box_.pixelX(cx - w / 2)) +
+           ",\"y\":" + std::to_string(box_.pixelY(cy + h / 2)) +
+           ",\"w\":" + std::to_string(w * box_.scale()) + ",\"h\":" + std::to_string(h * box_.scale()) + "}";
+  };
+  std::vector<const eng::Object*> stack;
+  for (const eng::Object* root : world_->roots()) stack.push_back(root);
+  while (!stack.empty()) {
+    const eng::Object* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf() || o->isTemplate()) continue;
+    for (const eng::Object* c : o->children()) stack.push_back(c);
+    if (!(o->button && o->button->interactable) && !o->input && !o->toggle) continue;
+    const eng::Vec3 p = o->worldPosition(), s = o->worldScale();
+    add(o->name(), p.x, p.y, std::fabs(o->size.x * s.x), std::fabs(o->size.y * s.y));
+  }
+  frontend::PaintPoint at;
+  if (vibration_.shown(at))
+    add("VibrationSwitch", at.x, at.y, VibrationSwitch::kSize, VibrationSwitch::kSize);
+  return out + "]";
 }
 
 }  // namespace web

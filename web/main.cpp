@@ -39,7 +39,7 @@ EMSCRIPTEN_KEEPALIVE void ludo_start(int width, int height, double seed, double 
   }
   game = std::make_unique<web::WebApp>(kDataFolder, draws, server);
   game->setSpeed(static_cast<float>(speed));
-  game->resize(width, height);
+  game->resize(width, height, {});
 }
 
 // Runs one frame at now milliseconds.
@@ -47,9 +47,15 @@ EMSCRIPTEN_KEEPALIVE void ludo_frame(double now) {
   if (game) game->frame(now);
 }
 
-// The canvas is now width x height pixels.
-EMSCRIPTEN_KEEPALIVE void ludo_resize(int width, int height) {
-  if (game) game->resize(width, height);
+// The canvas is now width x height pixels, with the given pixels along each edge outside the safe area.
+EMSCRIPTEN_KEEPALIVE void ludo_resize(int width, int height, float left, float top, float right,
+                                      float bottom) {
+  if (game) game->resize(width, height, {left, top, right, bottom});
+}
+
+// The browser's network came (1) or went (0).
+EMSCRIPTEN_KEEPALIVE void ludo_network(int online) {
+  if (game) game->setOnline(online != 0);
 }
 
 // A pointer went down at canvas pixel (x, y); true when a text field has the focus after it.
@@ -91,6 +97,24 @@ EMSCRIPTEN_KEEPALIVE const char* ludo_text_of(const char* path) {
   static std::string text;
   text = game ? game->textOf(path) : "";
   return text.c_str();
+}
+
+// The controls a tap would reach now, as JSON (see WebApp::tappables).
+EMSCRIPTEN_KEEPALIVE const char* ludo_tappables() {
+  static std::string list;
+  list = game ? game->tappables() : "[]";
+  return list.c_str();
+}
+
+// True while the note that online play needs the network shows.
+EMSCRIPTEN_KEEPALIVE int ludo_network_note() {
+  return game && game->networkNoteShown() ? 1 : 0;
+}
+
+// The canvas pixel (x, y) at the centre of the vibration switch, or null when it is not shown.
+EMSCRIPTEN_KEEPALIVE const float* ludo_vibration_switch() {
+  static float xy[2];
+  return game && game->vibrationSwitchAt(xy[0], xy[1]) ? xy : nullptr;
 }
 
 // What the game shows of its state, as JSON (see PageState); "null" before the game starts.

@@ -1,7 +1,9 @@
 // The page side of the browser build: the canvas that fills the page, the frame loop on animation
 // frames, taps from mouse, pen and touch, the text input that raises a phone's soft keyboard, and
-// keeping the saved files in the browser, the online server's address, and the frames of a hidden tab.
-Module.ludoCanvas = {main: null, ctx: null, styles: new Map(), layer: null, layerCtx: null,
+// keeping the saved files in the browser, the online server's address, the frames of a hidden tab,
+// the screen's safe area, the network's coming and going, and the service worker that keeps the
+// site for offline play.
+Module.ludoCanvas = {main: null, ctx: null, styles: new Map(), layer: null, layerCtx: null, sprites: [], outside: null, layersDrawn: 0,
                      face: '"DejaVu Sans", "Noto Sans", Roboto, "Helvetica Neue", Arial, sans-serif'};
 
 Module.ludoPage = {
@@ -12,7 +14,20 @@ Module.ludoPage = {
     g.main = canvas.getContext('2d', {alpha: false});
     g.ctx = g.main;
 
-    // The canvas takes the whole page at the display's full pixel density.
+    // "?seed=N" fixes the game's draws (the dice) and "?speed=N" runs its time N times as fast, for
+    // replaying a match; "?insets=L,T,R,B" gives the safe area's insets in points, as a phone with a
+    // notch would (otherwise the browser's own safe-area insets count).
+    const query = new URLSearchParams(window.location.search);
+    const safe = document.getElementById('safe');
+    const insets = () => {
+      const given = (query.get('insets') || '').split(',').map(Number);
+      if (given.length === 4 && given.every((v) => Number.isFinite(v) && v >= 0)) return given;
+      if (!safe) return [0, 0, 0, 0];
+      const s = getComputedStyle(safe);
+      return [s.paddingLeft, s.paddingTop, s.paddingRight, s.paddingBottom].map((v) => parseFloat(v) || 0);
+    };
+    // The canvas takes the whole page at the display's full pixel density; the game keeps its frame
+    // inside the safe area and its backdrop goes on to the edges.
     const fit = () => {
       const ratio = window.devicePixelRatio || 1;
       const w = window.innerWidth, h = window.innerHeight;
@@ -20,11 +35,9 @@ Module.ludoPage = {
       canvas.style.height = h + 'px';
       canvas.width = Math.max(1, Math.round(w * ratio));
       canvas.height = Math.max(1, Math.round(h * ratio));
-      Module._ludo_resize(canvas.width, canvas.height);
+      const [l, t, r, b] = insets().map((v) => v * canvas.width / w);
+      Module._ludo_resize(canvas.width, canvas.height, l, t, r, b);
     };
-    // "?seed=N" fixes the game's draws (the dice) and "?speed=N" runs its time N times as fast, for
-    // replaying a match.
-    const query = new URLSearchParams(window.location.search);
     const number = (name, otherwise) => {
       const v = Number(query.get(name));
       return query.has(name) && Number.isFinite(v) && v >= 0 ? Math.floor(v * 1000) / 1000 : otherwise;
@@ -33,6 +46,12 @@ Module.ludoPage = {
                  [1, 1, Math.floor(number('seed', -1)), number('speed', 1) || 1, Module.ludoPage.serverAddress()]);
     fit();
     window.addEventListener('resize', fit);
+    window.addEventListener('orientationchange', fit);
+    // Online play needs the network; without one the connecting panel says so.
+    const network = () => Module._ludo_network(navigator.onLine ? 1 : 0);
+    network();
+    window.addEventListener('online', network);
+    window.addEventListener('offline', network);
 
     // The field keeps one sentinel character, so that a soft keyboard's delete always has something
     // to delete and shows up as an input event.
@@ -96,7 +115,17 @@ Module.ludoPage = {
     });
     // For tests: the game's state as the page sees it (see ludoPage.state).
     window.ludoState = () => Module.ludoPage.state();
+    window.ludoBuild = Module.ludoBuild || '';
+    Module.ludoPage.keepForOffline();
     Module.ludoPage.started = true;
+  },
+
+  // Registers the service worker that keeps this build's files, so the game starts with no network.
+  // A new build's worker takes over at once; the page goes on with the build it started with, and
+  // the next visit runs the new one.
+  keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('ludo: no offline play', e));
   },
 
   // The ludo-server of online play: the page's own host (over wss:// when the page came over https),
@@ -118,6 +147,30 @@ Module.ludoPage = {
     const r = canvas.getBoundingClientRect();
     return {x: r.left + HEAPF32[at >> 2] * r.width / canvas.width,
             y: r.top + HEAPF32[(at >> 2) + 1] * r.height / canvas.height};
+  },
+
+  // Every control a tap would reach now, in page coordinates ([{name, x, y, w, h}]): for automation.
+  tappables() {
+    const canvas = document.getElementById('game');
+    const r = canvas.getBoundingClientRect();
+    const k = r.width / canvas.width;
+    return JSON.parse(Module.ccall('ludo_tappables', 'string', [], []))
+      .map((t) => ({name: t.name, x: r.left + t.x * k, y: r.top + t.y * k, w: t.w * k, h: t.h * k}));
+  },
+
+  // Where the vibration switch is, in page coordinates ({x, y}), or null when it is not shown.
+  vibrationSwitch() {
+    const at = Module._ludo_vibration_switch();
+    if (!at) return null;
+    const canvas = document.getElementById('game');
+    const r = canvas.getBoundingClientRect();
+    return {x: r.left + HEAPF32[at >> 2] * r.width / canvas.width,
+            y: r.top + HEAPF32[(at >> 2) + 1] * r.height / canvas.height};
+  },
+
+  // True while the note that online play needs the network shows.
+  networkNote() {
+    return Module._ludo_network_note() !== 0;
   },
 
   // The text the object at path shows.

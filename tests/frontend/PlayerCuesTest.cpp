@@ -59,12 +59,12 @@ bool glowsAt(const RecordingPainter& p, float x, float y, float w) {
   });
 }
 
-TEST_F(CuesTest, ThePanelOfTheColourOnTurnGlowsAndTheKeptLayerFollowsTheTurn) {
+TEST_F(CuesTest, ThePanelOfTheColourOnTurnGlowsAboveTheKeptLayer) {
   SceneManagementGame& controller = world.create("SceneManagement").addComponent<SceneManagementGame>();
-  picture("RedPanel", "panel/player", {-185, -420, 0}, {320, 110, 0});
-  picture("BluePanel", "panel/player", {185, -420, 0}, {320, 110, 0});
   for (int i = 0; i < 10; ++i)
     picture("Cell" + std::to_string(i), "cell/plain", {-300.0f + 60 * i, 0, 0}, {46, 46, 0});
+  picture("RedPanel", "panel/player", {-185, -420, 0}, {320, 110, 0});
+  picture("BluePanel", "panel/player", {185, -420, 0}, {320, 110, 0});
   controller.IsTurnOf = "Blue";
   EXPECT_EQ(frontend::SceneDrawer::panelOnTurn(world), "BluePanel");
 
@@ -73,13 +73,13 @@ TEST_F(CuesTest, ThePanelOfTheColourOnTurnGlowsAndTheKeptLayerFollowsTheTurn) {
     painter.calls.clear();
     drawer.draw(world, painter, 0);
   }
-  ASSERT_EQ(painter.built, 1) << "the panels and cells settle into the kept layer";
-  EXPECT_FALSE(glowsAt(painter, 185, -420, 320)) << "copied from the layer, not drawn again";
+  ASSERT_EQ(painter.built, 1) << "the cells settle into the kept layer";
+  EXPECT_TRUE(glowsAt(painter, 185, -420, 320)) << "the panels are drawn above it";
 
   controller.IsTurnOf = "Red";
   painter.calls.clear();
   drawer.draw(world, painter, 0);
-  EXPECT_EQ(painter.built, 2) << "a new colour on turn redraws the layer";
+  EXPECT_EQ(painter.built, 1) << "a new colour on turn leaves the layer as it is";
   EXPECT_TRUE(glowsAt(painter, -185, -420, 320));
   EXPECT_FALSE(glowsAt(painter, 185, -420, 320));
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "frontend/ArtBook.h"
 #include "frontend/FrameActivity.h"
@@ -182,22 +184,23 @@ TEST_F(DrawingTest, DrawsTheSettledStartOfTheSceneOnceAndThenCopiesIt) {
   EXPECT_EQ(painter.built, 2);
 }
 
-// What is drawn after a moving piece still goes into the layer when the piece cannot reach it; what
-// the piece reaches stays out and is drawn after the piece, so it stays on top as in draw order.
-TEST_F(DrawingTest, KeepsWhatComesAfterAMovingPieceInTheLayerUnlessThePieceReachesIt) {
+// The pieces are drawn above the settled board and never go into its layer, so a piece that starts,
+// stops or walks never has the layer drawn again; a cell drawn after a piece stays above it too, as
+// in draw order, wherever the piece stands.
+TEST_F(DrawingTest, KeepsTheBoardInTheLayerWhilePiecesComeAndGoAboveIt) {
   eng::Object& board = picture("Board", "board/ludo", {0, 0, 0});
   board.size = {10, 10, 0};
   for (int i = 0; i < 12; ++i) picture("Cell" + std::to_string(i), "cell/plain", {-300.0f + 50 * i, 0, 0});
   eng::Object& mover = picture("Mover", "ghuti/Red", {0, 300, 0});
-  picture("Far", "ghuti/Blue", {0, -400, 0});
-  picture("Near", "ghuti/Green", {20, 310, 0});
+  picture("Resting", "ghuti/Blue", {0, -400, 0});
+  picture("Late", "cell/plain", {300, -500, 0});
   LayerPainter painter;
-  auto frame = [&] {
-    mover.transform.position.x += 1;
+  auto frame = [&](float step) {
+    mover.transform.position.x += step;
     painter.calls.clear();
     drawer.draw(world, painter, 0);
   };
-  for (uint64_t i = 0; i <= frontend::LayerCache::kSettleFrames; ++i) frame();
+  for (uint64_t i = 0; i <= frontend::LayerCache::kSettleFrames; ++i) frame(1);
   ASSERT_EQ(painter.built, 1);
   auto near = [](const std::vector<RecordingPainter::Call>& calls, float x, float y) {
     for (size_t i = 0; i < calls.size(); ++i)
@@ -205,24 +208,98 @@ TEST_F(DrawingTest, KeepsWhatComesAfterAMovingPieceInTheLayerUnlessThePieceReach
         return static_cast<long>(i);
     return -1L;
   };
-  EXPECT_GE(near(painter.layer, 0, -400), 0) << "the far piece is in the layer";
-  EXPECT_LT(near(painter.layer, 20, 310), 0) << "the piece the mover reaches is not";
+  EXPECT_GE(near(painter.layer, -300, 0), 0) << "the cells are in the layer";
+  EXPECT_LT(near(painter.layer, 0, -400), 0) << "a piece at rest is not";
+  EXPECT_LT(near(painter.layer, 300, -500), 0) << "nor a cell drawn after the pieces";
 
-  frame();
-  EXPECT_EQ(painter.built, 1) << "the layer is copied while only the mover moves";
-  EXPECT_LT(near(painter.calls, 0, -400), 0);
-  const long moverAt = near(painter.calls, mover.transform.position.x, 300);
-  const long nearAt = near(painter.calls, 20, 310);
-  ASSERT_GE(moverAt, 0);
-  ASSERT_GE(nearAt, 0);
-  EXPECT_GT(nearAt, moverAt) << "the near piece is drawn over the mover";
+  for (int i = 0; i < 3 * static_cast<int>(frontend::LayerCache::kSettleFrames); ++i)
+    frame(i % 40 < 20 ? 2 : 0);
+  EXPECT_EQ(painter.built, 1) << "a piece that walks, stops and walks again leaves the layer as it is";
+  const long resting = near(painter.calls, 0, -400), late = near(painter.calls, 300, -500);
+  ASSERT_GE(resting, 0);
+  ASSERT_GE(late, 0);
+  EXPECT_GT(late, resting) << "the late cell is drawn over the pieces, in draw order";
 
-  // A board's art paints past its box: while it changes, nothing after it goes into the layer.
+  // A board's art paints past its box: while it changes, the board and what follows it stay out of
+  // the layer; once it settles again the layer is drawn anew.
   for (uint64_t i = 0; i <= frontend::LayerCache::kSettleFrames; ++i) {
     board.image->tint.r = static_cast<uint8_t>(i);
-    frame();
+    frame(1);
   }
-  EXPECT_GE(near(painter.calls, 0, -400), 0) << "the far piece is drawn over the changing board";
+  EXPECT_GE(near(painter.calls, -300, 0), 0) << "the cells are drawn directly over the changing board";
+  for (uint64_t i = 0; i <= frontend::LayerCache::kSettleFrames; ++i) frame(1);
+  EXPECT_EQ(painter.built, 2);
+}
+
+// A painter that keeps sprites the way the window's painter does: it paints a key's picture the
+// first time and only copies it afterwards.
+class SpritePainter : public RecordingPainter {
+ public:
+  void drawSprite(uint64_t key, const frontend::PaintRect& box, const std::function<void()>& paint) override {
+    if (kept.insert(key).second) {
+      paint();
+      ++made;
+    }
+    copies.push_back(box);
+  }
+  std::set<uint64_t> kept;
+  std::vector<frontend::PaintRect> copies;
+  int made = 0;
+};
+
+// Pieces of the same look share one sprite, copied where each stands, in a box that holds their
+// shadows and rims; what turns (a shaking dice) or moves with time (a roll prompt) is drawn afresh,
+// and with caching off nothing is kept at all.
+TEST_F(DrawingTest, DrawsEachLookOnceIntoASpriteAndCopiesIt) {
+  for (int i = 0; i < 4; ++i) picture("Red" + std::to_string(i), "ghuti/Red", {-150.0f + 100 * i, 0, 0});
+  picture("Blue0", "ghuti/Blue", {0, 200, 0});
+  eng::Object& dice = picture("Dice", "dice/3", {0, -300, 0});
+  dice.animator = eng::Animator{};
+  picture("Prompt", "prompt/roll", {0, -500, 0});
+  SpritePainter painter;
+  drawer.draw(world, painter, 0);
+  EXPECT_EQ(painter.made, 3) << "one sprite for the red pieces, one for the blue, one for the still dice";
+  ASSERT_EQ(painter.copies.size(), 6u) << "the five pieces and the still dice";
+  EXPECT_FLOAT_EQ(painter.copies[2].cx, -150.0f + 200);
+  EXPECT_GT(painter.copies[0].w, 50 + 2 * 6.0f) << "the box holds the piece's shadow and rim";
+  const size_t direct = painter.calls.size();
+  drawer.draw(world, painter, 0.5);
+  EXPECT_EQ(painter.made, 3) << "the second frame only copies";
+  EXPECT_GT(painter.calls.size(), direct) << "the roll prompt is painted again as it pulses";
+
+  dice.animator->setBool("Shake", true);
+  painter.copies.clear();
+  drawer.draw(world, painter, 0.7);
+  EXPECT_EQ(painter.copies.size(), 5u) << "the shaking dice is painted directly";
+
+  SpritePainter plain;
+  drawer.setCaching(false);
+  drawer.draw(world, plain, 0);
+  EXPECT_EQ(plain.made, 0);
+  EXPECT_TRUE(plain.copies.empty());
+}
+
+// A backdrop that covers the frame goes on to every edge of a drawable of any shape.
+TEST_F(DrawingTest, StretchesWhatCoversTheFrameToTheDrawablesEdges) {
+  class WidePainter : public RecordingPainter {
+   public:
+    frontend::PaintRect visibleArea() const override { return {0, 0, 1000, 1400}; }
+  };
+  eng::Object& back = picture("Backdrop", "board/background", {0, 0, 0});
+  back.size = {720, 1280, 0};
+  auto widest = [](const RecordingPainter& p) {
+    float most = 0;
+    for (const RecordingPainter::Call& c : p.calls) most = std::max(most, c.w);
+    return most;
+  };
+  WidePainter wide;
+  drawer.draw(world, wide, 0);
+  EXPECT_GE(widest(wide), 1000) << "the backdrop's bands reach both side edges";
+  EXPECT_LT(widest(draw()), 721) << "in a drawable of the frame's shape it keeps the frame's width";
+  back.size = {700, 1280, 0};
+  WidePainter again;
+  drawer.draw(world, again, 0);
+  EXPECT_LT(widest(again), 701) << "what does not cover the frame keeps its size";
 }
 
 TEST(FrameActivity, SleepsOnlyWhenNothingCanChangeAndWakesForTheNextTimer) {

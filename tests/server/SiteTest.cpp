@@ -99,12 +99,18 @@ TEST_F(SiteTest, ServesTheBuildWithTypesAndValidators) {
   }
   EXPECT_EQ(rawRequest(server_->port(), "GET", "/ludo.wasm").body().substr(0, 4), std::string("\0asm", 4));
 
-  // A validator that still matches gets 304 and no body; a changed file gets a new one.
+  // A validator that still matches gets 304 and no body. The files were read when the server
+  // started: a file changed since is served as it was until the server starts again.
   std::string tag{rawRequest(server_->port(), "GET", "/ludo.js")[http::field::etag]};
   Response again = rawRequest(server_->port(), "GET", "/ludo.js", "If-None-Match: " + tag + "\r\n");
   EXPECT_EQ(again.result_int(), 304);
   EXPECT_TRUE(again.body().empty());
   writeFile(site_ / "ludo.js", "var Module = {changed: true};");
+  writeFile(site_ / "late.js", "added");
+  EXPECT_EQ(rawRequest(server_->port(), "GET", "/ludo.js", "If-None-Match: " + tag + "\r\n").result_int(),
+            304);
+  EXPECT_EQ(rawRequest(server_->port(), "GET", "/late.js").result_int(), 404);
+  server_ = std::make_unique<RunningServer>(server::ServerLimits{}, site_.string());
   Response changed = rawRequest(server_->port(), "GET", "/ludo.js", "If-None-Match: " + tag + "\r\n");
   EXPECT_EQ(changed.result_int(), 200);
   EXPECT_EQ(changed.body(), "var Module = {changed: true};");
@@ -169,6 +175,100 @@ TEST_F(SiteTest, MethodsHealthAndWebSocketShareThePort) {
   TestClient client(server_->port());
   EXPECT_TRUE(client.hello().is_object());
   EXPECT_NE(server_->log().find("serving the browser game from"), std::string::npos);
+}
+
+// A build's site: content-named files beside the page, each with compressed copies, as the browser
+// build writes it.
+class BuildSiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    site_ = fs::temp_directory_path() / ("ludo-build-" + std::to_string(getpid()));
+    fs::remove_all(site_);
+    fs::create_directories(site_);
+    for (const auto& [name, text] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"index.html", "<!doctype html>page"},
+                                                                    {"index.html.gz", "GZ-PAGE"},
+                                                                    {"ludo.0123abcd45.js", "script"},
+                                                                    {"ludo.0123abcd45.js.br", "BR-SCRIPT"},
+                                                                    {"ludo.0123abcd45.js.gz", "GZ-SCRIPT"},
+                                                                    {"sw.js", "worker"},
+                                                                    {"sw.js.br", "BR-WORKER"},
+                                                                    {"favicon.ico", "ICON"},
+                                                                    {"notes.gz", "a download of its own"}})
+      writeFile(site_ / name, text);
+    server_ = std::make_unique<RunningServer>(server::ServerLimits{}, site_.string());
+  }
+  void TearDown() override {
+    server_.reset();
+    fs::remove_all(site_);
+  }
+  Response get(const std::string& target, const std::string& accept) {
+    return rawRequest(server_->port(), "GET", target,
+                      accept.empty() ? "" : "Accept-Encoding: " + accept + "\r\n");
+  }
+
+  fs::path site_;
+  std::unique_ptr<RunningServer> server_;
+};
+
+// Each browser gets the best copy it accepts, marked so that caches keep the copies apart; the files
+// named by their content are kept for good, the rest revalidated.
+TEST_F(BuildSiteTest, SendsTheBestCopyTheBrowserAcceptsWithItsCacheRule) {
+  struct Case {
+    const char* target;
+    const char* accept;
+    const char* body;
+    const char* encoding;
+    bool vary;
+    bool forGood;
+  };
+  const Case cases[] = {
+      {"/ludo.0123abcd45.js", "gzip, deflate, br", "BR-SCRIPT", "br", true, true},
+      {"/ludo.0123abcd45.js", "gzip", "GZ-SCRIPT", "gzip", true, true},
+      {"/ludo.0123abcd45.js", "br;q=0, gzip;q=0.5", "GZ-SCRIPT", "gzip", true, true},
+      {"/ludo.0123abcd45.js", "br;q=0.0, gzip;q=0", "script", "", true, true},
+      {"/ludo.0123abcd45.js", "*", "BR-SCRIPT", "br", true, true},
+      {"/ludo.0123abcd45.js", "", "script", "", true, true},
+      {"/ludo.0123abcd45.js", "identity", "script", "", true, true},
+      {"/", "gzip, br", "GZ-PAGE", "gzip", true, false},
+      {"/sw.js", "gzip, br", "BR-WORKER", "br", true, false},
+      {"/sw.js", "gzip", "worker", "", true, false},
+      {"/favicon.ico", "gzip, br", "ICON", "", false, false},
+      {"/notes.gz", "gzip", "a download of its own", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " accepting \"" + c.accept + "\"");
+    Response r = get(c.target, c.accept);
+    EXPECT_EQ(r.result_int(), 200);
+    EXPECT_EQ(r.body(), c.body);
+    EXPECT_EQ(r[http::field::content_encoding], c.encoding);
+    EXPECT_EQ(r[http::field::vary], c.vary ? "Accept-Encoding" : "");
+    EXPECT_EQ(r[http::field::cache_control], c.forGood ? "public, max-age=31536000, immutable" : "no-cache");
+  }
+  EXPECT_EQ(get("/ludo.0123abcd45.js.br", "").result_int(), 404) << "a copy is no file of its own";
+  EXPECT_EQ(get("/favicon.ico", "")[http::field::content_type], "image/x-icon");
+
+  // Each copy has its own validator, and a validator of one copy does not match another.
+  const std::string brTag{get("/sw.js", "br")[http::field::etag]};
+  const std::string plainTag{get("/sw.js", "")[http::field::etag]};
+  EXPECT_NE(brTag, plainTag);
+  EXPECT_EQ(
+      rawRequest(server_->port(), "GET", "/sw.js", "Accept-Encoding: br\r\nIf-None-Match: " + brTag + "\r\n")
+          .result_int(),
+      304);
+  EXPECT_EQ(rawRequest(server_->port(), "GET", "/sw.js", "If-None-Match: " + brTag + "\r\n").result_int(),
+            200);
+  Response head = rawRequest(server_->port(), "HEAD", "/ludo.0123abcd45.js", "Accept-Encoding: gzip\r\n");
+  EXPECT_EQ(head[http::field::content_length], "9");
+  EXPECT_EQ(head[http::field::content_encoding], "gzip");
+}
+
+TEST(SiteNames, TellsTheNamesThatChangeWithTheirContent) {
+  for (const char* yes : {"ludo.0123abcd45.js", "icon-192.deadbeef.png", "a.b.0123456789abcdef.wasm"})
+    EXPECT_TRUE(server::StaticSite::contentNamed(yes)) << yes;
+  for (const char* no : {"ludo.js", "index.html", "ludo.0123abc.js", "ludo.0123ABCD45.js", ".0123abcd45.js",
+                         "ludo.0123abcd45.", "0123abcd45.js", "ludo.0123abcg45.js"})
+    EXPECT_FALSE(server::StaticSite::contentNamed(no)) << no;
 }
 
 TEST(SiteWithout, AServerWithoutASiteServesNoFiles) {

@@ -4,14 +4,18 @@
 // socket stays open and only silence tells).
 import net from 'node:net';
 
-// Starts a relay to 127.0.0.1:target; resolves to it once it listens.
+// Starts a relay to 127.0.0.1:target (relay.target may be changed later, for the connections that
+// follow: a server started again on another port stays behind the same address); resolves to it once
+// it listens.
 export function startRelay(target) {
   return new Promise((done, fail) => {
     const pairs = new Set();
     const relay = {
       port: 0,
+      target,
       dark: false,   // nothing passes and new connections are closed at once
       refused: 0,    // connections closed at once while dark
+      received: 0,   // bytes that came from the server to the page, headers and all
       // Closes every relayed connection on both sides, without a WebSocket close.
       cut() {
         for (const p of [...pairs]) p.end();
@@ -37,11 +41,15 @@ export function startRelay(target) {
         client.destroy();
         return;
       }
-      const upstream = net.connect(target, '127.0.0.1');
+      const upstream = net.connect(relay.target, '127.0.0.1');
       const pair = { dark: false, end: () => { client.destroy(); upstream.destroy(); pairs.delete(pair); } };
       pairs.add(pair);
       client.on('data', (d) => { if (!pair.dark) upstream.write(d); });
-      upstream.on('data', (d) => { if (!pair.dark) client.write(d); });
+      upstream.on('data', (d) => {
+        if (pair.dark) return;
+        relay.received += d.length;
+        client.write(d);
+      });
       // An end on one side passes to the other, except while dark: then nothing passes, ends neither.
       const ended = () => { if (!pair.dark) pair.end(); };
       for (const s of [client, upstream]) {

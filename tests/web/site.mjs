@@ -10,12 +10,12 @@ if (!siteFolder) throw new Error('LUDO_SITE names the built site folder (make we
 const serverProgram = resolve(process.env.LUDO_SERVER ||
                               resolve(dirname(fileURLToPath(import.meta.url)), '../../build/server/ludo-server'));
 
-// Starts ludo-server on a free port of 127.0.0.1 serving the site folder, with options added to its
-// command line; resolves to {url, port, log, close} once it listens. close() stops it with SIGTERM
-// and waits for it.
-export function serveSite(options = []) {
+// Starts ludo-server on a free port of 127.0.0.1 serving the site folder (or folder), with options
+// added to its command line; resolves to {url, port, log, close} once it listens. close() stops it
+// with SIGTERM and waits for it.
+export function serveSite(options = [], folder = siteFolder) {
   return new Promise((done, fail) => {
-    const server = spawn(serverProgram, ['--port', '0', '--site', siteFolder, ...options],
+    const server = spawn(serverProgram, ['--port', '0', '--site', folder, ...options],
                          { stdio: ['ignore', 'ignore', 'pipe'] });
     let log = '';
     const gone = new Promise((ended) => server.once('exit', ended));
@@ -50,10 +50,10 @@ export async function phonePage(context) {
   return page;
 }
 
-// A browser context shaped like a phone.
-export function phoneContext(browser) {
-  return browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
-                              isMobile: true, hasTouch: true });
+// A browser context shaped like a phone (390 x 844 points at twice the density unless shape says).
+export function phoneContext(browser, shape = {}) {
+  return browser.newContext({ viewport: { width: shape.width || 390, height: shape.height || 844 },
+                              deviceScaleFactor: shape.scale || 2, isMobile: true, hasTouch: true });
 }
 
 // Waits until the object at path is shown; its page position.
