@@ -6,6 +6,7 @@
 #include "ai/MachineAI.h"
 #include "audio/AllAudioSourceAndplay.h"
 #include "ludo/CellHoldingInfo.h"
+#include "ludo/CrowdMarkers.h"
 #include "ludo/CutOff.h"
 #include "ludo/DiceFace.h"
 #include "ludo/HoldingDatas.h"
@@ -429,9 +430,7 @@ void DiceAndTurn::SetActiveAllSafe() {
 }
 
 void DiceAndTurn::FlushAlertAndCount() {
-  eng::World& w = world();
-  for (eng::Object* o : w.findAllWithTag("Alert")) w.destroy(o);
-  for (eng::Object* o : w.findAllWithTag("Count")) w.destroy(o);
+  CrowdMarkers::Of(world()).Flush(world());
 }
 
 void DiceAndTurn::SafeHighlighter(const std::string& color) {

@@ -53,7 +53,7 @@ class DiceAndTurn : public eng::ComponentOf<DiceAndTurn> {
   eng::Routine CheckIt();
   // Shows every ghuti on the cells "1" to "76".
   void SetActiveAllSafe();
-  // Destroys every crowded-cell marker ("Alert") and badge ("Count").
+  // Takes every crowded-cell marker ("Alert") and badge ("Count") off the board.
   void FlushAlertAndCount();
   // Hides other colours on safe and paired cells that hold a ghuti of color.
   void SafeHighlighter(const std::string& color);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "audio/AllAudioSourceAndplay.h"
+#include "ludo/CrowdMarkers.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
@@ -232,9 +233,7 @@ void WinnerList::AddRow(const std::string& color, const std::string& text, int r
 }
 
 void WinnerList::FlushAlertAndCount() {
-  eng::World& w = world();
-  for (eng::Object* o : w.findAllWithTag("Alert")) w.destroy(o);
-  for (eng::Object* o : w.findAllWithTag("Count")) w.destroy(o);
+  CrowdMarkers::Of(world()).Flush(world());
 }
 
 void WinnerList::ChangeTurnNow() {

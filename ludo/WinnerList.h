@@ -25,7 +25,7 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   void SetupWinnerList();
   // Builds and shows the result panel of an online match.
   void SetUpWinnerMultiplayer();
-  // Destroys every crowded-cell marker and badge.
+  // Takes every crowded-cell marker and badge off the board.
   void FlushAlertAndCount();
   // Forces the turn to pass.
   void ChangeTurnNow();

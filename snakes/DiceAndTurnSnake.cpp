@@ -6,6 +6,7 @@
 #include "ai/MachineAI.h"
 #include "audio/AllAudioSourceAndplay.h"
 #include "ludo/CellHoldingInfo.h"
+#include "ludo/CrowdMarkers.h"
 #include "ludo/CutOff.h"
 #include "ludo/DiceFace.h"
 #include "ludo/HoldingDatas.h"
@@ -263,9 +264,7 @@ void DiceAndTurnSnake::SetActiveAllSafe() {
 }
 
 void DiceAndTurnSnake::FlushAlertAndCount() {
-  eng::World& w = world();
-  for (eng::Object* alert : w.findAllWithTag("Alert")) w.destroy(alert);
-  for (eng::Object* count : w.findAllWithTag("Count")) w.destroy(count);
+  CrowdMarkers::Of(world()).Flush(world());
 }
 
 void DiceAndTurnSnake::SetUpForSinglePlayer() {

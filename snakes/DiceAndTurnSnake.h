@@ -39,7 +39,7 @@ class DiceAndTurnSnake : public eng::ComponentOf<DiceAndTurnSnake> {
   void SetDicePos(const std::string& color);
   // Shows every ghuti on the cells "1" to "100".
   void SetActiveAllSafe();
-  // Destroys every crowded-cell marker ("Alert") and badge ("Count").
+  // Takes every crowded-cell marker ("Alert") and badge ("Count") off the board.
   void FlushAlertAndCount();
   // Fills the player panels of a local match.
   void SetUpForSinglePlayer();
