@@ -249,6 +249,7 @@ eng::Routine DiceAndTurn::DiceShake(bool ChangeTurnnow) {
     co_return;
   }
   AllowedSelection = AnyLegalMove();
+  if (AllowedSelection) MachineAI::ChoiceAllowed();
   if (!AllowedSelection) {
     co_await eng::WaitSeconds{kPassSeconds};
     ChangeTurn(true, false, false);

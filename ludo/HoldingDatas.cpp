@@ -1,5 +1,6 @@
 #include "ludo/HoldingDatas.h"
 
+#include "ludo/WinnerList.h"
 #include "platform/Object.h"
 
 void HoldingDatas::LookAtCell(const eng::Object& cell) {
@@ -10,4 +11,5 @@ void HoldingDatas::LookAtCell(const eng::Object& cell) {
 void HoldingDatas::GetOverOrNot() {
   GotOver = true;
   if (object().button) object().button->interactable = false;
+  if (WinnerList* results = WinnerList::GetWinner().get()) results->GhutiFinished();
 }

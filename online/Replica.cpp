@@ -1,5 +1,6 @@
 #include "online/Replica.h"
 
+#include "ai/MachineAI.h"
 #include "ludo/CellLookup.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/DiceFace.h"
@@ -89,7 +90,10 @@ eng::Routine Replica::DiceShake(bool ChangeTurnnow) {
   // The choice record that follows a usable roll names the ghuti; nothing is marked or chosen here.
   if (!(ChangeTurnnow && roll != 6)) {
     turn->AllowedSelection = turn->AnyLegalMove();
-    if (turn->AllowedSelection) co_return;
+    if (turn->AllowedSelection) {
+      MachineAI::ChoiceAllowed();
+      co_return;
+    }
   }
   co_await eng::WaitSeconds{kPassSeconds};
   if ((turn = ref.get())) turn->ChangeTurn(true, false, false);
