@@ -12,8 +12,10 @@ World& Component::world() const {
 void Component::wake() {
   if (!asleep_) return;
   asleep_ = false;
-  // The frame loop then looks again at who is updated, from the component after the one running.
-  if (object_) ++object_->worldChanges_->schedule;
+  // Still listed by the frame loop's schedule (it went to sleep since the schedule was made), the
+  // component is simply updated again when its turn comes. Otherwise the frame loop looks again at
+  // who is updated, from the component after the one running.
+  if (object_ && !object_->world().lists(*this)) ++object_->worldChanges_->schedule;
 }
 
 size_t Component::UpdateEach(Component* const* run, size_t count, const uint64_t& changes,

@@ -99,6 +99,7 @@ class Component {
   bool started_ = false;  // next to enabled: the frame loop reads these three
   bool asleep_ = false;
   Object* object_ = nullptr;
+  uint64_t scheduledIn_ = 0;  // the world's schedule that last listed the component
   const void* typeKey_ = nullptr;
   const Class* class_ = nullptr;  // the class that made the component through ComponentOf
 };

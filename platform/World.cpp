@@ -156,6 +156,7 @@ Object& World::copyTree(const Object& src, Object* parent, std::vector<Component
     copy->object_ = &dst;
     copy->started_ = false;
     copy->asleep_ = false;
+    copy->scheduledIn_ = 0;
     added.push_back(copy.get());
     dst.components_.push_back(std::move(copy));
   }
@@ -439,11 +440,13 @@ void World::schedule(Component& c, size_t index) {
   ++runs_.back().count;
   scheduled_.push_back(&c);
   scheduledIndex_.push_back(static_cast<uint32_t>(index));
+  c.scheduledIn_ = scheduleNumber_;
 }
 
 void World::updateChecked(size_t from, size_t to, bool record) {
   uint64_t changes = counts_.schedule;
   if (record) {
+    ++scheduleNumber_;
     scheduled_.clear();
     scheduledIndex_.clear();
     runs_.clear();

@@ -165,6 +165,10 @@ class World {
   void reindexTag(Object& obj, const std::string& newTag);
   void reparent(Object& obj, Object* parent);
   void componentAdded(Component& c);
+  // True when the frame loop's schedule holds and lists c.
+  bool lists(const Component& c) const {
+    return scheduleValid_ && scheduledChanges_ == counts_.schedule && c.scheduledIn_ == scheduleNumber_;
+  }
 
  private:
   // One address per context type, naming it without run-time type lookups.
@@ -235,6 +239,7 @@ class World {
   std::vector<uint32_t> scheduledIndex_;  // each scheduled component's place in components_
   std::vector<Run> runs_;
   bool scheduleValid_ = false;
+  uint64_t scheduleNumber_ = 0;  // counts the schedules made
   uint64_t scheduledChanges_ = 0;
   size_t scheduledCount_ = 0;
   std::vector<Component*> pendingStart_;

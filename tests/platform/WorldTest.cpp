@@ -156,14 +156,30 @@ TEST_F(WorldFixture, SleepingComponentsSkipUpdatesUntilWokenOrRetagged) {
   EXPECT_EQ(first.updates, 2);
   EXPECT_EQ(last.updates, 4);
 
+  // Put to sleep and woken while the frame loop has not looked again at who is updated: the same.
+  last.sleep();
+  first.sleep();
+  w.step(0.1);
+  waker.target = &last;
+  waker.wakeNow = true;
+  w.step(0.1);
+  EXPECT_EQ(last.updates, 5);
+  waker.target = &first;
+  waker.wakeNow = true;
+  w.step(0.1);
+  EXPECT_EQ(first.updates, 2);
+  w.step(0.1);
+  EXPECT_EQ(first.updates, 3);
+  EXPECT_EQ(last.updates, 7);
+
   // A new tag wakes the object's components; the same tag again does not.
   last.sleep();
   w.find("last")->setTag(eng::Object::kUntagged);
   w.step(0.1);
-  EXPECT_EQ(last.updates, 4);
+  EXPECT_EQ(last.updates, 7);
   w.find("last")->setTag("Moved");
   w.step(0.1);
-  EXPECT_EQ(last.updates, 5);
+  EXPECT_EQ(last.updates, 8);
   EXPECT_FALSE(last.asleep());
 
   // A copy of an object whose component sleeps starts awake.
