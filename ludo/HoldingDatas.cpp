@@ -2,6 +2,48 @@
 
 #include "ludo/WinnerList.h"
 #include "platform/Object.h"
+#include "platform/World.h"
+
+namespace {
+// The world's count of changes to its ghutis' states.
+struct GhutiStates {
+  uint64_t revision = 0;
+};
+}  // namespace
+
+GhutiFlag& GhutiFlag::operator=(bool value) {
+  if (value != value_) {
+    value_ = value;
+    owner_->StateChanged();
+  }
+  return *this;
+}
+
+GhutiCell& GhutiCell::operator=(const eng::ObjRef& cell) {
+  if (!sameAs(cell)) {
+    eng::ObjRef::operator=(cell);
+    owner_->StateChanged();
+  }
+  return *this;
+}
+
+HoldingDatas::HoldingDatas(const HoldingDatas& other)
+    : eng::ComponentOf<HoldingDatas>(other),
+      InBoard(this, other.InBoard),
+      AboutToRipe(this, other.AboutToRipe),
+      GotOver(this, other.GotOver),
+      CurrentCell(this, other.CurrentCell),
+      max(other.max) {}
+
+uint64_t HoldingDatas::Revision(eng::World& w) {
+  return w.context<GhutiStates>().revision;
+}
+
+void HoldingDatas::StateChanged() {
+  if (!attached()) return;
+  wake();
+  ++world().context<GhutiStates>().revision;
+}
 
 void HoldingDatas::LookAtCell(const eng::Object& cell) {
   cellSeen_ = CurrentCell;

@@ -53,6 +53,8 @@ class Component {
 
   // The object carrying this component.
   Object& object() const { return *object_; }
+  // True once the component is attached to an object.
+  bool attached() const { return object_ != nullptr; }
   // The world the object lives in.
   World& world() const;
   // A weak handle to the object carrying this component.

@@ -332,6 +332,18 @@ void World::reparent(Object& obj, Object* parent) {
   }
 }
 
+size_t World::NextContextId() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+void* World::addContext(size_t id, std::shared_ptr<void> value) {
+  if (id >= contextAt_.size()) contextAt_.resize(id + 1, nullptr);
+  contextAt_[id] = value.get();
+  contexts_.push_back(std::move(value));
+  return contextAt_[id];
+}
+
 void World::registerScene(const std::string& name, SceneBuilder builder) {
   scenes_[name] = std::move(builder);
 }

@@ -152,11 +152,9 @@ class World {
   // after every component has heard of its end. The engine knows nothing of what it holds.
   template <class T>
   T& context() {
-    const void* key = &ContextKey<T>::key;
-    for (const Context& c : contexts_)
-      if (c.key == key) return *static_cast<T*>(c.value.get());
-    contexts_.push_back(Context{key, std::shared_ptr<void>(std::make_shared<T>())});
-    return *static_cast<T*>(contexts_.back().value.get());
+    static const size_t id = NextContextId();
+    if (id < contextAt_.size() && contextAt_[id]) return *static_cast<T*>(contextAt_[id]);
+    return *static_cast<T*>(addContext(id, std::shared_ptr<void>(std::make_shared<T>())));
   }
 
   // Engine internals used by Object, ObjRef and Component.
@@ -171,16 +169,10 @@ class World {
   }
 
  private:
-  // One address per context type, naming it without run-time type lookups.
-  template <class T>
-  struct ContextKey {
-    static constexpr char key = 0;
-  };
-  // A game's value kept for the world, under its type's key.
-  struct Context {
-    const void* key;
-    std::shared_ptr<void> value;
-  };
+  // A number for a context type not yet numbered, the same for every world.
+  static size_t NextContextId();
+  // Keeps value as the context numbered id; returns it.
+  void* addContext(size_t id, std::shared_ptr<void> value);
 
   // The objects under one name or tag, in creation order. An index never drops a list, so an
   // object can keep a pointer to the lists it is in.
@@ -207,7 +199,8 @@ class World {
   static void listAdd(List& list, Object* obj);
   static void listRemove(List& list, Object* obj);
 
-  std::vector<Context> contexts_;  // first, so that it goes after everything else
+  std::vector<std::shared_ptr<void>> contexts_;  // first, so that it goes after everything else
+  std::vector<void*> contextAt_;                 // each context by its type's number
   uint64_t id_;
   detail::SlotTable slots_;
   std::vector<uint32_t> freeSlots_;
