@@ -28,16 +28,24 @@ bool blocked(const std::string& color) {
 std::string MatchInvariants::Inspect(eng::World& w) {
   Refresh(w);
   StartFrame();
-  if (!listingsKnown_ || listingsRevision_ != GhutiList::Revision()) {
+  bool listingsChanged = !listingsKnown_ || listingsRevision_ != GhutiList::Revision();
+  if (listingsChanged) {
     if (const eng::Object* cell = ReadListings())
       return "cell " + cell->name() + " lists a ghuti that no longer exists";
     listingsRevision_ = GhutiList::Revision();
     listingsKnown_ = true;
   }
   FindMoving();
+  // What every rule reads but where a resting ghuti stands on screen: while none of it has changed
+  // since the last inspection, neither has any verdict but those of the resting ghutis.
+  Seen seen{HoldingDatas::Revision(w), blockedCount_, walked_, sentBack_};
+  bool same = seenValid_ && !listingsChanged && seen == seen_;
+  seen_ = seen;
+  seenValid_ = true;
   for (Watched& g : ghutis_) {
-    if (!g.object || !g.holding) continue;
-    if (Fault fault = Check(g, *g.holding); fault != Fault::None) return Describe(fault, g, *g.holding);
+    if (!g.object || !g.holding || (same && !g.resting)) continue;
+    Fault fault = same ? CheckRest(g, *g.holding) : Check(g, *g.holding);
+    if (fault != Fault::None) return Describe(fault, g, *g.holding);
   }
   return {};
 }
@@ -55,6 +63,7 @@ void MatchInvariants::Refresh(eng::World& w) {
   world_ = w.id();
   destroys_ = w.destroyedCount();
   listingsKnown_ = false;
+  seenValid_ = false;
 }
 
 void MatchInvariants::FindBoard(eng::World& w) {

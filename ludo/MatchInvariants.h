@@ -28,6 +28,9 @@ class World;
 // The cells and the ghutis are found once per board and resolved again only after the world has
 // destroyed something; a frame's inspection allocates nothing while every rule holds, and counts
 // the listings of every ghuti in one pass over the cells, only in frames after a cell's list changed.
+// The rules are looked at again only when something they read has changed: a ghuti's state, a
+// cell's list, the blocked colours or which ghuti moves; in between only the ghutis that must stay
+// where they rest are looked at, since nothing tells when a ghuti is put elsewhere on screen.
 class MatchInvariants {
  public:
   // Inspects the Ludo board of w; a description of the first broken rule, or empty when all hold.
@@ -70,6 +73,15 @@ class MatchInvariants {
     eng::Object* cell = nullptr;                // the cell it stands on this frame
     int listed = 0;                             // this frame's listings of the ghuti
     eng::Object* listedOn = nullptr;            // the cell that listed it last
+  };
+
+  // What the last inspection read besides the ghutis' places on screen.
+  struct Seen {
+    uint64_t ghutiStates = 0;  // the world's ghuti state revision
+    size_t blocked = 0;
+    const eng::Object* walked = nullptr;
+    const eng::Object* sentBack = nullptr;
+    bool operator==(const Seen&) const = default;
   };
 
   // One cell as this frame reads it: its listing and its object.
@@ -125,4 +137,6 @@ class MatchInvariants {
   uint64_t listingsRevision_ = 0;
   const eng::Object* walked_ = nullptr;
   const eng::Object* sentBack_ = nullptr;
+  Seen seen_;
+  bool seenValid_ = false;  // seen_ holds what the last inspection of this board read
 };
