@@ -40,6 +40,7 @@ uint64_t HoldingDatas::Revision(eng::World& w) {
 }
 
 void HoldingDatas::StateChanged() {
+  ++stateChanges_;
   if (!attached()) return;
   wake();
   ++world().context<GhutiStates>().revision;

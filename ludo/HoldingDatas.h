@@ -82,6 +82,8 @@ class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
 
   // The number of changes made so far to the state of every ghuti of w.
   static uint64_t Revision(eng::World& w);
+  // The number of changes made so far to this ghuti's state.
+  uint32_t stateChanges() const { return stateChanges_; }
   // One of the state's fields has been set to another value.
   void StateChanged();
 
@@ -89,6 +91,7 @@ class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
   // Notes cell, the ghuti's current cell, and its occupancy.
   void LookAtCell(const eng::Object& cell);
 
+  uint32_t stateChanges_ = 0;
   eng::ObjRef cellSeen_;                       // the cell last looked at
   const CellHoldingInfo* cellInfo_ = nullptr;  // its occupancy, or null
 };

@@ -36,15 +36,29 @@ std::string MatchInvariants::Inspect(eng::World& w) {
     listingsKnown_ = true;
   }
   FindMoving();
-  // What every rule reads but where a resting ghuti stands on screen: while none of it has changed
-  // since the last inspection, neither has any verdict but those of the resting ghutis.
-  Seen seen{HoldingDatas::Revision(w), blockedCount_, walked_, sentBack_};
-  bool same = seenValid_ && !listingsChanged && seen == seen_;
+  // What the rules read besides the ghutis' own states and where a resting ghuti stands on screen:
+  // while none of it has changed since the last inspection, only the ghutis whose state has changed
+  // can give another verdict, and the resting ones.
+  Seen seen{blockedCount_, walked_, sentBack_};
+  bool sameBoard = seenValid_ && !listingsChanged && seen == seen_;
+  uint64_t states = HoldingDatas::Revision(w);
+  bool sameStates = sameBoard && states == statesSeen_;
   seen_ = seen;
+  statesSeen_ = states;
   seenValid_ = true;
+  if (sameStates) {
+    for (Watched& g : ghutis_)
+      if (g.resting && g.object && g.holding)
+        if (Fault fault = CheckRest(g, *g.holding); fault != Fault::None) return Describe(fault, g, *g.holding);
+    return {};
+  }
   for (Watched& g : ghutis_) {
-    if (!g.object || !g.holding || (same && !g.resting)) continue;
-    Fault fault = same ? CheckRest(g, *g.holding) : Check(g, *g.holding);
+    if (!g.object || !g.holding) continue;
+    Fault fault = Fault::None;
+    if (!sameBoard || g.holding->stateChanges() != g.stateSeen)
+      fault = Check(g, *g.holding);
+    else if (g.resting)
+      fault = CheckRest(g, *g.holding);
     if (fault != Fault::None) return Describe(fault, g, *g.holding);
   }
   return {};
@@ -60,6 +74,8 @@ void MatchInvariants::Refresh(eng::World& w) {
     g.numberedCell = g.numbered.get();
     g.restCell = g.rest.cell.get();
   }
+  turn_ = DiceAndTurn::turn().get();
+  cut_ = CutOff::cut().get();
   world_ = w.id();
   destroys_ = w.destroyedCount();
   listingsKnown_ = false;
@@ -127,10 +143,12 @@ MatchInvariants::Watched* MatchInvariants::WatchedAs(const eng::Object& g) {
 }
 
 void MatchInvariants::FindMoving() {
-  const DiceAndTurn* turn = DiceAndTurn::turn().get();
+  if (!turn_) turn_ = DiceAndTurn::turn().get();
+  if (!cut_) cut_ = CutOff::cut().get();
+  const DiceAndTurn* turn = turn_;
   bool walking = turn && (turn->AllowMove || !turn->stopTimer.none() || turn->_Global.running());
   walked_ = walking ? turn->_GlobalSelected.get() : nullptr;
-  const CutOff* cut = CutOff::cut().get();
+  const CutOff* cut = cut_;
   sentBack_ = cut && cut->allow ? cut->Cutted.get() : nullptr;
 }
 
@@ -146,6 +164,7 @@ void MatchInvariants::ReadCellNumber(Watched& g) {
 }
 
 MatchInvariants::Fault MatchInvariants::Check(Watched& g, const HoldingDatas& h) {
+  g.stateSeen = h.stateChanges();
   g.cell = h.CurrentCell.get();
   Fault fault = CheckPlace(g, h);
   if (fault == Fault::None) fault = CheckColumn(g, h);

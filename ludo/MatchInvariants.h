@@ -10,6 +10,8 @@
 #include "platform/Vec3.h"
 
 class CellHoldingInfo;
+class CutOff;
+class DiceAndTurn;
 class GhutiList;
 class HoldingDatas;
 
@@ -28,9 +30,10 @@ class World;
 // The cells and the ghutis are found once per board and resolved again only after the world has
 // destroyed something; a frame's inspection allocates nothing while every rule holds, and counts
 // the listings of every ghuti in one pass over the cells, only in frames after a cell's list changed.
-// The rules are looked at again only when something they read has changed: a ghuti's state, a
-// cell's list, the blocked colours or which ghuti moves; in between only the ghutis that must stay
-// where they rest are looked at, since nothing tells when a ghuti is put elsewhere on screen.
+// The rules are looked at again only when something they read has changed: all of them after a
+// change to a cell's list, the blocked colours or which ghuti moves, and a ghuti's own after a
+// change to its state; in between only the ghutis that must stay where they rest are looked at,
+// since nothing tells when a ghuti is put elsewhere on screen.
 class MatchInvariants {
  public:
   // Inspects the Ludo board of w; a description of the first broken rule, or empty when all hold.
@@ -73,11 +76,11 @@ class MatchInvariants {
     eng::Object* cell = nullptr;                // the cell it stands on this frame
     int listed = 0;                             // this frame's listings of the ghuti
     eng::Object* listedOn = nullptr;            // the cell that listed it last
+    uint32_t stateSeen = 0;                     // the ghuti's state changes when last checked
   };
 
   // What the last inspection read besides the ghutis' places on screen.
   struct Seen {
-    uint64_t ghutiStates = 0;  // the world's ghuti state revision
     size_t blocked = 0;
     const eng::Object* walked = nullptr;
     const eng::Object* sentBack = nullptr;
@@ -135,8 +138,11 @@ class MatchInvariants {
   uint64_t destroys_ = 0;       // the world's destroy count when the cells and ghutis were resolved
   bool listingsKnown_ = false;  // the listings counted hold for the cells' lists at listingsRevision_
   uint64_t listingsRevision_ = 0;
+  const DiceAndTurn* turn_ = nullptr;  // the board's turn controller, resolved while nothing is destroyed
+  const CutOff* cut_ = nullptr;        // the board's capture controller, likewise
   const eng::Object* walked_ = nullptr;
   const eng::Object* sentBack_ = nullptr;
   Seen seen_;
-  bool seenValid_ = false;  // seen_ holds what the last inspection of this board read
+  uint64_t statesSeen_ = 0;  // the world's ghuti state revision at the last inspection
+  bool seenValid_ = false;   // seen_ and statesSeen_ hold what the last inspection of this board read
 };

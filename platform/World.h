@@ -153,8 +153,9 @@ class World {
   template <class T>
   T& context() {
     static const size_t id = NextContextId();
-    if (id < contextAt_.size() && contextAt_[id]) return *static_cast<T*>(contextAt_[id]);
-    return *static_cast<T*>(addContext(id, std::shared_ptr<void>(std::make_shared<T>())));
+    if (id < contextAt_.size())
+      if (void* c = contextAt_[id]) return *static_cast<T*>(c);
+    return makeContext<T>(id);
   }
 
   // Engine internals used by Object, ObjRef and Component.
@@ -173,6 +174,11 @@ class World {
   static size_t NextContextId();
   // Keeps value as the context numbered id; returns it.
   void* addContext(size_t id, std::shared_ptr<void> value);
+  // Makes the context of type T, numbered id (on its first use only, so kept out of line).
+  template <class T>
+  [[gnu::noinline]] T& makeContext(size_t id) {
+    return *static_cast<T*>(addContext(id, std::shared_ptr<void>(std::make_shared<T>())));
+  }
 
   // The objects under one name or tag, in creation order. An index never drops a list, so an
   // object can keep a pointer to the lists it is in.
