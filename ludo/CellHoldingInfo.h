@@ -41,6 +41,11 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   // The turn changed in frame: the marker and badge go, and the cell shows itself again for the
   // colour on turn from the next frame on.
   void TurnChanged(uint64_t frame);
+  // The list has changed: the cell looks again unless it has nothing to do (fewer than two ghutis,
+  // clear counts, its tag as left).
+  void ListChanged() {
+    if (!Settled()) wake();
+  }
 
   GhutiList Ghutis;
   int red_count = 0;

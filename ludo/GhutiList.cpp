@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "ludo/CellHoldingInfo.h"
 #include "match/MatchContext.h"
-#include "platform/Component.h"
 
 uint64_t GhutiList::Revision() {
   return MatchContext::Current().ghutiRevision;
@@ -46,5 +46,5 @@ void GhutiList::clear() {
 
 void GhutiList::changed() {
   ++MatchContext::Current().ghutiRevision;
-  if (owner_) owner_->wake();
+  if (owner_) owner_->ListChanged();
 }

@@ -42,8 +42,9 @@ uint64_t HoldingDatas::Revision(eng::World& w) {
 void HoldingDatas::StateChanged() {
   ++stateChanges_;
   if (!attached()) return;
-  wake();
   ++world().context<GhutiStates>().revision;
+  // Only a state the per-frame bookkeeping acts on wakes it.
+  if ((AboutToRipe && !InBoard) || (!GotOver && OnFinalCell())) wake();
 }
 
 void HoldingDatas::LookAtCell(const eng::Object& cell) {

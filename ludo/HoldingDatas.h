@@ -49,9 +49,9 @@ class GhutiCell : public eng::ObjRef {
 //
 // Its per-frame bookkeeping (clearing AboutToRipe in base, finishing on a final cell) has nothing
 // to do while the state stays as it is, so it sleeps until one of InBoard, AboutToRipe, GotOver or
-// CurrentCell is set to another value, which wakes it: woken before its turn in a frame it looks in
-// that frame, as it would have by looking every frame. Every such change also counts in the
-// world's ghuti state revision, for those who watch the board from outside.
+// CurrentCell is set to another value that leaves it something to do, which wakes it: woken before
+// its turn in a frame it acts in that frame, as it would have by looking every frame. Every change
+// also counts in the world's ghuti state revision, for those who watch the board from outside.
 class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
  public:
   HoldingDatas() = default;
@@ -62,13 +62,7 @@ class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
   // Clears AboutToRipe in base; marks the ghuti finished once it stands on a final cell.
   void Update() override {
     if (AboutToRipe && !InBoard) AboutToRipe = false;
-    if (!GotOver) {
-      if (eng::Object* cell = CurrentCell.get()) {
-        // A cell's occupancy lives as long as the cell: it is looked up again only for another cell.
-        if (!CurrentCell.sameAs(cellSeen_)) LookAtCell(*cell);
-        if (cellInfo_ && cellInfo_->OverType) GetOverOrNot();
-      }
-    }
+    if (!GotOver && OnFinalCell()) GetOverOrNot();
     sleep();
   }
   // Marks the ghuti finished and makes it no longer tappable.
@@ -88,6 +82,14 @@ class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
   void StateChanged();
 
  private:
+  // True when the current cell is a final cell.
+  bool OnFinalCell() {
+    eng::Object* cell = CurrentCell.get();
+    if (!cell) return false;
+    // A cell's occupancy lives as long as the cell: it is looked up again only for another cell.
+    if (!CurrentCell.sameAs(cellSeen_)) LookAtCell(*cell);
+    return cellInfo_ && cellInfo_->OverType;
+  }
   // Notes cell, the ghuti's current cell, and its occupancy.
   void LookAtCell(const eng::Object& cell);
 
