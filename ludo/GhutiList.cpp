@@ -9,6 +9,10 @@ uint64_t GhutiList::Revision() {
   return MatchContext::Current().ghutiRevision;
 }
 
+const uint64_t& GhutiList::RevisionOf(eng::World& w) {
+  return MatchContext::Of(w).ghutiRevision;
+}
+
 GhutiList& GhutiList::operator=(const GhutiList& other) {
   if (this != &other) {
     list_ = other.list_;

@@ -8,6 +8,7 @@
 
 namespace eng {
 class Object;
+class World;
 }  // namespace eng
 
 class CellHoldingInfo;
@@ -54,6 +55,8 @@ class GhutiList {
   void wakesOnChange(CellHoldingInfo& cell) { owner_ = &cell; }
   // The number of changes made so far to every ghuti list of the running world.
   static uint64_t Revision();
+  // The number of changes made so far to every ghuti list of w, as it goes on counting.
+  static const uint64_t& RevisionOf(eng::World& w);
 
  private:
   void changed();

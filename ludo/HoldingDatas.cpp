@@ -35,7 +35,7 @@ HoldingDatas::HoldingDatas(const HoldingDatas& other)
       CurrentCell(this, other.CurrentCell),
       max(other.max) {}
 
-uint64_t HoldingDatas::Revision(eng::World& w) {
+const uint64_t& HoldingDatas::RevisionOf(eng::World& w) {
   return w.context<GhutiStates>().revision;
 }
 

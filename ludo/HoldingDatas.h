@@ -74,8 +74,8 @@ class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
   GhutiCell CurrentCell{this};
   int max = 0;
 
-  // The number of changes made so far to the state of every ghuti of w.
-  static uint64_t Revision(eng::World& w);
+  // The number of changes made so far to the state of every ghuti of w, as it goes on counting.
+  static const uint64_t& RevisionOf(eng::World& w);
   // The number of changes made so far to this ghuti's state.
   uint32_t stateChanges() const { return stateChanges_; }
   // One of the state's fields has been set to another value.

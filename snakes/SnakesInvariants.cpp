@@ -21,7 +21,7 @@ std::string SnakesInvariants::Inspect(eng::World& w) {
   Refresh(w);
   // The ghutis' rules read their states, the cells' lists and which ghuti moves: while none of
   // that has changed since the last inspection, neither have their verdicts.
-  Seen seen{HoldingDatas::Revision(w), GhutiList::Revision(), Walked(), Jumped()};
+  Seen seen{HoldingDatas::RevisionOf(w), GhutiList::Revision(), Walked(), Jumped()};
   bool same = seenValid_ && seen == seen_;
   seen_ = seen;
   seenValid_ = true;
