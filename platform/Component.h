@@ -102,6 +102,7 @@ class Component {
   bool asleep_ = false;
   Object* object_ = nullptr;
   uint64_t scheduledIn_ = 0;  // the world's schedule that last listed the component
+  size_t index_ = 0;          // the component's place in its world's update order
   const void* typeKey_ = nullptr;
   const Class* class_ = nullptr;  // the class that made the component through ComponentOf
 };

@@ -169,6 +169,7 @@ Object& World::instantiate(const Object& templ, Object* parent) {
   Object& copy = copyTree(templ, parent, added);
   if (!added.empty()) ++counts_.schedule;
   for (Component* c : added) {
+    c->index_ = components_.size();
     components_.push_back(c);
     if (building_) {
       loading_.push_back(c);
@@ -183,6 +184,7 @@ Object& World::instantiate(const Object& templ, Object* parent) {
 
 void World::componentAdded(Component& c) {
   if (c.object().isTemplate()) return;
+  c.index_ = components_.size();
   components_.push_back(&c);
   ++counts_.schedule;
   if (building_) {
@@ -429,20 +431,43 @@ bool World::scheduleFits(size_t count) const {
   return scheduleValid_ && scheduledChanges_ == counts_.schedule && scheduledCount_ == count;
 }
 
+bool World::reschedule(Component& c) {
+  if (updating_ || !scheduleFits(components_.size()) || !c.started_ || c.asleep_) return false;
+  const Object& o = *c.object_;
+  // A component the frame loop would not update anyway needs no look again.
+  if (o.destroyRequested_ || !o.activeAt(counts_.shown)) return true;
+  size_t at = static_cast<size_t>(std::lower_bound(scheduledIndex_.begin(), scheduledIndex_.end(), c.index_) -
+                                  scheduledIndex_.begin());
+  scheduled_.insert(scheduled_.begin() + static_cast<std::ptrdiff_t>(at), &c);
+  scheduledIndex_.insert(scheduledIndex_.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint32_t>(c.index_));
+  c.scheduledIn_ = scheduleNumber_;
+  runs_.clear();
+  for (size_t i = 0; i < scheduled_.size(); ++i) {
+    Component::RunUpdate update = scheduled_[i]->runUpdate();
+    if (runs_.empty() || runs_.back().update != update)
+      runs_.push_back({update, static_cast<uint32_t>(i), 0});
+    ++runs_.back().count;
+  }
+  return true;
+}
+
 void World::updateComponents() {
   size_t n = components_.size();
   if (!scheduleFits(n)) {
     updateChecked(0, n, true);
     return;
   }
+  updating_ = true;
   for (const Run& run : runs_) {
     size_t done = run.update(&scheduled_[run.first], run.count, counts_.schedule, scheduledChanges_);
     if (scheduledChanges_ != counts_.schedule) {
+      updating_ = false;
       // The update changed what decides who is updated: check the rest one by one.
       updateChecked(scheduledIndex_[run.first + done - 1] + 1, n, false);
       return;
     }
   }
+  updating_ = false;
 }
 
 void World::schedule(Component& c, size_t index) {
@@ -485,6 +510,7 @@ void World::finishFrame() {
   }
   if (componentsGone_) {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->index_ = i;
     componentsGone_ = false;
   }
   if (!requestedScene_.empty()) {

@@ -168,6 +168,9 @@ class World {
   bool lists(const Component& c) const {
     return scheduleValid_ && scheduledChanges_ == counts_.schedule && c.scheduledIn_ == scheduleNumber_;
   }
+  // Takes the woken c into the frame loop's schedule where it holds and no frame's updates are
+  // under way; false when the frame loop must look again at who is updated.
+  bool reschedule(Component& c);
 
  private:
   // A number for a context type not yet numbered, the same for every world.
@@ -239,6 +242,7 @@ class World {
   std::vector<Run> runs_;
   bool scheduleValid_ = false;
   uint64_t scheduleNumber_ = 0;  // counts the schedules made
+  bool updating_ = false;        // the scheduled components' updates are under way
   uint64_t scheduledChanges_ = 0;
   size_t scheduledCount_ = 0;
   std::vector<Component*> pendingStart_;
