@@ -3,10 +3,12 @@
 #include "ludo/CellHoldingInfo.h"
 #include "platform/World.h"
 
-const char* const CrowdMarkers::kSpare = "Spare";
+const std::string CrowdMarkers::kSpare = "Spare";
 
 namespace {
 constexpr eng::Vec3 kUnitScale{1, 1, 1};
+const std::string kAlert = "Alert";
+const std::string kCount = "Count";
 
 // Puts back what a cell changes on a marker's or badge's parts (which are shown, what they read)
 // as the template has it.
@@ -66,6 +68,7 @@ void CrowdMarkers::Flush(eng::World& w) {
   for (const eng::CompRef<CellHoldingInfo>& ref : woken)
     if (CellHoldingInfo* cell = ref.get()) cell->TurnChanged(frame);
   // Anything else tagged as a marker or badge (not kept by a cell) goes as before.
-  for (const char* tag : {"Alert", "Count"})
-    for (eng::Object* o : w.findAllWithTag(tag)) w.destroy(o);
+  for (const std::string* tag : {&kAlert, &kCount})
+    if (!w.tagged(*tag).empty())
+      for (eng::Object* o : w.findAllWithTag(*tag)) w.destroy(o);
 }

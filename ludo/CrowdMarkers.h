@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/ObjRef.h"
@@ -21,7 +22,7 @@ class World;
 class CrowdMarkers {
  public:
   // The tag of a hidden marker or badge.
-  static const char* const kSpare;
+  static const std::string kSpare;
 
   // The crowded-cell display of w.
   static CrowdMarkers& Of(eng::World& w);
