@@ -63,10 +63,10 @@ void CrowdMarkers::Crowded(CellHoldingInfo& cell) {
 
 void CrowdMarkers::Flush(eng::World& w) {
   uint64_t frame = w.frameCount();
-  std::vector<eng::CompRef<CellHoldingInfo>> woken;
-  woken.swap(crowded_);
-  for (const eng::CompRef<CellHoldingInfo>& ref : woken)
+  // A cell notes itself crowded again only in its own update, never during this loop.
+  for (const eng::CompRef<CellHoldingInfo>& ref : crowded_)
     if (CellHoldingInfo* cell = ref.get()) cell->TurnChanged(frame);
+  crowded_.clear();
   // Anything else tagged as a marker or badge (not kept by a cell) goes as before.
   for (const std::string* tag : {&kAlert, &kCount})
     if (!w.tagged(*tag).empty())
