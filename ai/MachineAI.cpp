@@ -16,8 +16,8 @@
 std::vector<std::string>& MachineAI::UnderMachine() {
   return MatchContext::Current().machine.UnderMachine;
 }
-bool& MachineAI::MachineTurn() {
-  return MatchContext::Current().machine.MachineTurn;
+MachineAI::RollRequest MachineAI::MachineTurn() {
+  return RollRequest(MatchContext::Current().machine.MachineTurn);
 }
 bool& MachineAI::machineIsGiving() {
   return MatchContext::Current().machine.machineIsGiving;
@@ -27,6 +27,11 @@ std::vector<std::string>& MachineAI::HardMachine() {
 }
 
 namespace {
+// The board's computer player, for the calls that wake it.
+struct MachineSeat {
+  eng::CompRef<MachineAI> player;
+};
+
 constexpr int kLastRingCell = 52;
 // Each colour's turn-in cell, in colour-index order: the last ring cell before its home column.
 constexpr std::array<int, 4> kTurnIn{51, 38, 25, 12};
@@ -45,24 +50,48 @@ bool loneRivalOn(const eng::Object* cell, const std::string& color) {
 }
 }  // namespace
 
+MachineAI::RollRequest& MachineAI::RollRequest::operator=(bool on) {
+  flag_ = on;
+  if (on) WakeUp();
+  return *this;
+}
+
+void MachineAI::ChoiceAllowed() {
+  WakeUp();
+}
+
+void MachineAI::WakeUp() {
+  eng::World* w = eng::World::current();
+  if (!w) return;
+  if (MachineAI* player = w->context<MachineSeat>().player.get()) player->wake();
+}
+
+void MachineAI::Awake() {
+  world().context<MachineSeat>().player = this;
+}
+
 void MachineAI::Update() {
+  bool& rollRequested = MatchContext::Current().machine.MachineTurn;
   const std::string& game = SceneManagementGame::GameType();
-  if (game == MatchColors::Ludo && DiceAndTurn::turn()) {
-    if (MachineTurn()) {
-      MachineTurn() = false;
-      DiceAndTurn::turn()->DiceCheck(0);
+  DiceAndTurn* ludo = game == MatchColors::Ludo ? DiceAndTurn::turn().get() : nullptr;
+  if (ludo) {
+    if (rollRequested) {
+      rollRequested = false;
+      ludo->DiceCheck(0);
       checkNow = true;
-      TurnIS = DiceAndTurn::turn()->IsTurnOf;
+      TurnIS = ludo->IsTurnOf;
     }
-    if (DiceAndTurn::turn()->AllowedSelection && checkNow) {
+    if (ludo->AllowedSelection && checkNow) {
       checkNow = false;
       SearchAboutThatCell();
     }
   }
-  if (MachineTurn() && game == MatchColors::Snake && DiceAndTurnSnake::turn()) {
-    MachineTurn() = false;
+  if (rollRequested && game == MatchColors::Snake && DiceAndTurnSnake::turn()) {
+    rollRequested = false;
     DiceAndTurnSnake::turn()->DiceCheck(0);
   }
+  // Nothing to do until a roll is requested or a roll allows a choice (both wake it).
+  if (!rollRequested) sleep();
 }
 
 void MachineAI::SearchAboutThatCell() {

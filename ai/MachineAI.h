@@ -19,8 +19,29 @@ class Object;
 // column, out of the base on a 6, off a safe cell, any), picking uniformly inside the winning list.
 // Colours listed in HardMachine play the Hard strength instead: the same candidates, chosen by
 // looking ahead (HardChooser). A hidden developer console lists every decision.
+//
+// It has nothing to do until the turn reaches a computer colour or a roll allows a choice, and
+// sleeps in between: setting MachineTurn wakes it, and so does ChoiceAllowed, which the turn
+// controller and the replica call when a roll has been found usable. Woken before its turn in a
+// frame it acts in that frame, as it would have by looking every frame.
 class MachineAI : public eng::ComponentOf<MachineAI> {
  public:
+  // The request to roll for the colour on turn: reads as the match's flag; setting it wakes the
+  // computer player.
+  class RollRequest {
+   public:
+    explicit RollRequest(bool& flag) : flag_(flag) {}
+    // Sets the request; a set request wakes the computer player.
+    RollRequest& operator=(bool on);
+    // The request.
+    operator bool() const { return flag_; }  // NOLINT: reads as the flag it is
+
+   private:
+    bool& flag_;
+  };
+
+  // Registers as the board's computer player.
+  void Awake() override;
   void Update() override;
 
   // Builds the five lists for TurnIS and the current roll, then gives the turn.
@@ -46,11 +67,14 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   eng::ObjRef ContainerDconsole;
 
   static std::vector<std::string>& UnderMachine();
-  static bool& MachineTurn();
+  static RollRequest MachineTurn();
   static bool& machineIsGiving();
   // The computer-played colours that choose at Hard strength (on the Ludo board; the others, and
   // every colour on the snakes board, play as ever).
   static std::vector<std::string>& HardMachine();
+  // Wakes the computer player of the running world: a roll has just allowed a choice on the Ludo
+  // board.
+  static void ChoiceAllowed();
 
  private:
   // True when a ghuti of color on ring cell c enters its home column with a roll of d: it stands
@@ -64,6 +88,8 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   void HandOver(eng::Object* picked, const std::string& word);
   // The Hard strength's pick for TurnIS and the current roll, or null when no ghuti can move.
   eng::Object* HardPick();
+  // Wakes the computer player of the running world, if there is one.
+  static void WakeUp();
 
   CellLookup cells_;
   PositionReader reader_;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "ludo/CrowdMarkers.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
@@ -21,19 +22,39 @@ void CellHoldingInfo::Start() {
   plainTag_ = false;
 }
 
-void CellHoldingInfo::Refresh() {
+bool CellHoldingInfo::Refresh() {
   const WinnerList* results = WinnerList::GetWinner().get();
-  if (results && results->GameOver) return;
+  if (results && results->GameOver) return true;
   red_count = blue_count = yellow_count = green_count = change_count = 0;
   Retag();
-  if (Ghutis.size() < 2) return;
+  if (Ghutis.size() < 2) return true;
   const SceneManagementGame* scene = SceneManagementGame::SceneManagement().get();
-  if (!scene) return;
+  if (!scene) return false;
+  CrowdMarkers::Of(world()).Crowded(*this);
   int turnColour = MatchColors::IndexOf(scene->IsTurnOf);
   CountAndShow(scene->IsTurnOf, turnColour);
   if (change_count >= 2) HideOthers(scene->IsTurnOf);
+  // The marker and badge a turn change took in this frame are gone only at its end: new ones
+  // come on the next frame.
+  if (FlushedThisFrame()) return false;
   ShowMarker(*scene, turnColour);
   ShowBadge(*scene, turnColour);
+  return true;
+}
+
+void CellHoldingInfo::TurnChanged(uint64_t frame) {
+  if (eng::Object* marker = _globalAlert.get(); marker && keptAlert_.is(marker)) CrowdMarkers::Hide(*marker);
+  if (eng::Object* badge = _globalCount.get(); badge && keptCount_.is(badge)) CrowdMarkers::Hide(*badge);
+  _globalAlert = {};
+  _globalCount = {};
+  flushedFrame_ = frame;
+  flushed_ = true;
+  crowdNoted_ = false;
+  wake();
+}
+
+bool CellHoldingInfo::FlushedThisFrame() const {
+  return flushed_ && flushedFrame_ == world().frameCount();
 }
 
 void CellHoldingInfo::Retag() {
@@ -88,7 +109,7 @@ void CellHoldingInfo::HideOthers(const std::string& onTurn) {
 void CellHoldingInfo::ShowMarker(const SceneManagementGame& scene, int turnColour) {
   eng::Object* marker = _globalAlert.get();
   if (!marker) {
-    marker = Spawn(scene.AlertPrefab, scene.Canvas);
+    marker = Spawn(scene.AlertPrefab, scene.Canvas, keptAlert_);
     if (!marker) return;
     _globalAlert = marker;
   }
@@ -110,7 +131,7 @@ void CellHoldingInfo::ShowBadge(const SceneManagementGame& scene, int turnColour
   for (int colour = 0; colour < 4; ++colour) {
     int count = CountOf(colour);
     if (count < 2 || (colour != turnColour && change_count != 1)) continue;
-    eng::Object* badge = Spawn(scene.countPrefab, scene.Canvas);
+    eng::Object* badge = Spawn(scene.countPrefab, scene.Canvas, keptCount_);
     if (!badge) return;
     SetCount(badge->child(0), count);
     _globalCount = badge;
@@ -118,14 +139,10 @@ void CellHoldingInfo::ShowBadge(const SceneManagementGame& scene, int turnColour
   }
 }
 
-eng::Object* CellHoldingInfo::Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas) {
+eng::Object* CellHoldingInfo::Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas, eng::ObjRef& kept) {
   const eng::Object* templ = prefab.get();
   if (!templ) return nullptr;
-  eng::Object& copy = world().instantiate(*templ, canvas.get());
-  copy.setWorldPosition(object().worldPosition());
-  copy.transform.rotation = 0;
-  copy.transform.scale = kUnitScale;
-  return &copy;
+  return &CrowdMarkers::Show(world(), kept, *templ, canvas.get(), object());
 }
 
 void CellHoldingInfo::SetCount(eng::Object* label, int count) {

@@ -16,9 +16,10 @@ class SceneManagementGame;
 
 // One board cell's occupancy: the ghutis standing on it in arrival order, and each frame its pair
 // tag and the crowded-cell display for the colour on turn (hiding other colours, the mixed-colour
-// marker and the stack-count badge). A cell with fewer than two ghutis whose counts are clear and
-// whose tag has not changed since it was last set has nothing to do in a frame: it sleeps until its
-// list or its tag changes.
+// marker and the stack-count badge). What a cell shows follows from its list, its tag and the
+// colour on turn alone, so after showing it the cell sleeps until its list or its tag changes or
+// the turn changes (CrowdMarkers wakes the crowded cells then); a frame in which nothing of that
+// changes would show the same.
 class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   // What a settled cell reads in a frame is kept together at the front: the tag as last seen here,
   // then the listing and the counts.
@@ -33,11 +34,17 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   void Start() override;
   // Re-tags the cell and shows a crowded cell for the colour on turn (nothing once the match is over).
   void Update() override {
-    if (!Settled()) Refresh();
-    if (Settled()) {
-      Ghutis.wakesOnChange(*this);
-      sleep();
-    }
+    if (!Settled() && !Refresh()) return;
+    Ghutis.wakesOnChange(*this);
+    sleep();
+  }
+  // The turn changed in frame: the marker and badge go, and the cell shows itself again for the
+  // colour on turn from the next frame on.
+  void TurnChanged(uint64_t frame);
+  // The list has changed: the cell looks again unless it has nothing to do (fewer than two ghutis,
+  // clear counts, its tag as left).
+  void ListChanged() {
+    if (!Settled()) wake();
   }
 
   GhutiList Ghutis;
@@ -57,8 +64,8 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
     return Ghutis.size() < 2 && (red_count | blue_count | yellow_count | green_count | change_count) == 0 &&
            plainTag_ && tagSeen_ == object().tagChanges();
   }
-  // The update of a cell that is not settled.
-  void Refresh();
+  // The update of a cell that is not settled; false when it must look again next frame.
+  bool Refresh();
   // Sets the pair tag (a safe cell keeps its tag), reading the tag only after it has changed.
   void Retag();
   int& CountOf(int colour);
@@ -66,6 +73,16 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   void HideOthers(const std::string& onTurn);
   void ShowMarker(const SceneManagementGame& scene, int turnColour);
   void ShowBadge(const SceneManagementGame& scene, int turnColour);
-  eng::Object* Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas);
+  // Shows the cell's kept copy of prefab under canvas, or null without a template.
+  eng::Object* Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas, eng::ObjRef& kept);
+  // True in the frame of a turn change: the marker and badge it took are gone only at its end.
+  bool FlushedThisFrame() const;
   static void SetCount(eng::Object* label, int count);
+
+  friend class CrowdMarkers;
+  eng::ObjRef keptAlert_;  // the cell's own marker, shown or hidden
+  eng::ObjRef keptCount_;  // the cell's own badge, shown or hidden
+  uint64_t flushedFrame_ = 0;
+  bool flushed_ = false;     // flushedFrame_ holds a turn change
+  bool crowdNoted_ = false;  // noted crowded since the last turn change
 };

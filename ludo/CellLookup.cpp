@@ -31,3 +31,15 @@ const CellLookup::Entry* CellLookup::Lookup(eng::World& w, int n) {
   cells_[at] = found;
   return &cells_[at];
 }
+
+void CellLookup::KeepRange(eng::World& w, int first, int last) {
+  range_.clear();
+  for (int n = first; n <= last; ++n)
+    if (CellHoldingInfo* holding = Holding(w, n)) range_.push_back(holding);
+  rangeWhole_ = static_cast<int>(range_.size()) == last - first + 1;
+  rangeFirst_ = first;
+  rangeLast_ = last;
+  rangeWorld_ = w.id();
+  rangeRenames_ = w.renameCount();
+  rangeDestroys_ = w.destroyedCount();
+}

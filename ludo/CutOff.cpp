@@ -63,7 +63,8 @@ void CutOff::Awake() {
 }
 
 void CutOff::Update() {
-  if (!allow) return;
+  // Nothing glides until a capture or a jump sets allow, which wakes the controller.
+  if (!allow) return sleep();
   eng::Object* g = Cutted.get();
   if (!g) return;
   eng::Object* target = nullptr;
@@ -93,6 +94,7 @@ void CutOff::CutItOff(eng::Object& obj) {
 
 void CutOff::SentItBack() {
   allow = true;
+  wake();
   HoldingDatas* h = Cutted ? Cutted->getComponent<HoldingDatas>() : nullptr;
   if (h) {
     h->InBoard = false;
@@ -125,5 +127,6 @@ void CutOff::SnakeMouthOrLadder(eng::Object& cut) {
   h->CurrentCell = dest->Location;
   if (auto* on = ghutisOn(dest->Location.get())) on->push_back(cut);
   allow = true;
+  wake();
   invoke(kJumpSeconds, [this] { stopAllow(); });
 }

@@ -180,6 +180,7 @@ bool DiceAndTurn::AnyLegalMove() const {
 }
 
 void DiceAndTurn::UseRoll(bool replayed) {
+  MachineAI::ChoiceAllowed();
   // A replayed roll waits for the choice record that follows it: nothing is marked or chosen here.
   if (replayed) return;
   CheckPossibilities();

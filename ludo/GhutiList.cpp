@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "ludo/CellHoldingInfo.h"
 #include "match/MatchContext.h"
-#include "platform/Component.h"
 
 uint64_t GhutiList::Revision() {
   return MatchContext::Current().ghutiRevision;
+}
+
+const uint64_t& GhutiList::RevisionOf(eng::World& w) {
+  return MatchContext::Of(w).ghutiRevision;
 }
 
 GhutiList& GhutiList::operator=(const GhutiList& other) {
@@ -46,5 +50,5 @@ void GhutiList::clear() {
 
 void GhutiList::changed() {
   ++MatchContext::Current().ghutiRevision;
-  if (owner_) owner_->wake();
+  if (owner_) owner_->ListChanged();
 }

@@ -7,11 +7,13 @@
 #include "platform/ObjRef.h"
 
 namespace eng {
-class Component;
 class Object;
+class World;
 }  // namespace eng
 
-// The ghutis standing on one cell, in arrival order. A change to the list wakes the cell keeping it
+class CellHoldingInfo;
+
+// The ghutis standing on one cell, in arrival order. A change to the list tells the cell keeping it
 // (a cell sleeps while it has nothing to show) and counts in a revision shared by every list of the
 // running thread, so that a watcher can tell that no cell's list changed since it last looked.
 class GhutiList {
@@ -49,14 +51,16 @@ class GhutiList {
   // Empties the list.
   void clear();
 
-  // Makes cell the component woken by every change from now on.
-  void wakesOnChange(eng::Component& cell) { owner_ = &cell; }
+  // Makes cell the one told of every change from now on.
+  void wakesOnChange(CellHoldingInfo& cell) { owner_ = &cell; }
   // The number of changes made so far to every ghuti list of the running world.
   static uint64_t Revision();
+  // The number of changes made so far to every ghuti list of w, as it goes on counting.
+  static const uint64_t& RevisionOf(eng::World& w);
 
  private:
   void changed();
 
   std::vector<eng::ObjRef> list_;
-  eng::Component* owner_ = nullptr;
+  CellHoldingInfo* owner_ = nullptr;
 };

@@ -1,6 +1,51 @@
 #include "ludo/HoldingDatas.h"
 
+#include "ludo/WinnerList.h"
 #include "platform/Object.h"
+#include "platform/World.h"
+
+namespace {
+// The world's count of changes to its ghutis' states.
+struct GhutiStates {
+  uint64_t revision = 0;
+};
+}  // namespace
+
+GhutiFlag& GhutiFlag::operator=(bool value) {
+  if (value != value_) {
+    value_ = value;
+    owner_->StateChanged();
+  }
+  return *this;
+}
+
+GhutiCell& GhutiCell::operator=(const eng::ObjRef& cell) {
+  if (!sameAs(cell)) {
+    eng::ObjRef::operator=(cell);
+    owner_->StateChanged();
+  }
+  return *this;
+}
+
+HoldingDatas::HoldingDatas(const HoldingDatas& other)
+    : eng::ComponentOf<HoldingDatas>(other),
+      InBoard(this, other.InBoard),
+      AboutToRipe(this, other.AboutToRipe),
+      GotOver(this, other.GotOver),
+      CurrentCell(this, other.CurrentCell),
+      max(other.max) {}
+
+const uint64_t& HoldingDatas::RevisionOf(eng::World& w) {
+  return w.context<GhutiStates>().revision;
+}
+
+void HoldingDatas::StateChanged() {
+  ++stateChanges_;
+  if (!attached()) return;
+  ++world().context<GhutiStates>().revision;
+  // Only a state the per-frame bookkeeping acts on wakes it.
+  if ((AboutToRipe && !InBoard) || (!GotOver && OnFinalCell())) wake();
+}
 
 void HoldingDatas::LookAtCell(const eng::Object& cell) {
   cellSeen_ = CurrentCell;
@@ -10,4 +55,5 @@ void HoldingDatas::LookAtCell(const eng::Object& cell) {
 void HoldingDatas::GetOverOrNot() {
   GotOver = true;
   if (object().button) object().button->interactable = false;
+  if (WinnerList* results = WinnerList::GetWinner().get()) results->GhutiFinished();
 }

@@ -1,36 +1,99 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ludo/CellHoldingInfo.h"
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
 
+namespace eng {
+class World;
+}
+
+class HoldingDatas;
+
+// One flag of a ghuti's state. It reads and is set as a plain flag; setting it to the other value
+// tells the ghuti that its state has changed.
+class GhutiFlag {
+ public:
+  GhutiFlag(HoldingDatas* owner, bool value) : value_(value), owner_(owner) {}
+  // Sets the flag.
+  GhutiFlag& operator=(bool value);
+  // Sets the flag to other's value.
+  GhutiFlag& operator=(const GhutiFlag& other) { return *this = other.value_; }
+  // The flag.
+  operator bool() const { return value_; }  // NOLINT: reads as the flag it is
+
+ private:
+  bool value_;
+  HoldingDatas* owner_;
+};
+
+// The cell a ghuti stands on or moves to: a handle to the cell object; setting it to another cell
+// (or to none) tells the ghuti that its state has changed.
+class GhutiCell : public eng::ObjRef {
+ public:
+  explicit GhutiCell(HoldingDatas* owner) : owner_(owner) {}
+  GhutiCell(HoldingDatas* owner, const eng::ObjRef& cell) : eng::ObjRef(cell), owner_(owner) {}
+  // Sets the cell.
+  GhutiCell& operator=(const eng::ObjRef& cell);
+  // Sets the cell to other's.
+  GhutiCell& operator=(const GhutiCell& other) { return *this = static_cast<const eng::ObjRef&>(other); }
+
+ private:
+  HoldingDatas* owner_;
+};
+
 // The state of one ghuti: whether it has left its base, entered its home column or finished, the
 // cell it stands on (or is moving to), and the number of its colour's final cell.
+//
+// Its per-frame bookkeeping (clearing AboutToRipe in base, finishing on a final cell) has nothing
+// to do while the state stays as it is, so it sleeps until one of InBoard, AboutToRipe, GotOver or
+// CurrentCell is set to another value that leaves it something to do, which wakes it: woken before
+// its turn in a frame it acts in that frame, as it would have by looking every frame. Every change
+// also counts in the world's ghuti state revision, for those who watch the board from outside.
 class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
  public:
+  HoldingDatas() = default;
+  // A copy of other's state, belonging to the copy.
+  HoldingDatas(const HoldingDatas& other);
+  HoldingDatas& operator=(const HoldingDatas&) = delete;
+
   // Clears AboutToRipe in base; marks the ghuti finished once it stands on a final cell.
   void Update() override {
     if (AboutToRipe && !InBoard) AboutToRipe = false;
-    if (GotOver) return;
-    eng::Object* cell = CurrentCell.get();
-    if (!cell) return;
-    // A cell's occupancy lives as long as the cell: it is looked up again only for another cell.
-    if (!CurrentCell.sameAs(cellSeen_)) LookAtCell(*cell);
-    if (cellInfo_ && cellInfo_->OverType) GetOverOrNot();
+    if (!GotOver && OnFinalCell()) GetOverOrNot();
+    sleep();
   }
   // Marks the ghuti finished and makes it no longer tappable.
   void GetOverOrNot();
 
-  bool InBoard = false;
-  bool AboutToRipe = false;
-  bool GotOver = false;
-  eng::ObjRef CurrentCell;
+  GhutiFlag InBoard{this, false};
+  GhutiFlag AboutToRipe{this, false};
+  GhutiFlag GotOver{this, false};
+  GhutiCell CurrentCell{this};
   int max = 0;
 
+  // The number of changes made so far to the state of every ghuti of w, as it goes on counting.
+  static const uint64_t& RevisionOf(eng::World& w);
+  // The number of changes made so far to this ghuti's state.
+  uint32_t stateChanges() const { return stateChanges_; }
+  // One of the state's fields has been set to another value.
+  void StateChanged();
+
  private:
+  // True when the current cell is a final cell.
+  bool OnFinalCell() {
+    eng::Object* cell = CurrentCell.get();
+    if (!cell) return false;
+    // A cell's occupancy lives as long as the cell: it is looked up again only for another cell.
+    if (!CurrentCell.sameAs(cellSeen_)) LookAtCell(*cell);
+    return cellInfo_ && cellInfo_->OverType;
+  }
   // Notes cell, the ghuti's current cell, and its occupancy.
   void LookAtCell(const eng::Object& cell);
 
+  uint32_t stateChanges_ = 0;
   eng::ObjRef cellSeen_;                       // the cell last looked at
   const CellHoldingInfo* cellInfo_ = nullptr;  // its occupancy, or null
 };

@@ -27,19 +27,55 @@ bool blocked(const std::string& color) {
 
 std::string MatchInvariants::Inspect(eng::World& w) {
   Refresh(w);
-  StartFrame();
-  if (!listingsKnown_ || listingsRevision_ != GhutiList::Revision()) {
+  bool blockedChanged = StartFrame();
+  bool listingsChanged = !listingsKnown_ || listingsRevision_ != *listings_;
+  if (listingsChanged) {
     if (const eng::Object* cell = ReadListings())
       return "cell " + cell->name() + " lists a ghuti that no longer exists";
-    listingsRevision_ = GhutiList::Revision();
+    listingsRevision_ = *listings_;
     listingsKnown_ = true;
   }
+  const eng::Object* walkedBefore = walked_;
+  const eng::Object* sentBackBefore = sentBack_;
   FindMoving();
+  // A ghuti's verdict follows from its state, its listings, whether it moves and whether its colour
+  // is blocked, and for a ghuti that must stay where it rests, from where it stands on screen, which
+  // nothing tells of: every ghuti is looked at again after a change to any of that, and in a frame
+  // without one only the resting ghutis are.
+  bool checkedAll = seenValid_;
+  bool quiet = checkedAll && !blockedChanged && !listingsChanged && walked_ == walkedBefore &&
+               sentBack_ == sentBackBefore && *states_ == statesSeen_;
+  statesSeen_ = *states_;
+  seenValid_ = true;
+  if (quiet) {
+    for (size_t i : resting_) {
+      Watched& g = ghutis_[i];
+      if (!g.object || !g.holding) continue;
+      if (Fault fault = CheckRest(g, *g.holding); fault != Fault::None) return Describe(fault, g, *g.holding);
+    }
+    return {};
+  }
   for (Watched& g : ghutis_) {
     if (!g.object || !g.holding) continue;
-    if (Fault fault = Check(g, *g.holding); fault != Fault::None) return Describe(fault, g, *g.holding);
+    Fault fault = Fault::None;
+    if (!checkedAll || blockedChanged || Changed(g, *g.holding))
+      fault = Check(g, *g.holding);
+    else if (g.resting)
+      fault = CheckRest(g, *g.holding);
+    if (fault != Fault::None) {
+      seenValid_ = false;  // looked at afresh next time
+      return Describe(fault, g, *g.holding);
+    }
   }
+  resting_.clear();
+  for (size_t i = 0; i < ghutis_.size(); ++i)
+    if (ghutis_[i].resting) resting_.push_back(i);
   return {};
+}
+
+bool MatchInvariants::Changed(const Watched& g, const HoldingDatas& h) const {
+  return h.stateChanges() != g.seen.states || g.listed != g.seen.listed || g.listedOn != g.seen.listedOn ||
+         (g.object == walked_) != g.seen.walked || (g.object == sentBack_) != g.seen.sentBack;
 }
 
 void MatchInvariants::Refresh(eng::World& w) {
@@ -52,9 +88,15 @@ void MatchInvariants::Refresh(eng::World& w) {
     g.numberedCell = g.numbered.get();
     g.restCell = g.rest.cell.get();
   }
+  turn_ = DiceAndTurn::turn().get();
+  cut_ = CutOff::cut().get();
+  blockedList_ = &DiceAndTurn::blockedColors();
+  listings_ = &GhutiList::RevisionOf(w);
+  states_ = &HoldingDatas::RevisionOf(w);
   world_ = w.id();
   destroys_ = w.destroyedCount();
   listingsKnown_ = false;
+  seenValid_ = false;
 }
 
 void MatchInvariants::FindBoard(eng::World& w) {
@@ -75,13 +117,14 @@ void MatchInvariants::FindBoard(eng::World& w) {
   haveBoard_ = static_cast<bool>(cells_[0]);
 }
 
-void MatchInvariants::StartFrame() {
+bool MatchInvariants::StartFrame() {
   // Colours join the blocked list one by one and never leave it during a match.
-  size_t count = DiceAndTurn::blockedColors().size();
-  if (count == blockedCount_) return;
+  size_t count = blockedList_->size();
+  if (count == blockedCount_) return false;
   blockedCount_ = count;
   const auto& colors = MatchColors::All();
   for (size_t c = 0; c < colors.size(); ++c) blocked_[c] = count > 0 && blocked(colors[c]);
+  return true;
 }
 
 const eng::Object* MatchInvariants::ReadListings() {
@@ -118,10 +161,12 @@ MatchInvariants::Watched* MatchInvariants::WatchedAs(const eng::Object& g) {
 }
 
 void MatchInvariants::FindMoving() {
-  const DiceAndTurn* turn = DiceAndTurn::turn().get();
+  if (!turn_) turn_ = DiceAndTurn::turn().get();
+  if (!cut_) cut_ = CutOff::cut().get();
+  const DiceAndTurn* turn = turn_;
   bool walking = turn && (turn->AllowMove || !turn->stopTimer.none() || turn->_Global.running());
   walked_ = walking ? turn->_GlobalSelected.get() : nullptr;
-  const CutOff* cut = CutOff::cut().get();
+  const CutOff* cut = cut_;
   sentBack_ = cut && cut->allow ? cut->Cutted.get() : nullptr;
 }
 
@@ -137,6 +182,7 @@ void MatchInvariants::ReadCellNumber(Watched& g) {
 }
 
 MatchInvariants::Fault MatchInvariants::Check(Watched& g, const HoldingDatas& h) {
+  g.seen = {h.stateChanges(), g.listed, g.listedOn, g.object == walked_, g.object == sentBack_};
   g.cell = h.CurrentCell.get();
   Fault fault = CheckPlace(g, h);
   if (fault == Fault::None) fault = CheckColumn(g, h);

@@ -10,6 +10,8 @@
 #include "platform/Vec3.h"
 
 class CellHoldingInfo;
+class CutOff;
+class DiceAndTurn;
 class GhutiList;
 class HoldingDatas;
 
@@ -28,6 +30,9 @@ class World;
 // The cells and the ghutis are found once per board and resolved again only after the world has
 // destroyed something; a frame's inspection allocates nothing while every rule holds, and counts
 // the listings of every ghuti in one pass over the cells, only in frames after a cell's list changed.
+// A ghuti's rules are looked at again only when something they read of it has changed: its state,
+// its listings, whether it moves, the blocked colours; in between only the ghutis that must stay
+// where they rest are looked at, since nothing tells when a ghuti is put elsewhere on screen.
 class MatchInvariants {
  public:
   // Inspects the Ludo board of w; a description of the first broken rule, or empty when all hold.
@@ -54,6 +59,14 @@ class MatchInvariants {
     eng::Vec3 position;
     bool finished = false;
   };
+  // What a ghuti's last check read of it, besides its place on screen and its colour's block.
+  struct Seen {
+    uint32_t states = 0;  // the ghuti's state changes
+    int listed = 0;
+    const eng::Object* listedOn = nullptr;
+    bool walked = false;
+    bool sentBack = false;
+  };
   // One ghuti of the board, with what this frame's inspection has read of it.
   struct Watched {
     eng::ObjRef ghuti;
@@ -70,6 +83,7 @@ class MatchInvariants {
     eng::Object* cell = nullptr;                // the cell it stands on this frame
     int listed = 0;                             // this frame's listings of the ghuti
     eng::Object* listedOn = nullptr;            // the cell that listed it last
+    Seen seen;                                  // what its last check read
   };
 
   // One cell as this frame reads it: its listing and its object.
@@ -82,8 +96,11 @@ class MatchInvariants {
   void Refresh(eng::World& w);
   // Finds the 76 cells and the ghutis of every colour.
   void FindBoard(eng::World& w);
-  // Reads each colour's blocked state for this frame, again only when the blocked list has grown.
-  void StartFrame();
+  // Reads each colour's blocked state for this frame, again only when the blocked list has grown;
+  // true then.
+  bool StartFrame();
+  // True when something g's check reads has changed since it was last checked.
+  bool Changed(const Watched& g, const HoldingDatas& h) const;
   // Counts every listing of a ghuti on a cell afresh; the cell that lists a ghuti that is gone, or null.
   const eng::Object* ReadListings();
   // The watched ghuti that is g, or null.
@@ -115,6 +132,7 @@ class MatchInvariants {
   std::vector<CellView> liveCells_;  // the cells that exist, resolved while nothing is destroyed
   bool liveCellsKnown_ = false;      // liveCells_ has been resolved since the last destroy
   std::vector<Watched> ghutis_;
+  std::vector<size_t> resting_;    // the places of the resting ghutis, in order, as last checked
   eng::SerialIndex places_;        // each ghuti's place in ghutis_
   std::array<bool, 4> blocked_{};  // per colour index, this frame
   size_t blockedCount_ = 0;        // the length of the blocked list blocked_ was read from
@@ -123,6 +141,13 @@ class MatchInvariants {
   uint64_t destroys_ = 0;       // the world's destroy count when the cells and ghutis were resolved
   bool listingsKnown_ = false;  // the listings counted hold for the cells' lists at listingsRevision_
   uint64_t listingsRevision_ = 0;
+  const DiceAndTurn* turn_ = nullptr;  // the board's turn controller, resolved while nothing is destroyed
+  const CutOff* cut_ = nullptr;        // the board's capture controller, likewise
   const eng::Object* walked_ = nullptr;
   const eng::Object* sentBack_ = nullptr;
+  const std::vector<std::string>* blockedList_ = nullptr;  // the board's blocked colours
+  const uint64_t* listings_ = nullptr;  // the world's cell list revision
+  const uint64_t* states_ = nullptr;    // the world's ghuti state revision
+  uint64_t statesSeen_ = 0;             // the ghuti state revision at the last inspection
+  bool seenValid_ = false;  // every ghuti was checked since the board was last resolved
 };

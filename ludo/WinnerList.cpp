@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "audio/AllAudioSourceAndplay.h"
+#include "ludo/CrowdMarkers.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
@@ -80,13 +81,24 @@ void WinnerList::Start() {
 }
 
 void WinnerList::Update() {
-  if (MultiPlayer::IsMultiplayer()) TakeOnlinePlayers();
-  HoldLastColour();
-  const eng::World& w = world();
-  KeepCounted(w);
-  const auto& all = MatchColors::All();
-  for (size_t c = 0; c < all.size(); ++c)
-    if (!placed(winners, all[c]) && HasFinished(w, c)) Finish(all[c]);
+  bool online = MultiPlayer::IsMultiplayer();
+  if (online) TakeOnlinePlayers();
+  bool holding = HoldLastColour();
+  if (finishSeen_) {
+    finishSeen_ = false;
+    const eng::World& w = world();
+    KeepCounted(w);
+    const auto& all = MatchColors::All();
+    for (size_t c = 0; c < all.size(); ++c)
+      if (!placed(winners, all[c]) && HasFinished(w, c)) Finish(all[c]);
+  }
+  // Online the room's players and the colour list may change in any frame.
+  if (!online && !holding) sleep();
+}
+
+void WinnerList::GhutiFinished() {
+  finishSeen_ = true;
+  wake();
 }
 
 void WinnerList::TakeOnlinePlayers() {
@@ -108,16 +120,19 @@ void WinnerList::TakeOnlinePlayers() {
   }
 }
 
-void WinnerList::HoldLastColour() {
+bool WinnerList::HoldLastColour() {
   if (SceneManagementGame::GameType() == MatchColors::Ludo && DiceAndTurn::colors().size() <= 1) {
     if (DiceAndTurn* turn = DiceAndTurn::turn().get()) {
       turn->allowDice = false;
       turn->AllowedSelection = false;
     }
-  } else if (SceneManagementGame::GameType() == MatchColors::Snake &&
-             DiceAndTurnSnake::colors().size() <= 1) {
-    if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get()) turn->allowDice = false;
+    return true;
   }
+  if (SceneManagementGame::GameType() == MatchColors::Snake && DiceAndTurnSnake::colors().size() <= 1) {
+    if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get()) turn->allowDice = false;
+    return true;
+  }
+  return false;
 }
 
 void WinnerList::KeepCounted(const eng::World& w) {
@@ -233,9 +248,7 @@ void WinnerList::AddRow(const std::string& color, const std::string& text, int r
 }
 
 void WinnerList::FlushAlertAndCount() {
-  eng::World& w = world();
-  for (eng::Object* o : w.findAllWithTag("Alert")) w.destroy(o);
-  for (eng::Object* o : w.findAllWithTag("Count")) w.destroy(o);
+  CrowdMarkers::Of(world()).Flush(world());
 }
 
 void WinnerList::ChangeTurnNow() {

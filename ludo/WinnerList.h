@@ -12,20 +12,26 @@
 
 class HoldingDatas;
 
-// The result controller of both boards: counts each colour's finished ghutis every frame, gives a
-// colour that has finished its place and rank label and takes it out of the turn order, and ends
-// the match with the ranked result panel once at most one colour is left.
+// The result controller of both boards: counts each colour's finished ghutis, gives a colour that
+// has finished its place and rank label and takes it out of the turn order, and ends the match with
+// the ranked result panel once at most one colour is left. The count changes only when a ghuti
+// finishes, which wakes it (GhutiFinished), so it counts then, in the same frame as looking every
+// frame would; in a local match with more than one colour it sleeps in between.
 class WinnerList : public eng::ComponentOf<WinnerList> {
  public:
   void Awake() override;
   void Start() override;
   void Update() override;
 
+  // A ghuti has just finished: the colours are counted again in this frame (when the result
+  // controller's turn in it is still to come) or the next.
+  void GhutiFinished();
+
   // Builds and shows the result panel of a local match.
   void SetupWinnerList();
   // Builds and shows the result panel of an online match.
   void SetUpWinnerMultiplayer();
-  // Destroys every crowded-cell marker and badge.
+  // Takes every crowded-cell marker and badge off the board.
   void FlushAlertAndCount();
   // Forces the turn to pass.
   void ChangeTurnNow();
@@ -49,8 +55,8 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
  private:
   // Online: takes each room player's name and avatar for the row of the player's colour, once.
   void TakeOnlinePlayers();
-  // Keeps the dice still once at most one colour is left in the game's list.
-  void HoldLastColour();
+  // Keeps the dice still once at most one colour is left in the game's list; true then.
+  bool HoldLastColour();
   // Forgets the ghutis' states counted in another world or before the world last destroyed something.
   void KeepCounted(const eng::World& w);
   // Counts the finished ghutis of the colour at index c in w; true when they complete the colour.
@@ -73,6 +79,7 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
     std::vector<const HoldingDatas*> states;
   };
   std::array<Counted, 4> counted_;
+  bool finishSeen_ = true;  // a ghuti may have finished since the colours were last counted
   uint64_t countedWorld_ = 0;
   uint64_t countedDestroys_ = 0;
 };

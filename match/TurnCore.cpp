@@ -5,6 +5,7 @@
 #include "ai/MachineAI.h"
 #include "audio/AllAudioSourceAndplay.h"
 #include "ludo/CellHoldingInfo.h"
+#include "ludo/CrowdMarkers.h"
 #include "ludo/DiceFace.h"
 #include "ludo/RollGate.h"
 #include "match/MatchContext.h"
@@ -174,9 +175,7 @@ void TurnCore::turnOffMusic() {
 }
 
 void TurnCore::FlushAlertAndCount() {
-  eng::World& w = world();
-  for (eng::Object* o : w.findAllWithTag("Alert")) w.destroy(o);
-  for (eng::Object* o : w.findAllWithTag("Count")) w.destroy(o);
+  CrowdMarkers::Of(world()).Flush(world());
 }
 
 void TurnCore::SetActiveAllSafe() {

@@ -53,7 +53,7 @@ class TurnCore : public eng::Component {
   void SetUpOnComputer();
   // Mutes the background music for the match.
   void turnOffMusic();
-  // Destroys every crowded-cell marker ("Alert") and badge ("Count").
+  // Takes every crowded-cell marker ("Alert") and badge ("Count") off the board.
   void FlushAlertAndCount();
   // Shows every ghuti on the board's cells, from "1" to its last.
   void SetActiveAllSafe();

@@ -12,8 +12,13 @@ World& Component::world() const {
 void Component::wake() {
   if (!asleep_) return;
   asleep_ = false;
-  // The frame loop then looks again at who is updated, from the component after the one running.
-  if (object_) ++object_->worldChanges_->schedule;
+  // Still listed by the frame loop's schedule (it went to sleep since the schedule was made), the
+  // component is simply updated again when its turn comes; between the frames' updates it is taken
+  // into the schedule. Otherwise the frame loop looks again at who is updated, from the component
+  // after the one running.
+  if (!object_) return;
+  World& w = object_->world();
+  if (!w.lists(*this) && !w.reschedule(*this)) ++object_->worldChanges_->schedule;
 }
 
 size_t Component::UpdateEach(Component* const* run, size_t count, const uint64_t& changes,

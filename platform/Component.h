@@ -54,6 +54,8 @@ class Component {
 
   // The object carrying this component.
   Object& object() const { return *object_; }
+  // True once the component is attached to an object.
+  bool attached() const { return object_ != nullptr; }
   // The world the object lives in.
   World& world() const;
   // A weak handle to the object carrying this component.
@@ -100,6 +102,8 @@ class Component {
   bool started_ = false;  // next to enabled: the frame loop reads these three
   bool asleep_ = false;
   Object* object_ = nullptr;
+  uint64_t scheduledIn_ = 0;  // the world's schedule that last listed the component
+  size_t index_ = 0;          // the component's place in its world's update order
   const void* typeKey_ = nullptr;
   const Class* class_ = nullptr;  // the class that made the component through ComponentOf
 };

@@ -156,6 +156,7 @@ Object& World::copyTree(const Object& src, Object* parent, std::vector<Component
     copy->object_ = &dst;
     copy->started_ = false;
     copy->asleep_ = false;
+    copy->scheduledIn_ = 0;
     added.push_back(copy.get());
     dst.components_.push_back(std::move(copy));
   }
@@ -168,6 +169,7 @@ Object& World::instantiate(const Object& templ, Object* parent) {
   Object& copy = copyTree(templ, parent, added);
   if (!added.empty()) ++counts_.schedule;
   for (Component* c : added) {
+    c->index_ = components_.size();
     components_.push_back(c);
     if (building_) {
       loading_.push_back(c);
@@ -182,6 +184,7 @@ Object& World::instantiate(const Object& templ, Object* parent) {
 
 void World::componentAdded(Component& c) {
   if (c.object().isTemplate()) return;
+  c.index_ = components_.size();
   components_.push_back(&c);
   ++counts_.schedule;
   if (building_) {
@@ -331,6 +334,18 @@ void World::reparent(Object& obj, Object* parent) {
   }
 }
 
+size_t World::NextContextId() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+void* World::addContext(size_t id, std::shared_ptr<void> value) {
+  if (id >= contextAt_.size()) contextAt_.resize(id + 1, nullptr);
+  contextAt_[id] = value.get();
+  contexts_.push_back(std::move(value));
+  return contextAt_[id];
+}
+
 void World::registerScene(const std::string& name, SceneBuilder builder) {
   scenes_[name] = std::move(builder);
 }
@@ -416,20 +431,43 @@ bool World::scheduleFits(size_t count) const {
   return scheduleValid_ && scheduledChanges_ == counts_.schedule && scheduledCount_ == count;
 }
 
+bool World::reschedule(Component& c) {
+  if (updating_ || !scheduleFits(components_.size()) || !c.started_ || c.asleep_) return false;
+  const Object& o = *c.object_;
+  // A component the frame loop would not update anyway needs no look again.
+  if (o.destroyRequested_ || !o.activeAt(counts_.shown)) return true;
+  size_t at = static_cast<size_t>(std::lower_bound(scheduledIndex_.begin(), scheduledIndex_.end(), c.index_) -
+                                  scheduledIndex_.begin());
+  scheduled_.insert(scheduled_.begin() + static_cast<std::ptrdiff_t>(at), &c);
+  scheduledIndex_.insert(scheduledIndex_.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint32_t>(c.index_));
+  c.scheduledIn_ = scheduleNumber_;
+  runs_.clear();
+  for (size_t i = 0; i < scheduled_.size(); ++i) {
+    Component::RunUpdate update = scheduled_[i]->runUpdate();
+    if (runs_.empty() || runs_.back().update != update)
+      runs_.push_back({update, static_cast<uint32_t>(i), 0});
+    ++runs_.back().count;
+  }
+  return true;
+}
+
 void World::updateComponents() {
   size_t n = components_.size();
   if (!scheduleFits(n)) {
     updateChecked(0, n, true);
     return;
   }
+  updating_ = true;
   for (const Run& run : runs_) {
     size_t done = run.update(&scheduled_[run.first], run.count, counts_.schedule, scheduledChanges_);
     if (scheduledChanges_ != counts_.schedule) {
+      updating_ = false;
       // The update changed what decides who is updated: check the rest one by one.
       updateChecked(scheduledIndex_[run.first + done - 1] + 1, n, false);
       return;
     }
   }
+  updating_ = false;
 }
 
 void World::schedule(Component& c, size_t index) {
@@ -439,11 +477,13 @@ void World::schedule(Component& c, size_t index) {
   ++runs_.back().count;
   scheduled_.push_back(&c);
   scheduledIndex_.push_back(static_cast<uint32_t>(index));
+  c.scheduledIn_ = scheduleNumber_;
 }
 
 void World::updateChecked(size_t from, size_t to, bool record) {
   uint64_t changes = counts_.schedule;
   if (record) {
+    ++scheduleNumber_;
     scheduled_.clear();
     scheduledIndex_.clear();
     runs_.clear();
@@ -470,6 +510,7 @@ void World::finishFrame() {
   }
   if (componentsGone_) {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->index_ = i;
     componentsGone_ = false;
   }
   if (!requestedScene_.empty()) {

@@ -152,11 +152,10 @@ class World {
   // after every component has heard of its end. The engine knows nothing of what it holds.
   template <class T>
   T& context() {
-    const void* key = &ContextKey<T>::key;
-    for (const Context& c : contexts_)
-      if (c.key == key) return *static_cast<T*>(c.value.get());
-    contexts_.push_back(Context{key, std::shared_ptr<void>(std::make_shared<T>())});
-    return *static_cast<T*>(contexts_.back().value.get());
+    static const size_t id = NextContextId();
+    if (id < contextAt_.size())
+      if (void* c = contextAt_[id]) return *static_cast<T*>(c);
+    return makeContext<T>(id);
   }
 
   // Engine internals used by Object, ObjRef and Component.
@@ -165,18 +164,24 @@ class World {
   void reindexTag(Object& obj, const std::string& newTag);
   void reparent(Object& obj, Object* parent);
   void componentAdded(Component& c);
+  // True when the frame loop's schedule holds and lists c.
+  bool lists(const Component& c) const {
+    return scheduleValid_ && scheduledChanges_ == counts_.schedule && c.scheduledIn_ == scheduleNumber_;
+  }
+  // Takes the woken c into the frame loop's schedule where it holds and no frame's updates are
+  // under way; false when the frame loop must look again at who is updated.
+  bool reschedule(Component& c);
 
  private:
-  // One address per context type, naming it without run-time type lookups.
+  // A number for a context type not yet numbered, the same for every world.
+  static size_t NextContextId();
+  // Keeps value as the context numbered id; returns it.
+  void* addContext(size_t id, std::shared_ptr<void> value);
+  // Makes the context of type T, numbered id (on its first use only, so kept out of line).
   template <class T>
-  struct ContextKey {
-    static constexpr char key = 0;
-  };
-  // A game's value kept for the world, under its type's key.
-  struct Context {
-    const void* key;
-    std::shared_ptr<void> value;
-  };
+  [[gnu::noinline]] T& makeContext(size_t id) {
+    return *static_cast<T*>(addContext(id, std::shared_ptr<void>(std::make_shared<T>())));
+  }
 
   // The objects under one name or tag, in creation order. An index never drops a list, so an
   // object can keep a pointer to the lists it is in.
@@ -203,7 +208,8 @@ class World {
   static void listAdd(List& list, Object* obj);
   static void listRemove(List& list, Object* obj);
 
-  std::vector<Context> contexts_;  // first, so that it goes after everything else
+  std::vector<std::shared_ptr<void>> contexts_;  // first, so that it goes after everything else
+  std::vector<void*> contextAt_;                 // each context by its type's number
   uint64_t id_;
   detail::SlotTable slots_;
   std::vector<uint32_t> freeSlots_;
@@ -235,6 +241,8 @@ class World {
   std::vector<uint32_t> scheduledIndex_;  // each scheduled component's place in components_
   std::vector<Run> runs_;
   bool scheduleValid_ = false;
+  uint64_t scheduleNumber_ = 0;  // counts the schedules made
+  bool updating_ = false;        // the scheduled components' updates are under way
   uint64_t scheduledChanges_ = 0;
   size_t scheduledCount_ = 0;
   std::vector<Component*> pendingStart_;

@@ -43,12 +43,15 @@ MatchObserver::MatchObserver(eng::World& w, bool ludo, bool narrate, std::string
   Resolve();
 }
 
-MatchObserver::TurnView MatchObserver::Turn() const {
+MatchObserver::TurnView MatchObserver::Turn() {
+  // The board's turn controller is looked up again only once the one found has gone.
   if (ludo_) {
-    const DiceAndTurn* t = DiceAndTurn::turn().get();
+    const DiceAndTurn* t = ludoTurn_.get();
+    if (!t) t = (ludoTurn_ = DiceAndTurn::turn()).get();
     return t ? TurnView{t->allowDice, t->DestValue, &t->IsTurnOf} : TurnView{false, 0, &kNoColour};
   }
-  const DiceAndTurnSnake* t = DiceAndTurnSnake::turn().get();
+  const DiceAndTurnSnake* t = snakeTurn_.get();
+  if (!t) t = (snakeTurn_ = DiceAndTurnSnake::turn()).get();
   return t ? TurnView{t->allowDice, t->DestValue, &t->IsTurnOf} : TurnView{false, 0, &kNoColour};
 }
 

@@ -9,6 +9,9 @@
 #include "ludo/HoldingDatas.h"
 #include "platform/ObjRef.h"
 
+class DiceAndTurn;
+class DiceAndTurnSnake;
+
 namespace eng {
 class World;
 }
@@ -54,7 +57,7 @@ class MatchObserver {
     const std::string* color;
   };
 
-  TurnView Turn() const;
+  TurnView Turn();
   // Resolves the ghutis and their rest cells (again after the world has destroyed something).
   void Resolve();
   void SeeRoll();
@@ -68,6 +71,8 @@ class MatchObserver {
 
   eng::World& w_;
   bool ludo_;
+  eng::CompRef<DiceAndTurn> ludoTurn_;
+  eng::CompRef<DiceAndTurnSnake> snakeTurn_;
   bool narrate_;
   std::string prefix_;
   std::ostringstream text_;

@@ -19,12 +19,21 @@ constexpr int kLastCell = 100;
 
 std::string SnakesInvariants::Inspect(eng::World& w) {
   Refresh(w);
-  ReadListings();
-  for (Watched& g : ghutis_) {
-    if (!g.object || !g.holding) continue;
-    std::string broken = Moving(*g.object) ? std::string() : CheckPlace(g);
-    if (broken.empty()) broken = CheckFinished(g);
-    if (!broken.empty()) return broken;
+  // The ghutis' rules read their states, the cells' lists and which ghuti moves: while none of
+  // that has changed since the last inspection, neither have their verdicts.
+  Seen seen{HoldingDatas::RevisionOf(w), GhutiList::Revision(), Walked(), Jumped()};
+  bool same = seenValid_ && seen == seen_;
+  seen_ = seen;
+  seenValid_ = true;
+  if (!same) {
+    ReadListings();
+    for (Watched& g : ghutis_) {
+      if (!g.object || !g.holding) continue;
+      bool moving = g.object == seen.walked || g.object == seen.jumped;
+      std::string broken = moving ? std::string() : CheckPlace(g);
+      if (broken.empty()) broken = CheckFinished(g);
+      if (!broken.empty()) return broken;
+    }
   }
   return CheckTurn();
 }
@@ -45,6 +54,7 @@ void SnakesInvariants::Refresh(eng::World& w) {
   }
   world_ = w.id();
   destroys_ = w.destroyedCount();
+  seenValid_ = false;
 }
 
 void SnakesInvariants::FindBoard(eng::World& w) {
@@ -85,11 +95,14 @@ SnakesInvariants::Watched* SnakesInvariants::WatchedAs(const eng::Object& g) {
   return watched.object == &g ? &watched : nullptr;
 }
 
-bool SnakesInvariants::Moving(const eng::Object& g) {
+const eng::Object* SnakesInvariants::Walked() {
   const DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get();
-  if (turn && turn->_GlobalSelected.is(&g) && turn->crt.running()) return true;
+  return turn && turn->crt.running() ? turn->_GlobalSelected.get() : nullptr;
+}
+
+const eng::Object* SnakesInvariants::Jumped() {
   const CutOff* cut = CutOff::cut().get();
-  return cut && cut->allow && cut->Cutted.is(&g);
+  return cut && cut->allow ? cut->Cutted.get() : nullptr;
 }
 
 int SnakesInvariants::CellNumber(Watched& g, eng::Object& cell) {

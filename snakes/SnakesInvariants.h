@@ -24,7 +24,8 @@ class World;
 // on. Call Inspect once per frame on the same checker for the whole match.
 //
 // The cells and the ghutis are found once per board and resolved again only after the world has
-// destroyed something; the listings of every ghuti are counted in one pass over the cells.
+// destroyed something; the listings of every ghuti are counted in one pass over the cells, and the
+// ghutis are looked at again only when a ghuti's state, a cell's list or the moving ghuti changed.
 class SnakesInvariants {
  public:
   // Inspects the snakes board of w; a description of the first broken rule, or empty when all hold.
@@ -44,6 +45,14 @@ class SnakesInvariants {
     int listed = 0;                             // this frame's listings of the ghuti
     const eng::Object* listedOn = nullptr;      // the cell that listed it last
   };
+  // What the last inspection of the ghutis read.
+  struct Seen {
+    uint64_t ghutiStates = 0;  // the world's ghuti state revision
+    uint64_t listings = 0;     // the cells' list revision
+    const eng::Object* walked = nullptr;
+    const eng::Object* jumped = nullptr;
+    bool operator==(const Seen&) const = default;
+  };
   // One cell as this frame reads it: its listing and its object.
   struct CellView {
     const GhutiList* ghutis;
@@ -58,8 +67,10 @@ class SnakesInvariants {
   void ReadListings();
   // The watched ghuti that is g, or null.
   Watched* WatchedAs(const eng::Object& g);
-  // True while g walks or jumps.
-  static bool Moving(const eng::Object& g);
+  // The ghuti the snakes turn controller's routine moves now (its walk, or the dice after one), or null.
+  static const eng::Object* Walked();
+  // The ghuti that jumps now, or null.
+  static const eng::Object* Jumped();
   // The number of cell (g's current cell), read from its name when the cell changes.
   static int CellNumber(Watched& g, eng::Object& cell);
   // The occupancy rules for one ghuti at rest.
@@ -76,4 +87,6 @@ class SnakesInvariants {
   bool haveBoard_ = false;
   uint64_t world_ = 0;
   uint64_t destroys_ = 0;  // the world's destroy count when the cells and ghutis were resolved
+  Seen seen_;
+  bool seenValid_ = false;  // seen_ holds what the last inspection of this board read
 };

@@ -185,6 +185,26 @@ TEST(MachineAI, TheComputerRollsAtOnceAndThePersonsTapOnTheDiceDoesNothingMeanwh
   EXPECT_EQ(m.ai().TurnIS, "Red");
 }
 
+// The computer rests between its turns; a roll of its own that allows no move leaves its choice
+// waiting, and the next roll that allows a choice, a person's too, has it search on the next frame.
+TEST(MachineAI, AWaitingChoiceIsSearchedOnTheFrameAfterAnyRollAllowsOne) {
+  MachineBoard m({"Red", "Blue"});
+  m.b.place("Blue1", 20);
+  m.b.place("Blue2", 30);
+  m.b.h.random().dice({3});
+  ASSERT_TRUE(m.b.h.runUntil([&] { return m.b.turn().IsTurnOf == "Blue"; }, 2.0));
+  EXPECT_TRUE(m.ai().checkNow) << "Red's roll allowed no move";
+  EXPECT_TRUE(m.ai().asleep());
+  ASSERT_TRUE(m.b.roll(4));
+  ASSERT_TRUE(m.b.h.runUntil([&] { return m.b.turn().AllowedSelection; }, 1.0));
+  EXPECT_TRUE(m.ai().checkNow) << "the face shows at the end of this frame";
+  m.b.h.frame();
+  EXPECT_FALSE(m.ai().checkNow) << "searched for Red on the next frame";
+  EXPECT_TRUE(m.b.turn().AllowedSelection) << "Red had nothing to choose, Blue still chooses";
+  EXPECT_EQ(m.lastLine(), "");
+  EXPECT_TRUE(m.ai().asleep());
+}
+
 TEST(MachineAI, TheConsoleOpensAndClosesAndKeepsOneLinePerDecision) {
   MachineBoard m({"Red", "Blue"});
   m.b.place("Red1", 20);

@@ -169,10 +169,18 @@ TEST_F(BoardCells, MarkerFollowsTheCountsWhileTheBadgeIsMadeOncePerTurn) {
   EXPECT_EQ(dot(20, 1), "2") << "the marker counts again every frame";
   EXPECT_EQ(badge->child(0)->text->text, "2") << "the badge keeps the count it was made with";
 
+  size_t objects = h.world().objectCount();
   turnChanges("Blue");
+  EXPECT_TRUE(h.world().tagged("Alert").empty() && h.world().tagged("Count").empty());
+  EXPECT_FALSE(marker->activeSelf() || badge->activeSelf()) << "gone from the board at the turn change";
   h.frames(2);
-  EXPECT_FALSE(cell(20)._globalAlert.is(marker));
   ASSERT_TRUE(cell(20)._globalAlert && cell(20)._globalCount) << "rebuilt for the new colour on turn";
+  EXPECT_TRUE(cell(20)._globalAlert.is(marker) && cell(20)._globalCount.is(badge)) << "the cell's own, shown again";
+  EXPECT_EQ(h.world().objectCount(), objects) << "nothing is made for a turn change";
+  const std::vector<eng::Object*>& drawn = SceneManagementGame::SceneManagement()->Canvas->children();
+  ASSERT_GE(drawn.size(), 2u);
+  EXPECT_EQ(drawn[drawn.size() - 2], marker) << "drawn above the rest, the badge above the marker";
+  EXPECT_EQ(drawn.back(), badge);
   EXPECT_EQ(dot(20, 0), "3");
   EXPECT_EQ(dot(20, 1), std::nullopt);
   EXPECT_EQ(cell(20)._globalCount->child(0)->text->text, "2");

@@ -62,6 +62,23 @@ TEST(LudoResults, InATwoColourMatchTheFirstFinisherEndsItWithTheRankedPanel) {
   EXPECT_EQ(b.h.sound().effectCount("dice"), dice) << "no roll after the match";
 }
 
+// The result controller rests while no ghuti finishes and places a colour in the frame its last
+// ghuti finishes, as looking every frame would.
+TEST(LudoResults, AColourIsPlacedInTheFrameItsLastGhutiFinishes) {
+  LudoBoard b({"Red", "Blue", "Yellow"});
+  for (const char* g : {"Red1", "Red2", "Red3"}) b.place(g, 58);
+  b.place("Red4", 57);
+  b.h.frames(2);
+  EXPECT_TRUE(b.results().asleep());
+  EXPECT_TRUE(b.results().winners.empty());
+  b.roll(1);
+  ASSERT_TRUE(b.h.runUntil([&] { return b.data("Red4").GotOver; }, 2));
+  EXPECT_EQ(b.results().winners, Names{"RedArea"});
+  EXPECT_EQ(DiceAndTurn::blockedColors(), Names{"Red"});
+  EXPECT_FALSE(b.h.find("WinnerPanel")->activeSelf()) << "two colours still play";
+  EXPECT_TRUE(b.results().asleep());
+}
+
 TEST(LudoResults, InAFourColourMatchTheThirdFinisherEndsItAndTheFourthPlaceHasNoBadge) {
   LudoBoard b({"Red", "Blue", "Yellow", "Green"});
   for (const char* g : {"Blue1", "Blue2", "Blue3", "Blue4"}) b.place(g, 64);

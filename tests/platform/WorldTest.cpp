@@ -129,6 +129,47 @@ class Waker : public eng::ComponentOf<Waker> {
   bool wakeNow = false;
 };
 
+// Notes its name in a shared list at every update.
+class Recorder : public eng::ComponentOf<Recorder> {
+ public:
+  void Update() override { log->push_back(object().name()); }
+  std::vector<std::string>* log = nullptr;
+};
+
+// A component woken between frames, after the frame loop has stopped listing it, is updated from
+// the next frame on in its place in the creation order, whatever the classes around it.
+TEST_F(WorldFixture, AComponentWokenBetweenFramesIsUpdatedInItsPlace) {
+  std::vector<std::string> log;
+  std::vector<eng::Component*> all;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    Recorder& r = w.create(name).addComponent<Recorder>();
+    r.log = &log;
+    all.push_back(&r);
+  }
+  Probe& probe = w.create("probe").addComponent<Probe>();
+  w.step(0.1);
+  all[1]->sleep();
+  all[2]->sleep();
+  w.create("later").addComponent<Probe>();  // the frame loop looks again and leaves b and c out
+  w.step(0.1);
+  log.clear();
+  all[2]->wake();
+  w.step(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "d"}));
+  all[1]->wake();
+  log.clear();
+  w.step(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(probe.updates, 4);
+  w.find("c")->setActive(false);
+  all[2]->sleep();
+  w.step(0.1);
+  all[2]->wake();  // its object is hidden: not updated
+  log.clear();
+  w.step(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "d"}));
+}
+
 TEST_F(WorldFixture, SleepingComponentsSkipUpdatesUntilWokenOrRetagged) {
   // Creation order: first, waker, last. The waker wakes one of the others during the update pass.
   Probe& first = w.create("first").addComponent<Probe>();
@@ -156,14 +197,30 @@ TEST_F(WorldFixture, SleepingComponentsSkipUpdatesUntilWokenOrRetagged) {
   EXPECT_EQ(first.updates, 2);
   EXPECT_EQ(last.updates, 4);
 
+  // Put to sleep and woken while the frame loop has not looked again at who is updated: the same.
+  last.sleep();
+  first.sleep();
+  w.step(0.1);
+  waker.target = &last;
+  waker.wakeNow = true;
+  w.step(0.1);
+  EXPECT_EQ(last.updates, 5);
+  waker.target = &first;
+  waker.wakeNow = true;
+  w.step(0.1);
+  EXPECT_EQ(first.updates, 2);
+  w.step(0.1);
+  EXPECT_EQ(first.updates, 3);
+  EXPECT_EQ(last.updates, 7);
+
   // A new tag wakes the object's components; the same tag again does not.
   last.sleep();
   w.find("last")->setTag(eng::Object::kUntagged);
   w.step(0.1);
-  EXPECT_EQ(last.updates, 4);
+  EXPECT_EQ(last.updates, 7);
   w.find("last")->setTag("Moved");
   w.step(0.1);
-  EXPECT_EQ(last.updates, 5);
+  EXPECT_EQ(last.updates, 8);
   EXPECT_FALSE(last.asleep());
 
   // A copy of an object whose component sleeps starts awake.

@@ -1,0 +1,74 @@
+#include "ludo/CrowdMarkers.h"
+
+#include "ludo/CellHoldingInfo.h"
+#include "platform/World.h"
+
+const std::string CrowdMarkers::kSpare = "Spare";
+
+namespace {
+constexpr eng::Vec3 kUnitScale{1, 1, 1};
+const std::string kAlert = "Alert";
+const std::string kCount = "Count";
+
+// Puts back what a cell changes on a marker's or badge's parts (which are shown, what they read)
+// as the template has it.
+void restoreParts(eng::Object& copy, const eng::Object& templ) {
+  size_t n = std::min(copy.childCount(), templ.childCount());
+  for (size_t i = 0; i < n; ++i) {
+    eng::Object& part = *copy.child(i);
+    const eng::Object& original = *templ.child(i);
+    part.setActive(original.activeSelf());
+    if (part.text && original.text && part.text->text != original.text->text)
+      part.text->text = original.text->text;
+    restoreParts(part, original);
+  }
+}
+}  // namespace
+
+CrowdMarkers& CrowdMarkers::Of(eng::World& w) {
+  return w.context<CrowdMarkers>();
+}
+
+eng::Object& CrowdMarkers::Show(eng::World& w, eng::ObjRef& kept, const eng::Object& templ, eng::Object* canvas,
+                                const eng::Object& cell) {
+  eng::Object* copy = kept.get();
+  if (!copy) {
+    copy = &w.instantiate(templ, canvas);
+    kept = copy;
+  } else {
+    restoreParts(*copy, templ);
+    copy->transform = templ.transform;
+    // Last among the canvas's children, drawn above what is already there, as a new copy is.
+    copy->setParent(nullptr);
+    copy->setParent(canvas);
+    copy->setTag(templ.tag());
+    copy->setActive(templ.activeSelf());
+  }
+  copy->setWorldPosition(cell.worldPosition());
+  copy->transform.rotation = 0;
+  copy->transform.scale = kUnitScale;
+  return *copy;
+}
+
+void CrowdMarkers::Hide(eng::Object& shown) {
+  shown.setActive(false);
+  shown.setTag(kSpare);
+}
+
+void CrowdMarkers::Crowded(CellHoldingInfo& cell) {
+  if (cell.crowdNoted_) return;
+  cell.crowdNoted_ = true;
+  crowded_.push_back(&cell);
+}
+
+void CrowdMarkers::Flush(eng::World& w) {
+  uint64_t frame = w.frameCount();
+  // A cell notes itself crowded again only in its own update, never during this loop.
+  for (const eng::CompRef<CellHoldingInfo>& ref : crowded_)
+    if (CellHoldingInfo* cell = ref.get()) cell->TurnChanged(frame);
+  crowded_.clear();
+  // Anything else tagged as a marker or badge (not kept by a cell) goes as before.
+  for (const std::string* tag : {&kAlert, &kCount})
+    if (!w.tagged(*tag).empty())
+      for (eng::Object* o : w.findAllWithTag(*tag)) w.destroy(o);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ObjRef.h"
+
+class CellHoldingInfo;
+
+namespace eng {
+class Object;
+class World;
+}  // namespace eng
+
+// The crowded-cell markers and badges of one world's board. Each cell keeps its own marker and
+// badge, made from the templates the first time the cell is crowded and from then on shown and
+// hidden: a hidden one carries the tag "Spare" in place of "Alert" or "Count", so the board's
+// markers are still exactly the objects tagged "Alert" and its badges those tagged "Count". At a
+// turn change every marker and badge goes and every cell that was crowded during the turn is woken
+// to show its cell for the new colour on turn (a crowded cell otherwise rests between changes).
+class CrowdMarkers {
+ public:
+  // The tag of a hidden marker or badge.
+  static const std::string kSpare;
+
+  // The crowded-cell display of w.
+  static CrowdMarkers& Of(eng::World& w);
+
+  // Shows the cell's kept copy of templ (made on first use) under canvas at the cell's position,
+  // as a fresh copy of the template would be, last among canvas's children.
+  static eng::Object& Show(eng::World& w, eng::ObjRef& kept, const eng::Object& templ, eng::Object* canvas,
+                           const eng::Object& cell);
+  // Hides a shown marker or badge kept by a cell.
+  static void Hide(eng::Object& shown);
+  // Notes a cell crowded now, to be woken at the next turn change.
+  void Crowded(CellHoldingInfo& cell);
+  // The turn change: hides every cell's marker and badge, destroys any other object tagged "Alert"
+  // or "Count", and wakes the cells crowded since the last one.
+  void Flush(eng::World& w);
+
+ private:
+  std::vector<eng::CompRef<CellHoldingInfo>> crowded_;
+};
