@@ -13,9 +13,9 @@ constexpr int kBlockMs = 500;
 
 }  // namespace
 
-RedisEventBus::RedisEventBus(std::string host, int port, std::string node, Poster post)
-    : connection_(std::move(host), port, 1000), node_(std::move(node)), post_(std::move(post)) {
-  connection_.setReadTimeout(kBlockMs + 1500);
+RedisEventBus::RedisEventBus(const RedisAddress& address, std::string node, Poster post, int stallMs)
+    : connection_(address, 1000), node_(std::move(node)), post_(std::move(post)) {
+  connection_.setReadTimeout(kBlockMs + stallMs);
 }
 
 RedisEventBus::~RedisEventBus() {
@@ -108,7 +108,9 @@ void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
     if (replies_) replies_(std::stoull(request), answer);
     return;
   }
-  if (event.text && handler_) handler_(event);
+  if (!event.text) return;
+  if (seen_) seen_(event.room, event.seq);
+  if (handler_) handler_(event);
 }
 
 }  // namespace server

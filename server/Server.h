@@ -15,8 +15,9 @@ struct ServerConfig {
   unsigned short port = 7357;  // 0: any free port
   ServerLimits limits;
   uint64_t seed = 1;  // of the random joins and short room codes
-  std::string redis;  // "redis://HOST:PORT": rooms shared with the other nodes of this Redis
+  std::string redis;  // "redis://HOST:PORT" or "sentinel://HOST:PORT/NAME": rooms shared with the other nodes
   std::string node;   // this node's name among them
+  double redisKeyLife = 60;  // seconds every shared key outlives its last renewal (nodes renew them)
   std::string site;   // folder of the browser game served at / (empty: none)
 };
 
