@@ -124,7 +124,21 @@ bool RedisConnection::connect() {
       return false;
     }
   }
-  reached_ = host + ":" + std::to_string(port);
+  // Which Redis this is: a restarted one, or another master, has a run id of its own.
+  redisReply* info = ask(c, {"INFO", "server"});
+  std::string runId;
+  if (info && info->type == REDIS_REPLY_STRING) {
+    std::string text(info->str, info->len);
+    auto at = text.find("run_id:");
+    if (at != std::string::npos) runId = text.substr(at + 7, text.find_first_of("\r\n", at) - at - 7);
+  }
+  if (info) freeReplyObject(info);
+  if (runId.empty()) {
+    error_ = "the Redis at " + host + ":" + std::to_string(port) + " did not say who it is";
+    redisFree(c);
+    return false;
+  }
+  reached_ = host + ":" + std::to_string(port) + " " + runId;
   context_ = c;
   return true;
 }

@@ -46,7 +46,8 @@ class RedisConnection {
   // True when the last call that failed sent Redis nothing (no connection could be made), so its
   // commands can be sent again without any running twice.
   bool failedUnsent() const { return unsent_; }
-  // HOST:PORT of the Redis the connection reached last (empty before the first).
+  // HOST:PORT and run id of the Redis the connection reached last (empty before the first): it
+  // changes with a failover and with a restart.
   const std::string& reached() const { return reached_; }
 
  private:

@@ -187,7 +187,7 @@ void RedisRoomDirectory::work() {
       continue;
     }
     if (connection_.reached() != reached_) {
-      // Sentinel named a new master: it may lack the last changes the old one made.
+      // A new master (after a failover) or a restarted Redis may lack the last changes made.
       reached_ = connection_.reached();
       post_([this] { checkAfterFailover(); });
     }
