@@ -142,9 +142,9 @@ class Session {
   SessionListener& listener_;
   std::vector<ServerAddress> addresses_;
   std::string addressError_;
-  size_t current_ = 0;            // the address of the connection being made or in use
-  size_t failedInRound_ = 0;      // attempts failed in a row since one last opened
-  std::vector<bool> refused_;     // per address: its last connection was refused
+  size_t current_ = 0;         // the address of the connection being made or in use
+  size_t failedInRound_ = 0;   // attempts failed in a row since one last opened
+  std::vector<bool> refused_;  // per address: its last connection was refused
   std::string lastRefusal_;
 
   State state_ = State::Offline;

@@ -5,12 +5,12 @@
 #include <utility>
 // clang-format on
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
-#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -80,10 +80,12 @@ class Socket : public std::enable_shared_from_this<Socket> {
     if (ec) return end(0, "cannot find " + address_.host() + ": " + ec.message());
     std::vector<tcp::endpoint> hosts;
     for (const auto& entry : found) hosts.push_back(entry.endpoint());
-    std::rotate(hosts.begin(), hosts.begin() + static_cast<std::ptrdiff_t>(turn_ % hosts.size()), hosts.end());
+    std::rotate(hosts.begin(), hosts.begin() + static_cast<std::ptrdiff_t>(turn_ % hosts.size()),
+                hosts.end());
     hosts_ = std::move(hosts);
     beast::get_lowest_layer(ws_).async_connect(
-        hosts_, [self = shared_from_this()](beast::error_code e, const tcp::endpoint&) { self->onConnect(e); });
+        hosts_,
+        [self = shared_from_this()](beast::error_code e, const tcp::endpoint&) { self->onConnect(e); });
   }
 
   void onConnect(beast::error_code ec) {

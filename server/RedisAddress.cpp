@@ -10,9 +10,10 @@ const std::string kPlain = "redis://";
 const std::string kSentinel = "sentinel://";
 
 [[noreturn]] void bad(const std::string& url) {
-  throw std::invalid_argument("a Redis address looks like redis://HOST:PORT or sentinel://HOST:PORT/NAME "
-                              "(several sentinels separated by commas), not " +
-                              url);
+  throw std::invalid_argument(
+      "a Redis address looks like redis://HOST:PORT or sentinel://HOST:PORT/NAME "
+      "(several sentinels separated by commas), not " +
+      url);
 }
 
 // HOST:PORT (an IPv6 host in brackets).

@@ -40,7 +40,6 @@ RedisConnection::Reply flatten(const redisReply* r) {
   return out;
 }
 
-
 // Redis refused the commands without running any: it is not (or not yet) a master that serves.
 bool notServing(const RedisConnection::Reply& reply) {
   if (reply.kind != RedisConnection::Reply::Kind::Error) return false;
@@ -116,10 +115,12 @@ bool RedisConnection::connect() {
     // The sentinels may still name the old master for a moment after a failover: only a master will do.
     redisReply* role = ask(c, {"ROLE"});
     bool master = role && role->type == REDIS_REPLY_ARRAY && role->elements > 0 &&
-                  role->element[0]->type == REDIS_REPLY_STRING && std::string(role->element[0]->str) == "master";
+                  role->element[0]->type == REDIS_REPLY_STRING &&
+                  std::string(role->element[0]->str) == "master";
     if (role) freeReplyObject(role);
     if (!master) {
-      error_ = "the Redis at " + host + ":" + std::to_string(port) + " that the sentinels name is not a master";
+      error_ =
+          "the Redis at " + host + ":" + std::to_string(port) + " that the sentinels name is not a master";
       redisFree(c);
       return false;
     }

@@ -37,6 +37,8 @@ class RedisConnection {
   std::optional<std::vector<Reply>> run(const std::vector<Command>& commands);
   // One command; none when the connection failed.
   std::optional<Reply> run(const Command& command);
+  // Connects when not connected; true when connected.
+  bool ready() { return connect(); }
   // Waits at most ms for each reply from now on (0: the timeout given at construction).
   void setReadTimeout(int ms);
   // True while connected.

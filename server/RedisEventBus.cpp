@@ -77,7 +77,7 @@ void RedisEventBus::readLoop() {
 
 void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
   RoomEvent event;
-  std::string request, answer, taken;
+  std::string request, answer, taken, lost;
   for (size_t i = 0; i + 1 < fields.size(); i += 2) {
     const std::string& key = fields[i];
     const std::string& value = fields[i + 1];
@@ -87,6 +87,8 @@ void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
       answer = value;
     else if (key == "g")
       taken = value;
+    else if (key == "l")
+      lost = value;
     else if (key == "r")
       event.room = std::stoull(value);
     else if (key == "s")
@@ -99,6 +101,10 @@ void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
       event.relay = value == "1";
     else if (key == "m")
       event.text = std::make_shared<const std::string>(value);
+  }
+  if (!lost.empty()) {
+    if (roomLost_) roomLost_(std::stoull(lost));
+    return;
   }
   if (!taken.empty()) {
     if (taken_) taken_(std::stoull(taken), event.room);

@@ -25,6 +25,8 @@ class RedisEventBus : public EventBus {
   using TakenHandler = std::function<void(uint64_t player, uint64_t room)>;
   // An event of room numbered seq came in.
   using SeenHandler = std::function<void(uint64_t room, uint64_t seq)>;
+  // The room lacks, in a new master, an event some node has seen.
+  using LostHandler = std::function<void(uint64_t room)>;
 
   // The inbox of node on the Redis of address, waiting at most stallMs for an answer; posts
   // through post.
@@ -41,6 +43,8 @@ class RedisEventBus : public EventBus {
   void onTaken(TakenHandler handler) { taken_ = std::move(handler); }
   // Tells handler the room and number of every event that comes in, before it is handed on.
   void onSeen(SeenHandler handler) { seen_ = std::move(handler); }
+  // Hands the notices of rooms that lost their last changes to handler.
+  void onRoomLost(LostHandler handler) { roomLost_ = std::move(handler); }
   // Sends commands through writer.
   void useWriter(Writer writer) { writer_ = std::move(writer); }
   // Starts reading the inbox from its first entry.
@@ -62,6 +66,7 @@ class RedisEventBus : public EventBus {
   ReplyHandler replies_;
   TakenHandler taken_;
   SeenHandler seen_;
+  LostHandler roomLost_;
   Writer writer_;
   std::string lastId_ = "0-0";
   std::atomic<bool> running_{false};

@@ -45,6 +45,10 @@ std::optional<RoomDirectory::Outcome> refusal(const RedisConnection::Reply& repl
 // How a trouble that is Redis's own error reply is reported.
 const std::string kErrorReply = "Redis answers with an error: ";
 
+// How far a fence moves every room's event numbers on: far more events than one room makes in the
+// moment a replica lags behind its master.
+constexpr int kFenceGap = 1000;
+
 // How many jobs wait for a Redis out of reach at most.
 constexpr size_t kRetryMost = 100000;
 
@@ -89,6 +93,9 @@ RedisRoomDirectory::RedisRoomDirectory(const RedisAddress& address, std::string 
   // A slow Redis is not a lost one: its answers are waited for as long as a stall is ridden out.
   connection_.setReadTimeout(timing_.stall);
   bus_.onSeen([this](uint64_t room, uint64_t seq) { seen(room, seq); });
+  bus_.onRoomLost([this](uint64_t room) {
+    if (localRooms_.count(room) && lost_) lost_({room});
+  });
   bus_.onReply([this](uint64_t request, const std::string& answer) { answered(request, answer); });
   bus_.onTaken([this](uint64_t player, uint64_t room) {
     auto it = localRooms_.find(room);
@@ -103,6 +110,7 @@ RedisRoomDirectory::~RedisRoomDirectory() {
   bus_.onReply({});
   bus_.onTaken({});
   bus_.onSeen({});
+  bus_.onRoomLost({});
   bus_.useWriter({});
 }
 
@@ -157,13 +165,18 @@ void RedisRoomDirectory::work() {
         if (loadScripts())
           connection_.run({"EVALSHA", shas_[static_cast<int>(Script::Cleanup)], "0", node_,
                            std::to_string(timing_.deadAfter)});
-        reached_ = connection_.reached();
+        fence();
         first = false;
       }
-      if (!first) keepAlive();
+      if (!first && fence()) keepAlive();
       nextBeat = std::chrono::steady_clock::now() + std::chrono::milliseconds(timing_.deadAfter / 6);
     }
     if (batch.empty()) continue;
+    if (!fence()) {
+      // Nothing of the batch went out.
+      if (putBack(batch, true)) pause();
+      continue;
+    }
     if (shas_.empty() && !loadScripts()) {
       if (putBack(batch, connection_.failedUnsent())) pause();
       continue;
@@ -186,11 +199,6 @@ void RedisRoomDirectory::work() {
       if (putBack(batch, connection_.failedUnsent())) pause();
       continue;
     }
-    if (connection_.reached() != reached_) {
-      // A new master (after a failover) or a restarted Redis may lack the last changes made.
-      reached_ = connection_.reached();
-      post_([this] { checkAfterFailover(); });
-    }
     for (const auto& r : *replies)
       if (r.kind == Reply::Kind::Error) {
         report(kErrorReply + r.text);
@@ -203,9 +211,10 @@ void RedisRoomDirectory::work() {
   }
   // Going away cleanly: this node's players have left; nothing of it stays behind.
   if (!shas_.empty())
-    connection_.run(std::vector<RedisConnection::Command>{
-        {"DEL", P + "alive:" + node_},
-        {"EVALSHA", shas_[static_cast<int>(Script::Cleanup)], "0", node_, std::to_string(timing_.deadAfter)}});
+    connection_.run(
+        std::vector<RedisConnection::Command>{{"DEL", P + "alive:" + node_},
+                                              {"EVALSHA", shas_[static_cast<int>(Script::Cleanup)], "0",
+                                               node_, std::to_string(timing_.deadAfter)}});
 }
 
 void RedisRoomDirectory::report(const std::string& trouble) {
@@ -299,10 +308,6 @@ void RedisRoomDirectory::keepAlive() {
   } else {
     report("");
   }
-  if (connection_.reached() != reached_) {
-    reached_ = connection_.reached();
-    post_([this] { checkAfterFailover(); });
-  }
   const std::string& epoch = reply->items[0].text;
   // A Redis that came back empty has a new epoch; a node whose sign of life is gone was taken for dead.
   bool lost = (!epoch_.empty() && epoch != epoch_) || (beaten_ && reply->items[1].text != "1");
@@ -323,12 +328,14 @@ void RedisRoomDirectory::keepAlive() {
 
 void RedisRoomDirectory::seen(uint64_t room, uint64_t seq) {
   if (!localRooms_.count(room)) return;
+  std::lock_guard<std::mutex> lock(knownMutex_);
   uint64_t& known = known_[room];
   known = std::max(known, seq);
 }
 
 void RedisRoomDirectory::forgetRoom(uint64_t room) {
   localRooms_.erase(room);
+  std::lock_guard<std::mutex> lock(knownMutex_);
   known_.erase(room);
 }
 
@@ -341,7 +348,41 @@ uint64_t RedisRoomDirectory::seqOf(const Reply& reply) {
   return std::stoull(*text);
 }
 
-void RedisRoomDirectory::checkAfterFailover() {
+bool RedisRoomDirectory::fence() {
+  if (!connection_.ready()) {
+    report("Redis cannot be reached: " + connection_.lastError());
+    return false;
+  }
+  const std::string now = connection_.reached();
+  if (now == reached_) return true;
+  if (reached_.empty()) {
+    reached_ = now;
+    return true;
+  }
+  // A Redis other than before has not the scripts either.
+  if (!loadScripts()) return false;
+  RedisConnection::Command command{"EVALSHA", shas_[static_cast<int>(Script::Fence)], "0",
+                                   now.substr(now.find(' ') + 1), std::to_string(kFenceGap)};
+  {
+    std::lock_guard<std::mutex> lock(knownMutex_);
+    for (const auto& [room, seq] : known_) {
+      command.push_back(std::to_string(room));
+      command.push_back(std::to_string(seq));
+    }
+  }
+  auto reply = connection_.run(command);
+  if (!reply || reply->kind != Reply::Kind::Array) return false;
+  reached_ = now;
+  std::vector<uint64_t> lost;
+  for (const auto& item : reply->items) lost.push_back(std::strtoull(item.text.c_str(), nullptr, 10));
+  post_([this, lost] {
+    refusePending();
+    if (!lost.empty() && lost_) lost_(lost);
+  });
+  return true;
+}
+
+void RedisRoomDirectory::refusePending() {
   // Requests whose answer the old master may have taken with it are refused; an answer that comes
   // after all finds nobody waiting and gives its place up.
   auto requests = std::move(pending_);
@@ -355,32 +396,6 @@ void RedisRoomDirectory::checkAfterFailover() {
     h.message = "the rooms moved to a new Redis; connect again";
     done(h);
   }
-  if (localRooms_.empty()) return;
-  struct Check {
-    std::vector<uint64_t> lost;
-    size_t left = 0;
-  };
-  auto check = std::make_shared<Check>();
-  check->left = localRooms_.size();
-  std::vector<std::pair<uint64_t, uint64_t>> rooms;
-  for (const auto& [room, count] : localRooms_) rooms.push_back({room, known_.count(room) ? known_[room] : 0});
-  for (const auto& [room, known] : rooms) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back({Script::Count,
-                     {"HGET", P + "room:" + std::to_string(room), "seq"},
-                     [this, check, room = room, known = known](const std::optional<Reply>& reply) {
-                       uint64_t now = 0;
-                       if (reply && reply->kind == Reply::Kind::Text && !reply->text.empty())
-                         now = std::strtoull(reply->text.c_str(), nullptr, 10);
-                       // No answer, a room gone, or one behind what was seen here: its players saw
-                       // changes that the rest of the room will never see.
-                       if (!reply || now < known || now == 0) check->lost.push_back(room);
-                       if (--check->left == 0 && !check->lost.empty() && lost_) lost_(check->lost);
-                     },
-                     true,
-                     true});
-  }
-  wake_.notify_one();
 }
 
 void RedisRoomDirectory::call(Script script, std::vector<std::string> args,
@@ -432,7 +447,6 @@ void RedisRoomDirectory::answered(uint64_t request, const std::string& answer) {
   if (parsed.is_discarded()) return;
   uint64_t room = parsed.value("room", uint64_t{0});
   int actor = parsed.value("actor", 0);
-  if (localRooms_.count(room)) seen(room, parsed.value("seq", uint64_t{0}));
   auto it = pending_.find(request);
   if (it == pending_.end()) {
     // Nobody waits for this place any more (Redis seemed out of reach): give it up.
@@ -533,11 +547,12 @@ void RedisRoomDirectory::setRoomProperties(uint64_t room, int actor, const eng::
     args.push_back(key);
     args.push_back(fragment(key, value));
   }
-  call(Script::RoomProps, std::move(args), [this, room, done = std::move(done)](const std::optional<Reply>& reply) {
-    auto refused = reply ? refusal(*reply) : unreachable();
-    if (!refused) seen(room, seqOf(*reply));
-    done(refused ? *refused : Outcome{});
-  });
+  call(Script::RoomProps, std::move(args),
+       [this, room, done = std::move(done)](const std::optional<Reply>& reply) {
+         auto refused = reply ? refusal(*reply) : unreachable();
+         if (!refused) seen(room, seqOf(*reply));
+         done(refused ? *refused : Outcome{});
+       });
 }
 
 void RedisRoomDirectory::setPlayer(uint64_t room, const eng::RoomPlayer& player, bool nicknameChanged,
@@ -550,7 +565,8 @@ void RedisRoomDirectory::setPlayer(uint64_t room, const eng::RoomPlayer& player,
                                       {"actor", player.actor},
                                       {"props", Codec::fromProperties(changed)}};
   call(Script::Player,
-       {std::to_string(room), std::to_string(player.actor), Codec::text(Codec::fromPlayer(player)), body(event)},
+       {std::to_string(room), std::to_string(player.actor), Codec::text(Codec::fromPlayer(player)),
+        body(event)},
        [this, room](const std::optional<Reply>& reply) {
          if (reply) seen(room, seqOf(*reply));
        });
@@ -597,6 +613,7 @@ void RedisRoomDirectory::clear() {
   pending_.clear();
   pendingTakeOvers_.clear();
   localRooms_.clear();
+  std::lock_guard<std::mutex> lock(knownMutex_);
   known_.clear();
 }
 

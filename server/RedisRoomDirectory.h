@@ -36,10 +36,10 @@ class RedisRoomDirectory : public RoomDirectory {
 
   // How patient the node is with Redis (ms).
   struct Timing {
-    int deadAfter = 3000;      // a node silent this long on the nodes' clock is taken for dead
-    int stall = 20000;         // the longest wait for Redis's answer before the connection is made again
+    int deadAfter = 3000;       // a node silent this long on the nodes' clock is taken for dead
+    int stall = 20000;          // the longest wait for Redis's answer before the connection is made again
     long long keyLife = 60000;  // every key expires this long after its last renewal
-    int retryFor = 30000;      // how long a change waits for a Redis out of reach before it is given up
+    int retryFor = 30000;       // how long a change waits for a Redis out of reach before it is given up
   };
 
   // Rooms in the Redis of address for the players of node, answering through bus's inbox; draws
@@ -113,9 +113,12 @@ class RedisRoomDirectory : public RoomDirectory {
   void seen(uint64_t room, uint64_t seq);
   // This node no longer has members in room (io thread).
   void forgetRoom(uint64_t room);
-  // After a failover: the requests still waiting are refused, and the rooms whose latest changes the
-  // new master lacks are lost (io thread).
-  void checkAfterFailover();
+  // Before anything else on a Redis this node has not worked with before (a new master after a
+  // failover, a restarted Redis): fences it, learning which rooms lack what was seen here; false
+  // when that could not be done yet (worker).
+  bool fence();
+  // After a failover the requests still waiting are refused (io thread).
+  void refusePending();
   // The seq of a script's reply that numbered an event (0: none).
   static uint64_t seqOf(const Reply& reply);
   // Records a trouble seen by the worker and tells the io thread when it differs from the last one.
@@ -158,9 +161,9 @@ class RedisRoomDirectory : public RoomDirectory {
   std::thread thread_;
   std::vector<std::string> shas_;
   std::string epoch_;
-  bool beaten_ = false;     // this node has given a sign of life in this Redis
-  std::string reached_;     // the Redis the last batch reached
-  std::string reported_;    // the trouble last reported (empty: none)
+  bool beaten_ = false;   // this node has given a sign of life in this Redis
+  std::string reached_;   // the Redis this node works with (host, port and run id)
+  std::string reported_;  // the trouble last reported (empty: none)
   std::chrono::steady_clock::time_point nextTouch_;
 
   // io thread side.
@@ -168,7 +171,8 @@ class RedisRoomDirectory : public RoomDirectory {
   std::unordered_map<uint64_t, Done> pending_;
   std::unordered_map<uint64_t, HandedOver> pendingTakeOvers_;
   std::unordered_map<uint64_t, int> localRooms_;  // rooms with members here: how many
-  std::unordered_map<uint64_t, uint64_t> known_;   // ... and the last event of each known here
+  std::mutex knownMutex_;                         // the worker reads known_ for a fence
+  std::unordered_map<uint64_t, uint64_t> known_;  // ... and the last event of each seen here
 };
 
 }  // namespace server

@@ -437,6 +437,43 @@ end
 return 1
 )LUA";
 
+// ARGV: the run id of this Redis, the gap, then room / last event number pairs: the rooms where the
+// node's players sit and the last event of each the node has seen. Run by each node before anything
+// else on a Redis it has not worked with before (a new master after a failover, a restarted Redis).
+// The first node to come moves every room's event numbers on by the gap, keeping the number each room
+// had, so that no number the old master gave out can be given out again for another event; each node
+// then learns which of its rooms lack an event it has seen (or are gone), and the nodes with members
+// there are told through their inboxes.
+const char* const kFence = R"LUA(
+local run, gap = ARGV[1], tonumber(ARGV[2])
+renew(P .. 'nodes')
+if redis.call('GET', P .. 'fence') ~= run then
+  for _, id in ipairs(redis.call('SMEMBERS', P .. 'all')) do
+    local seq = redis.call('HGET', rk(id), 'seq')
+    if seq then redis.call('HSET', rk(id), 'fb', seq, 'seq', tonumber(seq) + gap) end
+  end
+  redis.call('SET', P .. 'fence', run, 'PX', LIFE)
+end
+local lost = {}
+for i = 3, #ARGV, 2 do
+  local id, seen = ARGV[i], tonumber(ARGV[i + 1])
+  -- What the old master numbered lies between the number the room had here and the gap past it.
+  local had = redis.call('HGET', rk(id), 'fb')
+  if not had or (tonumber(had) < seen and seen <= tonumber(had) + gap) then
+    table.insert(lost, id)
+    local told = {}
+    for _, seat in ipairs(redis.call('HVALS', P .. 'seat:' .. id)) do
+      local node = nodeOf(seat)
+      if not told[node] then
+        told[node] = true
+        redis.call('XADD', P .. 'inbox:' .. node, 'MAXLEN', '~', 10000, '*', 'l', id)
+      end
+    end
+  end
+end
+return lost
+)LUA";
+
 }  // namespace
 
 std::string RedisScripts::text(Script script, size_t roomLog, long long keyLifeMs) {
@@ -489,6 +526,9 @@ std::string RedisScripts::text(Script script, size_t roomLog, long long keyLifeM
       break;
     case Script::Touch:
       body = kTouch;
+      break;
+    case Script::Fence:
+      body = kFence;
       break;
     case Script::Count:
       break;

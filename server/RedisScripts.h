@@ -26,6 +26,7 @@ class RedisScripts {
     TakeOver,
     Beat,
     Touch,
+    Fence,
     Count
   };
 

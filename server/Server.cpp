@@ -21,8 +21,9 @@ struct Server::Impl {
       : address(config.address),
         redis(config.redis),
         node(config.node),
-        state(config.limits, log, config.seed, config.redis, config.node,
-              [this](std::function<void()> fn) { asio::post(ioc, std::move(fn)); }, timing(config)),
+        state(
+            config.limits, log, config.seed, config.redis, config.node,
+            [this](std::function<void()> fn) { asio::post(ioc, std::move(fn)); }, timing(config)),
         site(config.site.empty() ? nullptr : std::make_unique<StaticSite>(config.site)),
         ioc(1),
         listener(std::make_shared<Listener>(

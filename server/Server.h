@@ -18,7 +18,7 @@ struct ServerConfig {
   std::string redis;  // "redis://HOST:PORT" or "sentinel://HOST:PORT/NAME": rooms shared with the other nodes
   std::string node;   // this node's name among them
   double redisKeyLife = 60;  // seconds every shared key outlives its last renewal (nodes renew them)
-  std::string site;   // folder of the browser game served at / (empty: none)
+  std::string site;          // folder of the browser game served at / (empty: none)
 };
 
 // ludo-server: one io_context on the thread that calls run(), a listener, HTTP and WebSocket

@@ -14,7 +14,8 @@ SharedState::SharedState(const ServerLimits& limits, Logger& log, uint64_t seed)
       rooms_(std::make_unique<RoomManager>(limits_, random_, metrics_, log_)) {}
 
 SharedState::SharedState(const ServerLimits& limits, Logger& log, uint64_t seed, const std::string& redis,
-                         const std::string& node, RedisEventBus::Poster post, RedisRoomDirectory::Timing timing)
+                         const std::string& node, RedisEventBus::Poster post,
+                         RedisRoomDirectory::Timing timing)
     : limits_(limits), log_(log), random_(seed) {
   if (redis.empty()) {
     rooms_ = std::make_unique<RoomManager>(limits_, random_, metrics_, log_);

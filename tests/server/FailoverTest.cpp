@@ -34,7 +34,8 @@ class Failover : public SharedRooms {
   void startReplicaAndSentinels(int port) {
     replicaPort_ = FreeLoopbackPort();
     // The replica writes what it is sent into its own folder.
-    replica_ = startRedisOn(replicaPort_, {"--replicaof", "127.0.0.1", std::to_string(port), "--dir", folder_});
+    replica_ =
+        startRedisOn(replicaPort_, {"--replicaof", "127.0.0.1", std::to_string(port), "--dir", folder_});
     ASSERT_FALSE(replica_->waitFor("MASTER <-> REPLICA sync: Finished with success", 10).empty())
         << replica_->text();
     for (int i = 0; i < 3; ++i) {
@@ -65,7 +66,8 @@ class Failover : public SharedRooms {
   void meetTwice() {
     unsigned short one = startNodeAt("one", url()), two = startNodeAt("two", url());
     a = player(one, "Ann"), b = player(two, "Bob"), c = player(one, "Cid"), d = player(two, "Dee");
-    for (auto [maker, joiner, name] : {std::tuple{a.get(), b.get(), "busy"}, std::tuple{c.get(), d.get(), "idle"}}) {
+    for (auto [maker, joiner, name] :
+         {std::tuple{a.get(), b.get(), "busy"}, std::tuple{c.get(), d.get(), "idle"}}) {
       maker->send({{"t", "create"}, {"name", name}, {"max", 2}});
       ASSERT_TRUE(maker->waitFor("joined").is_object());
       joiner->send({{"t", "join"}, {"name", name}});
@@ -80,6 +82,7 @@ class Failover : public SharedRooms {
     Json after = d->waitFor("stream", 15);
     EXPECT_EQ(after["values"][0], "after") << node("two").text();
     EXPECT_FALSE(c->ended() || d->ended());
+    for (const Json& m : idleGot_) EXPECT_NE(m.value("t", ""), "gone") << m.dump();
   }
 
   void TearDown() override {
@@ -91,7 +94,8 @@ class Failover : public SharedRooms {
 
   std::string url() const {
     std::string hosts;
-    for (int port : sentinelPorts_) hosts += (hosts.empty() ? "" : ",") + std::string("127.0.0.1:") + std::to_string(port);
+    for (int port : sentinelPorts_)
+      hosts += (hosts.empty() ? "" : ",") + std::string("127.0.0.1:") + std::to_string(port);
     return "sentinel://" + hosts + "/ludo";
   }
 
@@ -103,8 +107,10 @@ class Failover : public SharedRooms {
     bool gone = false;
   };
   // Reads what c has until timeout or the end of his side of the match.
-  static void follow(TestClient& c, Side& side, double timeout) {
-    auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
+  // The players of the idle match keep reading meanwhile (and answering the server's pings).
+  void follow(TestClient& c, Side& side, double timeout) {
+    auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
     while (!side.ended() && Clock::now() < end) {
       auto m = c.next(0.05);
       if (m) {
@@ -112,6 +118,9 @@ class Failover : public SharedRooms {
         side.gone |= m->value("t", "") == "gone";
       }
       side.closed |= c.ended();
+      for (TestClient* idle : {this->c.get(), d.get()})
+        if (idle && idle != &c)
+          if (auto other = idle->next(0.001)) idleGot_.push_back(*other);
     }
   }
   // The values of the stream ticks in got, in order.
@@ -123,6 +132,7 @@ class Failover : public SharedRooms {
   }
 
   std::unique_ptr<TestClient> a, b, c, d;
+  std::vector<Json> idleGot_;  // what the idle match's players got while the busy one was followed
   std::string folder_;
   int replicaPort_ = 0;
   std::unique_ptr<ChildProcess> replica_;

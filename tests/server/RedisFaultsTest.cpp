@@ -21,7 +21,8 @@ class RedisFaults : public SharedRooms {
   // Lets seconds pass while every one of clients keeps reading (and answering pings); what each got.
   static std::vector<std::vector<Json>> during(const std::vector<TestClient*>& clients, double seconds) {
     std::vector<std::vector<Json>> got(clients.size());
-    auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < end)
       for (size_t i = 0; i < clients.size(); ++i)
         if (auto m = clients[i]->next(0.05)) got[i].push_back(*m);

@@ -28,9 +28,7 @@ class SharedRooms : public ::testing::Test {
   }
 
   // Starts the test's Redis on its port with the further options extra.
-  void startRedis(std::vector<std::string> extra = {}) {
-    redis_ = startRedisOn(redisPort_, extra);
-  }
+  void startRedis(std::vector<std::string> extra = {}) { redis_ = startRedisOn(redisPort_, extra); }
   // A redis-server on port of loopback, persistence off, with the further options extra.
   static std::unique_ptr<ChildProcess> startRedisOn(int port, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args{"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1",
@@ -49,9 +47,10 @@ class SharedRooms : public ::testing::Test {
   }
   // Starts node name on a free port, reaching Redis through url with the further options extra;
   // returns its port.
-  unsigned short startNodeAt(const std::string& name, const std::string& url, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{LUDO_SERVER_PROGRAM, "--port", "0", "--log-level", "info", "--redis", url,
-                                  "--node",            name};
+  unsigned short startNodeAt(const std::string& name, const std::string& url,
+                             std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{LUDO_SERVER_PROGRAM, "--port", "0",      "--log-level", "info",
+                                  "--redis",           url,      "--node", name};
     args.insert(args.end(), extra.begin(), extra.end());
     auto node = std::make_unique<ChildProcess>(args);
     std::string port = node->waitFor("listening on 127\\.0\\.0\\.1 port ([0-9]+)", 10);
