@@ -81,10 +81,14 @@ TEST_F(RedisFaults, OutOfMemoryRefusesNewRoomsByNameAndMatchesUnderWayEndAlikeOn
   ASSERT_TRUE(a->waitFor("entered").is_object());
   EXPECT_EQ(TestClient::httpGet(one, "/health").first, 200);
 
-  // Redis is now full and evicts nothing.
+  // Redis may hold 1 MB and evicts nothing; a script of the test's fills it past that (a script
+  // that has written is let finish).
   ASSERT_TRUE(redis({"CONFIG", "SET", "maxmemory-policy", "noeviction"}));
-  ASSERT_TRUE(redis({"CONFIG", "SET", "maxmemory", "1"}));
-  auto refused = redis({"SET", "{ludo}:filler", "x"});
+  ASSERT_TRUE(redis({"CONFIG", "SET", "maxmemory", "1mb"}));
+  ASSERT_TRUE(
+      redis({"EVAL", "redis.call('DEL', KEYS[1]) redis.call('SET', KEYS[1], string.rep('x', 1048576))", "1",
+             "{ludo}:filler"}));
+  auto refused = redis({"SET", "{ludo}:probe", "x"});
   ASSERT_TRUE(refused && refused->kind == server::RedisConnection::Reply::Kind::Error);
 
   // A new room is refused with the reason, and the node says it in its log and its health.
@@ -114,6 +118,7 @@ TEST_F(RedisFaults, OutOfMemoryRefusesNewRoomsByNameAndMatchesUnderWayEndAlikeOn
   EXPECT_FALSE(a->ended() || b->ended() || c->ended());
 
   // Once Redis has room again, so do the nodes.
+  ASSERT_TRUE(redis({"DEL", "{ludo}:filler"}));
   ASSERT_TRUE(redis({"CONFIG", "SET", "maxmemory", "0"}));
   EXPECT_FALSE(node("one").waitFor("Redis answers normally again", 5).empty()) << node("one").text();
   EXPECT_EQ(TestClient::httpGet(one, "/health").first, 200);
