@@ -157,17 +157,19 @@ void Session::advance(double dt) {
         // The missed messages stopped coming: this connection is no good, try another.
         dropLink();
         resumeAnswered_ = false;
-        attemptFailed(false);
+        attemptFailed(false, "the missed messages stopped coming");
       }
       bool handshaking = link_ && !(resuming && resumeAnswered_);
       if (handshaking && now_ - attemptStarted_ >= settings_.connectTimeout) {
         dropLink();
+        std::string why = addresses_[current_].text() + " did not answer within " +
+                          std::to_string(static_cast<int>(settings_.connectTimeout)) + " s";
         if (!resuming && failedInRound_ + 1 >= addresses_.size()) {
           giveUp("the server did not answer within " +
                  std::to_string(static_cast<int>(settings_.connectTimeout)) + " s");
           break;
         }
-        attemptFailed(false);
+        attemptFailed(false, why);
       }
       if (!link_ && now_ >= nextAttempt_) attempt();
       break;
@@ -212,7 +214,8 @@ void Session::attempt() {
   link_ = transport_.open(addresses_[current_], *port_);
 }
 
-void Session::attemptFailed(bool refused) {
+void Session::attemptFailed(bool refused, const std::string& why) {
+  trouble_ = why;
   refused_[current_] = refused;
   current_ = (current_ + 1) % addresses_.size();
   lastFailure_ = now_;
@@ -242,10 +245,10 @@ void Session::refused(Port& port, const std::string& why) {
         giveUp(why);
         break;
       }
-      attemptFailed(true);
+      attemptFailed(true, why);
       break;
     case State::Resuming:
-      attemptFailed(true);
+      attemptFailed(true, why);
       break;
   }
 }
@@ -254,6 +257,7 @@ void Session::opened(Port& port) {
   if (&port != port_.get()) return;
   linkOpen_ = true;
   failedInRound_ = 0;
+  trouble_.clear();
   refused_[current_] = false;
   lastHeard_ = now_;
   // The server's buckets start full for every connection; the hello or resume takes one message.
@@ -377,7 +381,7 @@ void Session::closed(Port& port, int code, const std::string& why) {
         giveUp(fatal_.empty() ? cause : fatal_);
         break;
       }
-      attemptFailed(false);
+      attemptFailed(false, cause);
       break;
     case State::Up:
       broke(code, cause);
@@ -387,7 +391,7 @@ void Session::closed(Port& port, int code, const std::string& why) {
         giveUp(fatal_.empty() ? cause : fatal_);
         break;
       }
-      attemptFailed(false);
+      attemptFailed(false, cause);
       break;
   }
 }
@@ -422,6 +426,7 @@ void Session::finishResume() {
 }
 
 void Session::giveUp(const std::string& cause) {
+  trouble_ = cause;
   dropLink();
   state_ = State::Offline;
   outbox_.clear();

@@ -84,6 +84,9 @@ class Session {
   bool connected() const { return state_ == State::Up || state_ == State::Resuming; }
   // Seconds the session has been advanced in all.
   double now() const { return now_; }
+  // Why the last attempt to reach the server failed, while connecting or resuming (empty once a
+  // connection is up): what a connecting panel may show.
+  const std::string& trouble() const { return trouble_; }
   // How many times a broken connection has been resumed.
   int resumes() const { return resumes_; }
   // How many messages wait to be sent.
@@ -123,7 +126,7 @@ class Session {
   void refused(Port& port, const std::string& why);
   // An attempt ended before its connection opened: the next goes to the next address, at once while
   // some address is still untried in this round, else after the retry interval.
-  void attemptFailed(bool refused);
+  void attemptFailed(bool refused, const std::string& why);
   // True when every address refused its last connection.
   bool allRefused() const;
   // The connection is gone: resume if that may work, else give up.
@@ -146,6 +149,7 @@ class Session {
   size_t failedInRound_ = 0;   // attempts failed in a row since one last opened
   std::vector<bool> refused_;  // per address: its last connection was refused
   std::string lastRefusal_;
+  std::string trouble_;
 
   State state_ = State::Offline;
   double now_ = 0;

@@ -71,8 +71,11 @@ TEST_F(ClientFailover, ADeviceGivenSeveralNodesResumesOnAnotherWhenItsNodeDies) 
   ASSERT_TRUE(until([&] { return bea.game.has("read before"); }));
 
   node("one").stop(SIGKILL);
+  auto killed = Clock::now();
   ann.game.write = {std::string("after")};
   ASSERT_TRUE(until([&] { return bea.game.has("read after"); }, 10)) << node("two").text();
+  RecordProperty("secondsToResumeOnTheOtherNode",
+                 std::to_string(std::chrono::duration<double>(Clock::now() - killed).count()));
   // Nobody noticed: Ann is still in the room, and Bea never saw her go.
   EXPECT_FALSE(ann.game.has("disconnected"));
   EXPECT_FALSE(bea.game.has("gone Ann"));
@@ -92,6 +95,8 @@ TEST_F(ClientFailover, ADeviceGivenOneDeadNodeAloneSaysTheServerIsGoneWithinSixS
   ASSERT_TRUE(until([&] { return ann.game.has("disconnected") && bea.game.has("disconnected"); }, 15));
   double seconds = std::chrono::duration<double>(Clock::now() - killed).count();
   EXPECT_LE(seconds, 6.5) << "the resume grace is 20 s, but nobody is left to keep it";
+  RecordProperty("secondsToSayTheServerIsGone", std::to_string(seconds));
+  EXPECT_NE(ann.services.client().session().trouble().find("the server is gone"), std::string::npos);
   for (const auto& e : ann.game.events)
     if (e.rfind("disconnected", 0) == 0) EXPECT_NE(e.find("the server is gone"), std::string::npos) << e;
 }

@@ -160,6 +160,8 @@ TEST_F(Failover, NodesFollowSentinelToTheNewMasterAndNoMatchHangs) {
   }
   ASSERT_TRUE(switched()) << sentinels_[0]->text();
   idleMatchGoesOn();
+  RecordProperty("secondsFromKillToTheIdleMatchsNextTick",
+                 std::to_string(std::chrono::duration<double>(Clock::now() - killed).count()));
 
   // The busy one goes on with every tick in order, or ends on both sides.
   follow(*a, ann, 3);
