@@ -58,8 +58,7 @@ bool harmlessTwice(RedisScripts::Script script) {
   using Script = RedisScripts::Script;
   return script == Script::Leave || script == Script::Keep || script == Script::Forget ||
          script == Script::Flag || script == Script::Master || script == Script::Cleanup ||
-         script == Script::Stream || script == Script::Player || script == Script::RoomProps ||
-         script == Script::Touch;
+         script == Script::Stream || script == Script::Player || script == Script::RoomProps;
 }
 
 // The scripts whose loss leaves the players of a room seeing different things.
