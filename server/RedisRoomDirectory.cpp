@@ -322,7 +322,11 @@ void RedisRoomDirectory::keepAlive() {
     more.push_back({"EVALSHA", shas_[static_cast<int>(Script::Touch)], "0", node_});
     nextTouch_ = now + std::chrono::milliseconds(timing_.keyLife / 4);
   }
-  if (!more.empty()) connection_.run(more);
+  if (more.empty()) return;
+  auto replies = connection_.run(more);
+  if (!replies) return;
+  for (const auto& r : *replies)
+    if (r.kind == Reply::Kind::Error) return report(kErrorReply + r.text);
 }
 
 void RedisRoomDirectory::seen(uint64_t room, uint64_t seq) {

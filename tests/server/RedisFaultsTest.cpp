@@ -126,16 +126,27 @@ TEST_F(RedisFaults, OutOfMemoryRefusesNewRoomsByNameAndMatchesUnderWayEndAlikeOn
   EXPECT_TRUE(c->waitFor("joined", 5).is_object());
 }
 
-TEST_F(RedisFaults, NoKeysStayAfterEveryNodeIsKilled) {
+TEST_F(RedisFaults, KeysLiveWhileANodeRenewsThemAndNoneStaysOnceEveryNodeIsKilled) {
   std::vector<std::string> life{"--redis-key-life", "4"};
   unsigned short one = startNode("one", 0, life), two = startNode("two", 0, life);
   auto a = player(one, "Ann"), b = player(two, "Bob"), c = player(one, "Cid");
   a->send({{"t", "chatSub"}, {"channels", {"game"}}});
-  c->send({{"t", "create"}, {"props", {{"Type", "Snake"}}}});
+  c->send({{"t", "create"}, {"name", "idle"}, {"max", 2}, {"props", {{"Type", "Snake"}}}});
   ASSERT_NO_FATAL_FAILURE(meet(*a, *b));
   a->send({{"t", "stream"}, {"values", {1}}});
   ASSERT_TRUE(b->waitFor("stream").is_object());
   ASSERT_TRUE(c->waitFor("joined").is_object());
+
+  // Longer than the key life, with nothing happening in Cid's room: the nodes keep it all alive.
+  during({a.get(), b.get(), c.get()}, 6);
+  auto d = player(two, "Dee");
+  d->send({{"t", "join"}, {"name", "idle"}});
+  Json joined = d->waitFor("joined", 5);
+  ASSERT_TRUE(joined.is_object());
+  EXPECT_EQ(joined["room"]["props"]["Type"], "Snake");
+  EXPECT_EQ(joined["room"]["players"].size(), 2u);
+  a->send({{"t", "stream"}, {"values", {2}}});
+  EXPECT_EQ(b->waitFor("stream", 5)["values"][0], 2);
   ASSERT_FALSE(keys().empty());
 
   node("one").stop(SIGKILL);
