@@ -61,6 +61,7 @@ void Session::connect(const eng::ServiceSettings& service) {
   }
   state_ = State::Connecting;
   failedInRound_ = 0;
+  std::fill(refused_.begin(), refused_.end(), false);
   token_.clear();
   rid_ = seq_ = mseq_ = 0;
   fatal_.clear();
@@ -406,6 +407,9 @@ void Session::broke(int code, const std::string& why) {
 
 void Session::startResume(const std::string&) {
   state_ = State::Resuming;
+  // Only what is refused after this drop says the server is gone.
+  std::fill(refused_.begin(), refused_.end(), false);
+  failedInRound_ = 0;
   droppedAt_ = now_;
   nextAttempt_ = now_;
   attempt();
