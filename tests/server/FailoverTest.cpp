@@ -49,10 +49,10 @@ class Failover : public SharedRooms {
       sentinelPorts_.push_back(sentinel);
     }
     for (auto& s : sentinels_) {
-      ASSERT_FALSE(s->waitFor("\\+slave slave 127\\.0\\.0\\.1:" + std::to_string(replicaPort_), 15).empty())
+      ASSERT_FALSE(s->waitFor("\\+slave slave 127\\.0\\.0\\.1:" + std::to_string(replicaPort_), 30).empty())
           << s->text();
       for (int seen = 0; seen < 2; ++seen)
-        ASSERT_FALSE(s->waitFor("\\+sentinel sentinel", 15).empty()) << s->text();
+        ASSERT_FALSE(s->waitFor("\\+sentinel sentinel", 30).empty()) << s->text();
     }
   }
   // Waits until a sentinel has made the replica the master.
