@@ -80,6 +80,7 @@ class Socket : public std::enable_shared_from_this<Socket> {
     if (ec) return end(0, "cannot find " + address_.host() + ": " + ec.message());
     std::vector<tcp::endpoint> hosts;
     for (const auto& entry : found) hosts.push_back(entry.endpoint());
+    if (hosts.empty()) return end(0, "cannot find " + address_.host() + ": no address");
     std::rotate(hosts.begin(), hosts.begin() + static_cast<std::ptrdiff_t>(turn_ % hosts.size()),
                 hosts.end());
     hosts_ = std::move(hosts);
