@@ -1,9 +1,11 @@
 // Nodes sharing their rooms through a Redis that misbehaves: one that stalls, one that runs out of
-// memory, and nodes that are all killed at once.
+// memory, one that restarts from its append-only file, and nodes that are all killed at once.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +20,13 @@ using Clock = std::chrono::steady_clock;
 
 class RedisFaults : public SharedRooms {
  protected:
+  // Folders of the test's own go once every process that writes in them has stopped.
+  void TearDown() override {
+    SharedRooms::TearDown();
+    for (const std::string& folder : folders_) std::filesystem::remove_all(folder);
+  }
+  std::vector<std::string> folders_;
+
   // Lets seconds pass while every one of clients keeps reading (and answering pings); what each got.
   static std::vector<std::vector<Json>> during(const std::vector<TestClient*>& clients, double seconds) {
     std::vector<std::vector<Json>> got(clients.size());
@@ -157,6 +166,33 @@ TEST_F(RedisFaults, KeysLiveWhileANodeRenewsThemAndNoneStaysOnceEveryNodeIsKille
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   std::set<std::string> left = keys();
   EXPECT_TRUE(left.empty()) << left.size() << " keys, the first " << *left.begin();
+}
+
+TEST_F(RedisFaults, ARedisThatRestartsWithItsAppendOnlyFileKeepsTheMatchesGoing) {
+  // This test's Redis keeps every change in an append-only file, in a folder of its own.
+  std::string pattern = (std::filesystem::temp_directory_path() / "ludo-aof-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string folder = folders_.emplace_back(pattern);
+  const std::vector<std::string> aof{"--appendonly", "yes", "--appendfsync", "always", "--dir", folder};
+  redis_.reset();
+  startRedis(aof);
+  unsigned short one = startNode("one"), two = startNode("two");
+  auto a = player(one, "Ann"), b = player(two, "Bob");
+  ASSERT_NO_FATAL_FAILURE(meet(*a, *b));
+  a->send({{"t", "stream"}, {"values", {1}}});
+  int before = b->waitFor("stream")["seq"];
+
+  redis_->stop(SIGKILL);
+  startRedis(aof);
+  // The nodes find a Redis they have not worked with, that lacks nothing they have seen.
+  a->send({{"t", "stream"}, {"values", {2}}});
+  Json after = b->waitFor("stream", 10);
+  ASSERT_TRUE(after.is_object()) << node("two").text();
+  EXPECT_EQ(after["values"][0], 2);
+  EXPECT_GT(after["seq"].get<int>(), before);
+  auto later = during({a.get(), b.get()}, 2);
+  for (size_t i = 0; i < later.size(); ++i) EXPECT_FALSE(has(later[i], "gone")) << i;
+  EXPECT_FALSE(a->ended() || b->ended());
 }
 
 }  // namespace
