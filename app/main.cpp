@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
+#include <vector>
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessMatch.h"
@@ -87,13 +88,17 @@ int main(int argc, char** argv) {
   cli.add_option("--size", size, "Screenshot size in pixels, as WxH (default 720x1280)");
   cli.add_flag("--headless", options.headless, "Play a computer-only Ludo match in the terminal");
   cli.add_flag("--verbose", options.verbose, "Echo the game's debug log");
-  cli.add_option("--server", options.server, "The ludo-server of online play, as ws://HOST:PORT")
-      ->capture_default_str()
+  std::vector<std::string> servers;
+  cli.add_option("--server", servers,
+                 "The ludo-server of online play, as ws://HOST:PORT (default " + options.server +
+                     "); repeated for several nodes of one service, tried in turn")
+      ->allow_extra_args(false)
       ->check([](const std::string& text) {
         std::string why;
         return net::ServerAddress::parse(text, &why) ? std::string() : why;
       });
   CLI11_PARSE(cli, argc, argv);
+  if (!servers.empty()) options.server = net::ServerAddress::joinList(servers);
   if (*seedOption) options.seed = seed;
   if (!window.empty() && !parseSize(window, options.windowWidth, options.windowHeight)) {
     std::cerr << "ludo: --window wants WxH, each from 1 to " << kMaxSide << ", for example 450x800\n";

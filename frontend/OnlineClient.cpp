@@ -7,7 +7,7 @@
 namespace frontend {
 
 bool OnlineClient::attach(eng::World& w, const std::string& address, std::string& error) {
-  if (!net::ServerAddress::parse(address, &error)) return false;
+  if (net::ServerAddress::parseList(address, &error).empty()) return false;
   net::ClientSettings settings;
   settings.server = address;
   settings.service.appId = kAppId;

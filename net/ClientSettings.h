@@ -12,6 +12,8 @@ namespace net {
 // service settings, how patiently it connects and watches the connection (seconds), and how fast
 // the server lets it send.
 struct ClientSettings {
+  // The server's address, or the addresses of several nodes of it separated by commas: the session
+  // starts at the first and, when a connection cannot be made or breaks, goes on to the next.
   std::string server = ServerAddress::kLocal;
   eng::ServiceSettings service;
   double connectTimeout = 5;  // one attempt to open the connection and say hello

@@ -18,6 +18,9 @@ class LinkListener {
   // The connection has ended: code is the close frame's code, or 0 when it broke without one
   // (refused, reset, cut); why is for people.
   virtual void onClosed(int code, const std::string& why) = 0;
+  // The connection could not be made because nobody listens at the address (every host it names
+  // refused it): no server runs there now. By default an end like any other.
+  virtual void onRefused(const std::string& why) { onClosed(0, why); }
 };
 
 }  // namespace net

@@ -72,6 +72,30 @@ std::optional<ServerAddress> ServerAddress::parse(const std::string& text, std::
   return address;
 }
 
+std::vector<ServerAddress> ServerAddress::parseList(const std::string& text, std::string* error) {
+  std::vector<ServerAddress> out;
+  size_t from = 0;
+  for (;;) {
+    size_t comma = text.find(',', from);
+    std::string one = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    std::string why;
+    auto address = parse(one, &why);
+    if (!address) {
+      if (error) *error = (one.empty() ? std::string("an empty address") : one) + ": " + why;
+      return {};
+    }
+    out.push_back(std::move(*address));
+    if (comma == std::string::npos) return out;
+    from = comma + 1;
+  }
+}
+
+std::string ServerAddress::joinList(const std::vector<std::string>& addresses) {
+  std::string out;
+  for (const std::string& a : addresses) out += (out.empty() ? "" : ",") + a;
+  return out;
+}
+
 std::string ServerAddress::hostHeader() const {
   bool v6 = host_.find(':') != std::string::npos;
   return (v6 ? "[" + host_ + "]" : host_) + ":" + port_;

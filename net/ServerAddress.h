@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace net {
 
@@ -16,6 +17,11 @@ class ServerAddress {
 
   // Reads text; none when it is not a ws:// address (error says why).
   static std::optional<ServerAddress> parse(const std::string& text, std::string* error = nullptr);
+  // Reads one address or several separated by commas (nodes of one service, tried in turn); empty
+  // when any of them is not a ws:// address (error says which and why).
+  static std::vector<ServerAddress> parseList(const std::string& text, std::string* error = nullptr);
+  // The addresses joined as parseList reads them.
+  static std::string joinList(const std::vector<std::string>& addresses);
 
   // True for a wss:// address.
   bool secure() const { return secure_; }

@@ -36,7 +36,8 @@ std::optional<uint64_t> place(const Codec::Json& message, const char* key) {
 
 Session::Session(Transport& transport, const ClientSettings& settings, SessionListener& listener)
     : transport_(transport), settings_(settings), listener_(listener) {
-  address_ = ServerAddress::parse(settings_.server, &addressError_);
+  addresses_ = ServerAddress::parseList(settings_.server, &addressError_);
+  refused_.assign(addresses_.size(), false);
   makeBudgets();
 }
 
@@ -53,12 +54,14 @@ Session::~Session() {
 void Session::connect(const eng::ServiceSettings& service) {
   if (state_ != State::Offline) return;
   settings_.service = service;
-  if (!address_) {
+  if (addresses_.empty()) {
     lastFailure_ = now_;
     listener_.onLost("no server address: " + addressError_);
     return;
   }
   state_ = State::Connecting;
+  failedInRound_ = 0;
+  std::fill(refused_.begin(), refused_.end(), false);
   token_.clear();
   rid_ = seq_ = mseq_ = 0;
   fatal_.clear();
@@ -147,23 +150,27 @@ void Session::advance(double dt) {
         giveUp("the connection to the server broke and could not be resumed in time");
         break;
       }
+      if (resuming && !link_ && allRefused() && now_ - droppedAt_ >= settings_.deadAfter) {
+        giveUp("the server is gone (" + lastRefusal_ + ")");
+        break;
+      }
       if (resuming && resumeAnswered_ && now_ - lastHeard_ >= settings_.deadAfter) {
         // The missed messages stopped coming: this connection is no good, try another.
         dropLink();
-        lastFailure_ = now_;
-        nextAttempt_ = now_ + settings_.retryInterval;
         resumeAnswered_ = false;
+        attemptFailed(false, "the missed messages stopped coming");
       }
       bool handshaking = link_ && !(resuming && resumeAnswered_);
       if (handshaking && now_ - attemptStarted_ >= settings_.connectTimeout) {
         dropLink();
-        if (!resuming) {
+        std::string why = addresses_[current_].text() + " did not answer within " +
+                          std::to_string(static_cast<int>(settings_.connectTimeout)) + " s";
+        if (!resuming && failedInRound_ + 1 >= addresses_.size()) {
           giveUp("the server did not answer within " +
                  std::to_string(static_cast<int>(settings_.connectTimeout)) + " s");
           break;
         }
-        lastFailure_ = now_;
-        nextAttempt_ = now_ + settings_.retryInterval;
+        attemptFailed(false, why);
       }
       if (!link_ && now_ >= nextAttempt_) attempt();
       break;
@@ -205,12 +212,54 @@ void Session::attempt() {
   resumeAnswered_ = false;
   replaying_ = 0;
   port_ = std::make_unique<Port>(*this);
-  link_ = transport_.open(*address_, *port_);
+  link_ = transport_.open(addresses_[current_], *port_);
+}
+
+void Session::attemptFailed(bool refused, const std::string& why) {
+  trouble_ = why;
+  refused_[current_] = refused;
+  current_ = (current_ + 1) % addresses_.size();
+  lastFailure_ = now_;
+  if (++failedInRound_ < addresses_.size()) {
+    nextAttempt_ = now_;
+  } else {
+    failedInRound_ = 0;
+    nextAttempt_ = std::max(now_, attemptStarted_ + settings_.retryInterval);
+  }
+}
+
+bool Session::allRefused() const {
+  return std::all_of(refused_.begin(), refused_.end(), [](bool r) { return r; });
+}
+
+void Session::refused(Port& port, const std::string& why) {
+  if (&port != port_.get()) return;
+  lastRefusal_ = why;
+  link_.reset();
+  linkOpen_ = false;
+  switch (state_) {
+    case State::Offline:
+    case State::Up:
+      break;
+    case State::Connecting:
+      if (failedInRound_ + 1 >= addresses_.size()) {
+        giveUp(why);
+        break;
+      }
+      attemptFailed(true, why);
+      break;
+    case State::Resuming:
+      attemptFailed(true, why);
+      break;
+  }
 }
 
 void Session::opened(Port& port) {
   if (&port != port_.get()) return;
   linkOpen_ = true;
+  failedInRound_ = 0;
+  trouble_.clear();
+  refused_[current_] = false;
   lastHeard_ = now_;
   // The server's buckets start full for every connection; the hello or resume takes one message.
   messages_.refill();
@@ -318,6 +367,7 @@ void Session::closed(Port& port, int code, const std::string& why) {
     return;
   }
   if (&port != port_.get()) return;
+  bool wasOpen = linkOpen_;
   link_.reset();
   linkOpen_ = false;
   std::string cause = why.empty() ? "the server closed the connection" : why;
@@ -326,7 +376,13 @@ void Session::closed(Port& port, int code, const std::string& why) {
     case State::Offline:
       break;
     case State::Connecting:
-      giveUp(fatal_.empty() ? cause : fatal_);
+      // A server that answered has said its last word; one that could not be reached may have a
+      // sibling that can.
+      if (!fatal_.empty() || wasOpen || failedInRound_ + 1 >= addresses_.size()) {
+        giveUp(fatal_.empty() ? cause : fatal_);
+        break;
+      }
+      attemptFailed(false, cause);
       break;
     case State::Up:
       broke(code, cause);
@@ -336,8 +392,7 @@ void Session::closed(Port& port, int code, const std::string& why) {
         giveUp(fatal_.empty() ? cause : fatal_);
         break;
       }
-      lastFailure_ = now_;
-      nextAttempt_ = std::max(now_, attemptStarted_ + settings_.retryInterval);
+      attemptFailed(false, cause);
       break;
   }
 }
@@ -352,6 +407,9 @@ void Session::broke(int code, const std::string& why) {
 
 void Session::startResume(const std::string&) {
   state_ = State::Resuming;
+  // Only what is refused after this drop says the server is gone.
+  std::fill(refused_.begin(), refused_.end(), false);
+  failedInRound_ = 0;
   droppedAt_ = now_;
   nextAttempt_ = now_;
   attempt();
@@ -372,6 +430,7 @@ void Session::finishResume() {
 }
 
 void Session::giveUp(const std::string& cause) {
+  trouble_ = cause;
   dropLink();
   state_ = State::Offline;
   outbox_.clear();

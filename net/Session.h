@@ -25,6 +25,12 @@ namespace net {
 // every message once and in order and never notices a short drop. Only when the grace has passed,
 // or the server refuses, is the session lost.
 //
+// Given the addresses of several nodes of one service, it starts at the first, goes on to the next
+// whenever a connection cannot be made or breaks, and so resumes on another node when its own dies.
+// When nobody listens at any of them (each refused its last connection) for as long as a silent
+// connection takes to count as broken, the server is gone: the session is lost then, rather than
+// at the end of a grace that no server is left to keep.
+//
 // What the client sends keeps within the server's message rate: a message the budget has no room
 // for waits its turn, in order, and goes as soon as the budget allows, so the server never drops
 // one for the rate. A message sent for a slot (the state stream's latest values, say) replaces
@@ -78,6 +84,9 @@ class Session {
   bool connected() const { return state_ == State::Up || state_ == State::Resuming; }
   // Seconds the session has been advanced in all.
   double now() const { return now_; }
+  // Why the last attempt to reach the server failed, while connecting or resuming (empty once a
+  // connection is up): what a connecting panel may show.
+  const std::string& trouble() const { return trouble_; }
   // How many times a broken connection has been resumed.
   int resumes() const { return resumes_; }
   // How many messages wait to be sent.
@@ -93,6 +102,7 @@ class Session {
     void onText(std::string text) override { session.received(*this, text); }
     void onHeartbeat() override { session.heard(*this); }
     void onClosed(int code, const std::string& why) override { session.closed(*this, code, why); }
+    void onRefused(const std::string& why) override { session.refused(*this, why); }
     Session& session;
   };
 
@@ -112,6 +122,13 @@ class Session {
   void received(Port& port, const std::string& text);
   void heard(Port& port);
   void closed(Port& port, int code, const std::string& why);
+  // Nobody listens at the address of port's connection.
+  void refused(Port& port, const std::string& why);
+  // An attempt ended before its connection opened: the next goes to the next address, at once while
+  // some address is still untried in this round, else after the retry interval.
+  void attemptFailed(bool refused, const std::string& why);
+  // True when every address refused its last connection.
+  bool allRefused() const;
   // The connection is gone: resume if that may work, else give up.
   void broke(int code, const std::string& why);
   void startResume(const std::string& why);
@@ -126,8 +143,13 @@ class Session {
   Transport& transport_;
   ClientSettings settings_;
   SessionListener& listener_;
-  std::optional<ServerAddress> address_;
+  std::vector<ServerAddress> addresses_;
   std::string addressError_;
+  size_t current_ = 0;         // the address of the connection being made or in use
+  size_t failedInRound_ = 0;   // attempts failed in a row since one last opened
+  std::vector<bool> refused_;  // per address: its last connection was refused
+  std::string lastRefusal_;
+  std::string trouble_;
 
   State state_ = State::Offline;
   double now_ = 0;

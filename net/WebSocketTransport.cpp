@@ -5,6 +5,7 @@
 #include <utility>
 // clang-format on
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -12,6 +13,7 @@
 #include <boost/beast/websocket.hpp>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace net {
 
@@ -27,8 +29,10 @@ using tcp = asio::ip::tcp;
 // link only points at it, and cutting it silences the listener at once.
 class Socket : public std::enable_shared_from_this<Socket> {
  public:
-  Socket(asio::io_context& io, ServerAddress address, LinkListener& listener)
-      : resolver_(io), ws_(io), address_(std::move(address)), listener_(&listener) {}
+  // A connection to address; of the hosts a name resolves to, the first tried is the one at
+  // turn (modulo their count), so that attempts after a failure go round all of them.
+  Socket(asio::io_context& io, ServerAddress address, LinkListener& listener, size_t turn)
+      : resolver_(io), ws_(io), address_(std::move(address)), listener_(&listener), turn_(turn) {}
 
   void start() {
     if (address_.secure()) {
@@ -74,12 +78,28 @@ class Socket : public std::enable_shared_from_this<Socket> {
 
   void onResolve(beast::error_code ec, tcp::resolver::results_type found) {
     if (ec) return end(0, "cannot find " + address_.host() + ": " + ec.message());
+    std::vector<tcp::endpoint> hosts;
+    for (const auto& entry : found) hosts.push_back(entry.endpoint());
+    if (hosts.empty()) return end(0, "cannot find " + address_.host() + ": no address");
+    std::rotate(hosts.begin(), hosts.begin() + static_cast<std::ptrdiff_t>(turn_ % hosts.size()),
+                hosts.end());
+    hosts_ = std::move(hosts);
     beast::get_lowest_layer(ws_).async_connect(
-        found,
+        hosts_,
         [self = shared_from_this()](beast::error_code e, const tcp::endpoint&) { self->onConnect(e); });
   }
 
   void onConnect(beast::error_code ec) {
+    if (ec == asio::error::connection_refused) {
+      std::string why = "nobody listens at " + address_.hostHeader() + ": " + ec.message();
+      if (ended_) return;
+      shut();
+      if (LinkListener* listener = listener_) {
+        listener_ = nullptr;
+        listener->onRefused(why);
+      }
+      return;
+    }
     if (ec) return end(0, "cannot reach " + address_.hostHeader() + ": " + ec.message());
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
@@ -169,6 +189,8 @@ class Socket : public std::enable_shared_from_this<Socket> {
   beast::flat_buffer buffer_;
   ServerAddress address_;
   LinkListener* listener_;
+  size_t turn_;
+  std::vector<tcp::endpoint> hosts_;
   std::deque<Outgoing> queue_;
   bool open_ = false;
   bool writing_ = false;
@@ -192,6 +214,7 @@ class SocketLink : public Link {
 
 struct WebSocketTransport::Io {
   asio::io_context context{1};
+  size_t opened = 0;  // connections opened so far: the turn of the next one
 };
 
 WebSocketTransport::WebSocketTransport() : io_(std::make_unique<Io>()) {}
@@ -199,7 +222,7 @@ WebSocketTransport::WebSocketTransport() : io_(std::make_unique<Io>()) {}
 WebSocketTransport::~WebSocketTransport() = default;
 
 std::unique_ptr<Link> WebSocketTransport::open(const ServerAddress& address, LinkListener& listener) {
-  auto socket = std::make_shared<Socket>(io_->context, address, listener);
+  auto socket = std::make_shared<Socket>(io_->context, address, listener, io_->opened++);
   socket->start();
   return std::make_unique<SocketLink>(std::move(socket));
 }

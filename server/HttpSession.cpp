@@ -67,8 +67,9 @@ HttpSession::Response HttpSession::answer(const Request& request) {
     response.set(http::field::allow, "GET, HEAD");
     response.body() = "only GET and HEAD\n";
   } else if (target == "/health") {
-    response.result(http::status::ok);
-    response.body() = "ok\n";
+    auto [status, text] = state_.health();
+    response.result(static_cast<http::status>(status));
+    response.body() = std::move(text);
   } else if (target == "/metrics") {
     response.result(http::status::ok);
     response.set(http::field::content_type, "text/plain; version=0.0.4");

@@ -13,9 +13,9 @@ constexpr int kBlockMs = 500;
 
 }  // namespace
 
-RedisEventBus::RedisEventBus(std::string host, int port, std::string node, Poster post)
-    : connection_(std::move(host), port, 1000), node_(std::move(node)), post_(std::move(post)) {
-  connection_.setReadTimeout(kBlockMs + 1500);
+RedisEventBus::RedisEventBus(const RedisAddress& address, std::string node, Poster post, int stallMs)
+    : connection_(address, 1000), node_(std::move(node)), post_(std::move(post)) {
+  connection_.setReadTimeout(kBlockMs + stallMs);
 }
 
 RedisEventBus::~RedisEventBus() {
@@ -77,7 +77,7 @@ void RedisEventBus::readLoop() {
 
 void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
   RoomEvent event;
-  std::string request, answer, taken;
+  std::string request, answer, taken, lost;
   for (size_t i = 0; i + 1 < fields.size(); i += 2) {
     const std::string& key = fields[i];
     const std::string& value = fields[i + 1];
@@ -87,6 +87,8 @@ void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
       answer = value;
     else if (key == "g")
       taken = value;
+    else if (key == "l")
+      lost = value;
     else if (key == "r")
       event.room = std::stoull(value);
     else if (key == "s")
@@ -100,6 +102,10 @@ void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
     else if (key == "m")
       event.text = std::make_shared<const std::string>(value);
   }
+  if (!lost.empty()) {
+    if (roomLost_) roomLost_(std::stoull(lost));
+    return;
+  }
   if (!taken.empty()) {
     if (taken_) taken_(std::stoull(taken), event.room);
     return;
@@ -108,7 +114,9 @@ void RedisEventBus::dispatch(const std::vector<std::string>& fields) {
     if (replies_) replies_(std::stoull(request), answer);
     return;
   }
-  if (event.text && handler_) handler_(event);
+  if (!event.text) return;
+  if (seen_) seen_(event.room, event.seq);
+  if (handler_) handler_(event);
 }
 
 }  // namespace server

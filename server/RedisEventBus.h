@@ -23,9 +23,14 @@ class RedisEventBus : public EventBus {
   using ReplyHandler = std::function<void(uint64_t request, const std::string& answer)>;
   // Another node took over a player of this node, who had a place in room (0: none).
   using TakenHandler = std::function<void(uint64_t player, uint64_t room)>;
+  // An event of room numbered seq came in.
+  using SeenHandler = std::function<void(uint64_t room, uint64_t seq)>;
+  // The room lacks, in a new master, an event some node has seen.
+  using LostHandler = std::function<void(uint64_t room)>;
 
-  // The inbox of node on Redis at host:port; posts through post.
-  RedisEventBus(std::string host, int port, std::string node, Poster post);
+  // The inbox of node on the Redis of address, waiting at most stallMs for an answer; posts
+  // through post.
+  RedisEventBus(const RedisAddress& address, std::string node, Poster post, int stallMs);
   ~RedisEventBus() override;
 
   void listen(Handler handler) override { handler_ = std::move(handler); }
@@ -36,6 +41,10 @@ class RedisEventBus : public EventBus {
   void onReply(ReplyHandler handler) { replies_ = std::move(handler); }
   // Hands the notices of players taken over by other nodes to handler.
   void onTaken(TakenHandler handler) { taken_ = std::move(handler); }
+  // Tells handler the room and number of every event that comes in, before it is handed on.
+  void onSeen(SeenHandler handler) { seen_ = std::move(handler); }
+  // Hands the notices of rooms that lost their last changes to handler.
+  void onRoomLost(LostHandler handler) { roomLost_ = std::move(handler); }
   // Sends commands through writer.
   void useWriter(Writer writer) { writer_ = std::move(writer); }
   // Starts reading the inbox from its first entry.
@@ -56,6 +65,8 @@ class RedisEventBus : public EventBus {
   Handler handler_;
   ReplyHandler replies_;
   TakenHandler taken_;
+  SeenHandler seen_;
+  LostHandler roomLost_;
   Writer writer_;
   std::string lastId_ = "0-0";
   std::atomic<bool> running_{false};

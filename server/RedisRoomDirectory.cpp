@@ -25,24 +25,47 @@ RoomDirectory::Outcome unreachable() {
   return failure(Protocol::kServerFull, "the rooms cannot be reached just now; try again in a moment");
 }
 
+// A refusal for Redis's error reply, naming it.
+RoomDirectory::Outcome refusedBy(const std::string& error) {
+  if (error.rfind("OOM", 0) == 0)
+    return failure(Protocol::kServerFull,
+                   "the rooms are out of memory just now (Redis: " + error + "); try again later");
+  return failure(Protocol::kServerFull, "the rooms cannot be changed just now (Redis: " + error + ")");
+}
+
 // The error code and message of a script's refusal; none when it said "ok".
 std::optional<RoomDirectory::Outcome> refusal(const RedisConnection::Reply& reply) {
   using Kind = RedisConnection::Reply::Kind;
-  if (reply.kind == Kind::Error) return unreachable();
+  if (reply.kind == Kind::Error) return refusedBy(reply.text);
   if (reply.kind == Kind::Array && !reply.items.empty() && reply.items[0].text != "ok")
     return failure(reply.items[0].text, reply.items.size() > 1 ? reply.items[1].text : "");
   return std::nullopt;
 }
 
-// How long jobs wait for a Redis out of reach, and how many at most.
-constexpr std::chrono::seconds kRetryFor{30};
+// How a trouble that is Redis's own error reply is reported.
+const std::string kErrorReply = "Redis answers with an error: ";
+
+// How far a fence moves every room's event numbers on: far more events than one room makes in the
+// moment a replica lags behind its master.
+constexpr int kFenceGap = 1000;
+
+// How many jobs wait for a Redis out of reach at most.
 constexpr size_t kRetryMost = 100000;
 
-// The scripts that change nothing more when they run a second time.
+// The scripts that change nothing more when they run a second time: a stream tick is taken only
+// when it differs from the last, and a player's or room's properties set twice are the same.
 bool harmlessTwice(RedisScripts::Script script) {
   using Script = RedisScripts::Script;
   return script == Script::Leave || script == Script::Keep || script == Script::Forget ||
-         script == Script::Flag || script == Script::Master || script == Script::Cleanup;
+         script == Script::Flag || script == Script::Master || script == Script::Cleanup ||
+         script == Script::Stream || script == Script::Player || script == Script::RoomProps;
+}
+
+// The scripts whose loss leaves the players of a room seeing different things.
+bool changesRoom(RedisScripts::Script script) {
+  using Script = RedisScripts::Script;
+  return script == Script::Leave || script == Script::Stream || script == Script::Player ||
+         script == Script::RoomProps || script == Script::Flag || script == Script::Master;
 }
 
 std::string flag(bool value) {
@@ -56,20 +79,26 @@ std::string body(const Codec::Json& msg) {
 
 }  // namespace
 
-RedisRoomDirectory::RedisRoomDirectory(std::string host, int port, std::string node,
+RedisRoomDirectory::RedisRoomDirectory(const RedisAddress& address, std::string node,
                                        const ServerLimits& limits, eng::RandomSource& random,
-                                       RedisEventBus& bus, Poster post, int ttlMs)
-    : connection_(std::move(host), port, 500),
+                                       RedisEventBus& bus, Poster post, Timing timing)
+    : connection_(address, 500),
       node_(std::move(node)),
       limits_(limits),
       random_(random),
       bus_(bus),
       post_(std::move(post)),
-      ttlMs_(ttlMs) {
+      timing_(timing) {
+  // A slow Redis is not a lost one: its answers are waited for as long as a stall is ridden out.
+  connection_.setReadTimeout(timing_.stall);
+  bus_.onSeen([this](uint64_t room, uint64_t seq) { seen(room, seq); });
+  bus_.onRoomLost([this](uint64_t room) {
+    if (localRooms_.count(room) && lost_) lost_({room});
+  });
   bus_.onReply([this](uint64_t request, const std::string& answer) { answered(request, answer); });
   bus_.onTaken([this](uint64_t player, uint64_t room) {
     auto it = localRooms_.find(room);
-    if (it != localRooms_.end() && --it->second <= 0) localRooms_.erase(it);
+    if (it != localRooms_.end() && --it->second <= 0) forgetRoom(room);
     if (taken_) taken_(player);
   });
   bus_.useWriter([this](std::vector<RedisConnection::Command> commands) { write(std::move(commands)); });
@@ -79,6 +108,8 @@ RedisRoomDirectory::~RedisRoomDirectory() {
   stop();
   bus_.onReply({});
   bus_.onTaken({});
+  bus_.onSeen({});
+  bus_.onRoomLost({});
   bus_.useWriter({});
 }
 
@@ -102,7 +133,8 @@ void RedisRoomDirectory::stop() {
 bool RedisRoomDirectory::loadScripts() {
   std::vector<RedisConnection::Command> loads;
   for (int i = 0; i < static_cast<int>(Script::Count); ++i)
-    loads.push_back({"SCRIPT", "LOAD", RedisScripts::text(static_cast<Script>(i), limits_.replayLimit)});
+    loads.push_back(
+        {"SCRIPT", "LOAD", RedisScripts::text(static_cast<Script>(i), limits_.replayLimit, timing_.keyLife)});
   auto replies = connection_.run(loads);
   if (!replies) return false;
   std::vector<std::string> shas;
@@ -129,13 +161,21 @@ void RedisRoomDirectory::work() {
       if (first && connection_.run({"PING"})) {
         // Whatever an earlier run of this node left is cleared before it goes alive again.
         connection_.run({"DEL", P + "alive:" + node_});
-        if (loadScripts()) connection_.run({"EVALSHA", shas_[static_cast<int>(Script::Cleanup)], "0", node_});
+        if (loadScripts())
+          connection_.run({"EVALSHA", shas_[static_cast<int>(Script::Cleanup)], "0", node_,
+                           std::to_string(timing_.deadAfter)});
+        fence();
         first = false;
       }
-      if (!first) keepAlive();
-      nextBeat = std::chrono::steady_clock::now() + std::chrono::milliseconds(ttlMs_ / 6);
+      if (!first && fence()) keepAlive();
+      nextBeat = std::chrono::steady_clock::now() + std::chrono::milliseconds(timing_.deadAfter / 6);
     }
     if (batch.empty()) continue;
+    if (!fence()) {
+      // Nothing of the batch went out.
+      if (putBack(batch, true)) pause();
+      continue;
+    }
     if (shas_.empty() && !loadScripts()) {
       if (putBack(batch, connection_.failedUnsent())) pause();
       continue;
@@ -154,9 +194,15 @@ void RedisRoomDirectory::work() {
       replies = connection_.run(commands);
     }
     if (!replies) {
+      report("Redis cannot be reached: " + connection_.lastError());
       if (putBack(batch, connection_.failedUnsent())) pause();
       continue;
     }
+    for (const auto& r : *replies)
+      if (r.kind == Reply::Kind::Error) {
+        report(kErrorReply + r.text);
+        break;
+      }
     for (size_t i = 0; i < batch.size(); ++i) {
       if (!batch[i].then) continue;
       post_([then = std::move(batch[i].then), reply = std::move((*replies)[i])] { then(reply); });
@@ -164,8 +210,24 @@ void RedisRoomDirectory::work() {
   }
   // Going away cleanly: this node's players have left; nothing of it stays behind.
   if (!shas_.empty())
-    connection_.run(std::vector<RedisConnection::Command>{
-        {"DEL", P + "alive:" + node_}, {"EVALSHA", shas_[static_cast<int>(Script::Cleanup)], "0", node_}});
+    connection_.run(
+        std::vector<RedisConnection::Command>{{"DEL", P + "alive:" + node_},
+                                              {"EVALSHA", shas_[static_cast<int>(Script::Cleanup)], "0",
+                                               node_, std::to_string(timing_.deadAfter)}});
+}
+
+void RedisRoomDirectory::report(const std::string& trouble) {
+  if (trouble == reported_) return;
+  reported_ = trouble;
+  post_([this, trouble] {
+    if (trouble_) trouble_(trouble);
+  });
+}
+
+void RedisRoomDirectory::gaveUp() {
+  post_([this] {
+    if (lost_) lost_({});
+  });
 }
 
 bool RedisRoomDirectory::putBack(std::deque<Job>& batch, bool unsent) {
@@ -176,21 +238,28 @@ bool RedisRoomDirectory::putBack(std::deque<Job>& batch, bool unsent) {
     running = running_;
   }
   std::deque<Job> again;
+  bool lostChange = false;
   for (Job& job : batch) {
-    bool keep = running && job.retry && (unsent || job.harmlessTwice) && now - job.queued < kRetryFor;
-    if (keep)
+    bool keep = running && job.retry && (unsent || job.harmlessTwice) &&
+                now - job.queued < std::chrono::milliseconds(timing_.retryFor);
+    if (keep) {
       again.push_back(std::move(job));
-    else if (job.then)
-      post_([then = std::move(job.then)] { then(std::nullopt); });
+      continue;
+    }
+    lostChange |= running && changesRoom(job.script);
+    if (job.then) post_([then = std::move(job.then)] { then(std::nullopt); });
   }
-  if (again.empty()) return false;
-  std::lock_guard<std::mutex> lock(mutex_);
-  jobs_.insert(jobs_.begin(), std::make_move_iterator(again.begin()), std::make_move_iterator(again.end()));
-  while (jobs_.size() > kRetryMost) {
-    if (jobs_.front().then) post_([then = std::move(jobs_.front().then)] { then(std::nullopt); });
-    jobs_.pop_front();
+  if (!again.empty()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.insert(jobs_.begin(), std::make_move_iterator(again.begin()), std::make_move_iterator(again.end()));
+    while (jobs_.size() > kRetryMost) {
+      lostChange |= changesRoom(jobs_.front().script);
+      if (jobs_.front().then) post_([then = std::move(jobs_.front().then)] { then(std::nullopt); });
+      jobs_.pop_front();
+    }
   }
-  return true;
+  if (lostChange) gaveUp();
+  return !again.empty();
 }
 
 void RedisRoomDirectory::pause() {
@@ -207,26 +276,129 @@ RedisConnection::Command RedisRoomDirectory::commandOf(const Job& job) const {
 
 void RedisRoomDirectory::keepAlive() {
   auto now = std::chrono::steady_clock::now();
-  bool late =
-      lastAlive_.time_since_epoch().count() != 0 && now - lastAlive_ > std::chrono::milliseconds(ttlMs_);
-  auto replies = connection_.run(std::vector<RedisConnection::Command>{
-      {"SET", P + "alive:" + node_, "1", "PX", std::to_string(ttlMs_)},
-      {"SADD", P + "nodes", node_},
-      {"SET", P + "epoch", node_ + ":" + std::to_string(now.time_since_epoch().count()), "NX"},
-      {"GET", P + "epoch"},
-      {"SMEMBERS", P + "nodes"}});
-  if (!replies) return;
-  lastAlive_ = now;
-  const std::string& epoch = (*replies)[3].text;
-  bool lost = (!epoch_.empty() && epoch != epoch_) || late;
+  if (shas_.empty() && !loadScripts()) {
+    report("Redis cannot be reached: " + connection_.lastError());
+    return;
+  }
+  auto beat = [&] {
+    return connection_.run(RedisConnection::Command{
+        "EVALSHA", shas_[static_cast<int>(Script::Beat)], "0", node_, std::to_string(timing_.deadAfter),
+        std::to_string(timing_.deadAfter / 3), node_ + ":" + std::to_string(now.time_since_epoch().count())});
+  };
+  auto reply = beat();
+  if (reply && reply->kind == Reply::Kind::Error && reply->text.rfind("NOSCRIPT", 0) == 0 && loadScripts())
+    reply = beat();
+  if (!reply) {
+    report("Redis cannot be reached: " + connection_.lastError());
+    return;
+  }
+  if (reply->kind != Reply::Kind::Array || reply->items.size() < 2) {
+    report(kErrorReply + reply->text);
+    return;
+  }
+  if (reported_.rfind(kErrorReply, 0) == 0) {
+    // Signs of life go on when Redis is out of memory: a write that may grow it tells when it has
+    // room again.
+    auto probe = connection_.run(RedisConnection::Command{"SET", P + "probe:" + node_, "1", "PX", "1000"});
+    if (probe && probe->kind == Reply::Kind::Error)
+      report(kErrorReply + probe->text);
+    else if (probe)
+      report("");
+  } else {
+    report("");
+  }
+  const std::string& epoch = reply->items[0].text;
+  // A Redis that came back empty has a new epoch; a node whose sign of life is gone was taken for dead.
+  bool lost = (!epoch_.empty() && epoch != epoch_) || (beaten_ && reply->items[1].text != "1");
   epoch_ = epoch;
-  if (lost && lost_) post_([this] { lost_(); });
-  // Nodes whose key has expired are cleared away; the script leaves a live node alone.
-  std::vector<RedisConnection::Command> cleanups;
-  for (const auto& other : (*replies)[4].items)
-    if (other.text != node_)
-      cleanups.push_back({"EVALSHA", shas_[static_cast<int>(Script::Cleanup)], "0", other.text});
-  if (!cleanups.empty()) connection_.run(cleanups);
+  beaten_ = true;
+  if (lost) gaveUp();
+  // The silent nodes are cleared away; the script leaves a node alone that has come back meanwhile.
+  std::vector<RedisConnection::Command> more;
+  for (size_t i = 2; i < reply->items.size(); ++i)
+    more.push_back({"EVALSHA", shas_[static_cast<int>(Script::Cleanup)], "0", reply->items[i].text,
+                    std::to_string(timing_.deadAfter)});
+  if (now >= nextTouch_) {
+    more.push_back({"EVALSHA", shas_[static_cast<int>(Script::Touch)], "0", node_});
+    nextTouch_ = now + std::chrono::milliseconds(timing_.keyLife / 4);
+  }
+  if (more.empty()) return;
+  auto replies = connection_.run(more);
+  if (!replies) return;
+  for (const auto& r : *replies)
+    if (r.kind == Reply::Kind::Error) return report(kErrorReply + r.text);
+}
+
+void RedisRoomDirectory::seen(uint64_t room, uint64_t seq) {
+  if (!localRooms_.count(room)) return;
+  std::lock_guard<std::mutex> lock(knownMutex_);
+  uint64_t& known = known_[room];
+  known = std::max(known, seq);
+}
+
+void RedisRoomDirectory::forgetRoom(uint64_t room) {
+  localRooms_.erase(room);
+  std::lock_guard<std::mutex> lock(knownMutex_);
+  known_.erase(room);
+}
+
+uint64_t RedisRoomDirectory::seqOf(const Reply& reply) {
+  const std::string* text = nullptr;
+  if (reply.kind == Reply::Kind::Integer) return reply.integer > 0 ? static_cast<uint64_t>(reply.integer) : 0;
+  if (reply.kind == Reply::Kind::Array && reply.items.size() > 1 && reply.items[0].text == "ok")
+    text = &reply.items[1].text;
+  if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoull(*text);
+}
+
+bool RedisRoomDirectory::fence() {
+  if (!connection_.ready()) {
+    report("Redis cannot be reached: " + connection_.lastError());
+    return false;
+  }
+  const std::string now = connection_.reached();
+  if (now == reached_) return true;
+  if (reached_.empty()) {
+    reached_ = now;
+    return true;
+  }
+  // A Redis other than before has not the scripts either.
+  if (!loadScripts()) return false;
+  RedisConnection::Command command{"EVALSHA", shas_[static_cast<int>(Script::Fence)], "0",
+                                   now.substr(now.find(' ') + 1), std::to_string(kFenceGap)};
+  {
+    std::lock_guard<std::mutex> lock(knownMutex_);
+    for (const auto& [room, seq] : known_) {
+      command.push_back(std::to_string(room));
+      command.push_back(std::to_string(seq));
+    }
+  }
+  auto reply = connection_.run(command);
+  if (!reply || reply->kind != Reply::Kind::Array) return false;
+  reached_ = now;
+  std::vector<uint64_t> lost;
+  for (const auto& item : reply->items) lost.push_back(std::strtoull(item.text.c_str(), nullptr, 10));
+  post_([this, lost] {
+    refusePending();
+    if (!lost.empty() && lost_) lost_(lost);
+  });
+  return true;
+}
+
+void RedisRoomDirectory::refusePending() {
+  // Requests whose answer the old master may have taken with it are refused; an answer that comes
+  // after all finds nobody waiting and gives its place up.
+  auto requests = std::move(pending_);
+  pending_.clear();
+  for (auto& [request, done] : requests) done(unreachable());
+  auto takeOvers = std::move(pendingTakeOvers_);
+  pendingTakeOvers_.clear();
+  for (auto& [request, done] : takeOvers) {
+    Handover h;
+    h.code = Protocol::kResumeRefused;
+    h.message = "the rooms moved to a new Redis; connect again";
+    done(h);
+  }
 }
 
 void RedisRoomDirectory::call(Script script, std::vector<std::string> args,
@@ -295,6 +467,7 @@ void RedisRoomDirectory::answered(uint64_t request, const std::string& answer) {
   o.seq = parsed.value("seq", uint64_t{0});
   o.state = std::move(*state);
   ++localRooms_[room];
+  seen(room, o.seq);
   done(o);
 }
 
@@ -362,7 +535,7 @@ void RedisRoomDirectory::joinRandom(const std::string& scope, const std::string&
 
 void RedisRoomDirectory::leave(uint64_t room, int actor, uint64_t player) {
   auto it = localRooms_.find(room);
-  if (it != localRooms_.end() && --it->second <= 0) localRooms_.erase(it);
+  if (it != localRooms_.end() && --it->second <= 0) forgetRoom(room);
   call(Script::Leave, {std::to_string(room), std::to_string(actor), node_, std::to_string(player)});
 }
 
@@ -377,10 +550,12 @@ void RedisRoomDirectory::setRoomProperties(uint64_t room, int actor, const eng::
     args.push_back(key);
     args.push_back(fragment(key, value));
   }
-  call(Script::RoomProps, std::move(args), [done = std::move(done)](const std::optional<Reply>& reply) {
-    auto refused = reply ? refusal(*reply) : unreachable();
-    done(refused ? *refused : Outcome{});
-  });
+  call(Script::RoomProps, std::move(args),
+       [this, room, done = std::move(done)](const std::optional<Reply>& reply) {
+         auto refused = reply ? refusal(*reply) : unreachable();
+         if (!refused) seen(room, seqOf(*reply));
+         done(refused ? *refused : Outcome{});
+       });
 }
 
 void RedisRoomDirectory::setPlayer(uint64_t room, const eng::RoomPlayer& player, bool nicknameChanged,
@@ -392,18 +567,26 @@ void RedisRoomDirectory::setPlayer(uint64_t room, const eng::RoomPlayer& player,
                                : Json{{"t", Protocol::kPlayerProps},
                                       {"actor", player.actor},
                                       {"props", Codec::fromProperties(changed)}};
-  call(Script::Player, {std::to_string(room), std::to_string(player.actor),
-                        Codec::text(Codec::fromPlayer(player)), body(event)});
+  call(Script::Player,
+       {std::to_string(room), std::to_string(player.actor), Codec::text(Codec::fromPlayer(player)),
+        body(event)},
+       [this, room](const std::optional<Reply>& reply) {
+         if (reply) seen(room, seqOf(*reply));
+       });
 }
 
 void RedisRoomDirectory::setFlag(uint64_t room, int actor, bool open, bool value) {
-  call(Script::Flag, {std::to_string(room), std::to_string(actor), open ? "open" : "visible", flag(value)});
+  call(Script::Flag, {std::to_string(room), std::to_string(actor), open ? "open" : "visible", flag(value)},
+       [this, room](const std::optional<Reply>& reply) {
+         if (reply) seen(room, seqOf(*reply));
+       });
 }
 
 void RedisRoomDirectory::setMaster(uint64_t room, int actor, int target, Done done) {
   call(Script::Master, {std::to_string(room), std::to_string(actor), std::to_string(target)},
-       [done = std::move(done)](const std::optional<Reply>& reply) {
+       [this, room, done = std::move(done)](const std::optional<Reply>& reply) {
          auto refused = reply ? refusal(*reply) : unreachable();
+         if (!refused) seen(room, seqOf(*reply));
          done(refused ? *refused : Outcome{});
        });
 }
@@ -411,20 +594,21 @@ void RedisRoomDirectory::setMaster(uint64_t room, int actor, int target, Done do
 void RedisRoomDirectory::stream(uint64_t room, int actor, const std::string& values, Done done) {
   std::string event = "{\"t\":\"stream\",\"actor\":" + std::to_string(actor) + ",\"values\":" + values + "}";
   call(Script::Stream, {std::to_string(room), std::to_string(actor), values, event},
-       [done = std::move(done)](const std::optional<Reply>& reply) {
+       [this, room, done = std::move(done)](const std::optional<Reply>& reply) {
          auto refused = reply ? refusal(*reply) : unreachable();
+         if (!refused) seen(room, seqOf(*reply));
          done(refused ? *refused : Outcome{});
        });
 }
 
 void RedisRoomDirectory::chat(uint64_t room, int actor, const std::string& channel, const std::string& sender,
                               const std::string& text) {
-  call(Script::Chat, {std::to_string(room), std::to_string(actor), channel,
-                      body({{"t", Protocol::kChat},
-                            {"channel", channel},
-                            {"sender", sender},
-                            {"actor", actor},
-                            {"text", text}})});
+  call(Script::Chat,
+       {std::to_string(room), std::to_string(actor), channel,
+        body({{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"actor", actor}, {"text", text}})},
+       [this, room](const std::optional<Reply>& reply) {
+         if (reply) seen(room, seqOf(*reply));
+       });
 }
 
 void RedisRoomDirectory::clear() {
@@ -432,6 +616,8 @@ void RedisRoomDirectory::clear() {
   pending_.clear();
   pendingTakeOvers_.clear();
   localRooms_.clear();
+  std::lock_guard<std::mutex> lock(knownMutex_);
+  known_.clear();
 }
 
 void RedisRoomDirectory::keepPlayer(const std::string& token, uint64_t player, const PlayerRecord& record,

@@ -25,26 +25,40 @@ namespace server {
 // the io thread. Requests for a place are answered through this node's inbox, after the event that
 // seated the player, so no later event of the room can overtake the answer.
 //
-// The same thread keeps this node alive (a key with a time-to-live), clears away the players of
-// nodes whose key has expired, and notices a Redis that came back empty.
+// The same thread keeps this node alive (a sign of life on the nodes' own clock, which a stalled
+// Redis stops), clears away the players of nodes that fell silent, renews the keys of this node's
+// rooms and players so that they expire once no node is left, notices a Redis that came back empty
+// or a new master after a failover, and reports what Redis answers when it answers with errors.
 class RedisRoomDirectory : public RoomDirectory {
  public:
   // Runs fn on the io thread.
   using Poster = RedisEventBus::Poster;
 
-  // Rooms in Redis at host:port for the players of node, answering through bus's inbox; draws random
-  // joins and short codes from random; a node is taken for dead ttlMs after its last sign of life.
-  RedisRoomDirectory(std::string host, int port, std::string node, const ServerLimits& limits,
-                     eng::RandomSource& random, RedisEventBus& bus, Poster post, int ttlMs = 3000);
+  // How patient the node is with Redis (ms).
+  struct Timing {
+    int deadAfter = 3000;       // a node silent this long on the nodes' clock is taken for dead
+    int stall = 20000;          // the longest wait for Redis's answer before the connection is made again
+    long long keyLife = 60000;  // every key expires this long after its last renewal
+    int retryFor = 30000;       // how long a change waits for a Redis out of reach before it is given up
+  };
+
+  // Rooms in the Redis of address for the players of node, answering through bus's inbox; draws
+  // random joins and short codes from random.
+  RedisRoomDirectory(const RedisAddress& address, std::string node, const ServerLimits& limits,
+                     eng::RandomSource& random, RedisEventBus& bus, Poster post, Timing timing);
   ~RedisRoomDirectory() override;
 
   // Starts the worker: loads the scripts, clears what an earlier run of this node left, goes alive.
   void start();
   // Stops the worker (waits for it); what waited is dropped.
   void stop();
-  // Called on the io thread when the rooms were lost (Redis came back empty, or a lost connection
-  // outlasted the time-to-live, so the others took this node for dead).
-  void onLost(std::function<void()> lost) { lost_ = std::move(lost); }
+  // Called on the io thread with the rooms that were lost, none meaning all of them: all when Redis
+  // came back empty, when the others took this node for dead, or when changes waited for Redis
+  // longer than they may; some when a new master lacks the last changes of those rooms.
+  void onLost(std::function<void(const std::vector<uint64_t>&)> lost) { lost_ = std::move(lost); }
+  // Called on the io thread when what Redis does changes: a line naming the trouble (its error reply,
+  // or why it cannot be reached), or empty once it answers normally again.
+  void onTrouble(std::function<void(const std::string&)> trouble) { trouble_ = std::move(trouble); }
 
   void create(const NewRoom& room, const Seat& seat, Done done) override;
   void join(const std::string& scope, const std::string& name, const Seat& seat, Done done) override;
@@ -95,11 +109,27 @@ class RedisRoomDirectory : public RoomDirectory {
   void ask(Script script, std::vector<std::string> args, Done done);
   // The answer to request in this node's inbox.
   void answered(uint64_t request, const std::string& answer);
+  // The room has had event seq (io thread).
+  void seen(uint64_t room, uint64_t seq);
+  // This node no longer has members in room (io thread).
+  void forgetRoom(uint64_t room);
+  // Before anything else on a Redis this node has not worked with before (a new master after a
+  // failover, a restarted Redis): fences it, learning which rooms lack what was seen here; false
+  // when that could not be done yet (worker).
+  bool fence();
+  // After a failover the requests still waiting are refused (io thread).
+  void refusePending();
+  // The seq of a script's reply that numbered an event (0: none).
+  static uint64_t seqOf(const Reply& reply);
+  // Records a trouble seen by the worker and tells the io thread when it differs from the last one.
+  void report(const std::string& trouble);
   // The answer to a take-over request, parsed.
   static Handover handoverOf(const std::string& answer);
   // After a failed batch: puts back at the head of the queue the jobs that may be sent again and
   // tells the others they did not go through; true when any went back.
   bool putBack(std::deque<Job>& batch, bool unsent);
+  // A room change was given up: the node's matches can no longer be kept alike on every side.
+  void gaveUp();
   // Waits a moment before trying an unreachable Redis again (less when stopped).
   void pause();
   void work();
@@ -118,8 +148,9 @@ class RedisRoomDirectory : public RoomDirectory {
   eng::RandomSource& random_;
   RedisEventBus& bus_;
   Poster post_;
-  int ttlMs_;
-  std::function<void()> lost_;
+  Timing timing_;
+  std::function<void(const std::vector<uint64_t>&)> lost_;
+  std::function<void(const std::string&)> trouble_;
   std::function<void(uint64_t)> taken_;
 
   // Worker side.
@@ -130,13 +161,18 @@ class RedisRoomDirectory : public RoomDirectory {
   std::thread thread_;
   std::vector<std::string> shas_;
   std::string epoch_;
-  std::chrono::steady_clock::time_point lastAlive_;
+  bool beaten_ = false;   // this node has given a sign of life in this Redis
+  std::string reached_;   // the Redis this node works with (host, port and run id)
+  std::string reported_;  // the trouble last reported (empty: none)
+  std::chrono::steady_clock::time_point nextTouch_;
 
   // io thread side.
   uint64_t nextRequest_ = 1;
   std::unordered_map<uint64_t, Done> pending_;
   std::unordered_map<uint64_t, HandedOver> pendingTakeOvers_;
   std::unordered_map<uint64_t, int> localRooms_;  // rooms with members here: how many
+  std::mutex knownMutex_;                         // the worker reads known_ for a fence
+  std::unordered_map<uint64_t, uint64_t> known_;  // ... and the last event of each seen here
 };
 
 }  // namespace server

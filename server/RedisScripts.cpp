@@ -10,6 +10,11 @@ const char* const kCommon = R"LUA(
 local P = '{ludo}:'
 local function rk(id) return P .. 'room:' .. id end
 local function nodeOf(seat) return string.match(seat, '^(.-)\n') end
+-- Every key lives for LIFE ms after its last renewal (by the scripts that make it and by the nodes'
+-- renewals), so that nothing stays once every node is gone. A renewal is also a write that grows
+-- nothing: a script that starts with one goes on to the end when Redis is out of memory, which
+-- refuses only a script whose first write may grow it.
+local function renew(key) redis.call('PEXPIRE', key, LIFE) end
 
 -- Puts room id into the random-join pool of its scope (and of its "Type") when it is open, visible
 -- and has a free place; takes it out otherwise.
@@ -17,11 +22,17 @@ local function refreshPool(id)
   local f = redis.call('HMGET', rk(id), 'scope', 'open', 'visible', 'n', 'max', 'type', 'ti')
   local scope, typ, indexed = f[1], f[6] or '', f[7] or ''
   local pooled = f[2] == '1' and f[3] == '1' and tonumber(f[4]) < tonumber(f[5])
-  if pooled then redis.call('SADD', P .. 'pool:' .. scope, id) else redis.call('SREM', P .. 'pool:' .. scope, id) end
+  if pooled then
+    redis.call('SADD', P .. 'pool:' .. scope, id)
+    renew(P .. 'pool:' .. scope)
+  else
+    redis.call('SREM', P .. 'pool:' .. scope, id)
+  end
   if indexed ~= '' then redis.call('SREM', P .. 'typed:' .. scope .. '\n' .. indexed, id) end
   local now = ''
   if pooled and typ ~= '' then
     redis.call('SADD', P .. 'typed:' .. scope .. '\n' .. typ, id)
+    renew(P .. 'typed:' .. scope .. '\n' .. typ)
     now = typ
   end
   redis.call('HSET', rk(id), 'ti', now)
@@ -78,6 +89,8 @@ local function enter(id, node, player, pj, req)
   local seq = broadcast(id, '{"t":"entered","player":' .. me .. '}', actor, '', 0)
   redis.call('XADD', P .. 'inbox:' .. node, 'MAXLEN', '~', 10000, '*', 'q', req,
              'o', '{"room":' .. id .. ',"actor":' .. actor .. ',"player":' .. player .. ',"seq":' .. seq .. ',"state":' .. snapshot(id) .. '}')
+  for _, k in ipairs({key, P .. 'seat:' .. id, P .. 'who:' .. id, P .. 'rlog:' .. id, P .. 'on:' .. node,
+                      P .. 'inbox:' .. node}) do renew(k) end
   return {'ok'}
 end
 
@@ -144,9 +157,13 @@ if not name then return {'nameTaken', 'a room called ' .. ARGV[11] .. ' exists'}
 local id = redis.call('INCR', P .. 'nextroom')
 redis.call('HSET', P .. 'names', scope .. '\n' .. name, id)
 redis.call('SADD', P .. 'all', id)
+renew(P .. 'nextroom')
+renew(P .. 'names')
+renew(P .. 'all')
 redis.call('HSET', rk(id), 'scope', scope, 'name', name, 'nj', nj, 'max', max, 'open', open, 'visible', visible,
            'master', 0, 'seq', 0, 'next', 0, 'n', 0, 'type', typ, 'ti', '')
 for i = 11 + 2 * names, #ARGV, 2 do redis.call('HSET', P .. 'rprops:' .. id, ARGV[i], ARGV[i + 1]) end
+renew(P .. 'rprops:' .. id)
 return enter(id, node, player, pj, req)
 )LUA";
 
@@ -182,6 +199,7 @@ return leave(ARGV[1], ARGV[2], ARGV[3] .. '\n' .. ARGV[4])
 const char* const kRoomProps = R"LUA(
 local id, actor = ARGV[1], ARGV[2]
 if not member(id, actor) then return {'notInRoom', 'not in a room'} end
+renew(rk(id))
 local count = redis.call('HLEN', P .. 'rprops:' .. id)
 for i = 6, #ARGV, 2 do
   if redis.call('HEXISTS', P .. 'rprops:' .. id, ARGV[i]) == 0 then count = count + 1 end
@@ -190,20 +208,20 @@ if count > tonumber(ARGV[3]) then
   return {'props', 'a table may hold at most ' .. ARGV[3] .. ' properties'}
 end
 for i = 6, #ARGV, 2 do redis.call('HSET', P .. 'rprops:' .. id, ARGV[i], ARGV[i + 1]) end
+renew(P .. 'rprops:' .. id)
 if ARGV[4] ~= '\0' then
   redis.call('HSET', rk(id), 'type', ARGV[4])
   refreshPool(id)
 end
-broadcast(id, ARGV[5], actor, '', 0)
-return {'ok'}
+return {'ok', tostring(broadcast(id, ARGV[5], actor, '', 0))}
 )LUA";
 
 // ARGV: room, actor, player JSON (with actor), event body.
 const char* const kPlayer = R"LUA(
 if not member(ARGV[1], ARGV[2]) then return 0 end
+renew(rk(ARGV[1]))
 redis.call('HSET', P .. 'who:' .. ARGV[1], ARGV[2], ARGV[3])
-broadcast(ARGV[1], ARGV[4], ARGV[2], '', 0)
-return 1
+return broadcast(ARGV[1], ARGV[4], ARGV[2], '', 0)
 )LUA";
 
 // ARGV: room, actor, "open" or "visible", "1" or "0".
@@ -211,12 +229,12 @@ const char* const kFlag = R"LUA(
 local id, actor = ARGV[1], ARGV[2]
 if not member(id, actor) then return 0 end
 if redis.call('HGET', rk(id), ARGV[3]) == ARGV[4] then return 0 end
+renew(rk(id))
 redis.call('HSET', rk(id), ARGV[3], ARGV[4])
 refreshPool(id)
 local f = redis.call('HMGET', rk(id), 'open', 'visible')
-broadcast(id, '{"t":"roomFlags","open":' .. (f[1] == '1' and 'true' or 'false') .. ',"visible":' ..
-              (f[2] == '1' and 'true' or 'false') .. '}', actor, '', 0)
-return 1
+return broadcast(id, '{"t":"roomFlags","open":' .. (f[1] == '1' and 'true' or 'false') .. ',"visible":' ..
+                     (f[2] == '1' and 'true' or 'false') .. '}', actor, '', 0)
 )LUA";
 
 // ARGV: room, actor, the new master.
@@ -224,9 +242,9 @@ const char* const kMaster = R"LUA(
 local id, target = ARGV[1], ARGV[3]
 if not member(id, ARGV[2]) or not member(id, target) then return {'badMaster', 'no such player in the room'} end
 if redis.call('HGET', rk(id), 'master') == target then return {'ok'} end
+renew(rk(id))
 redis.call('HSET', rk(id), 'master', target)
-broadcast(id, '{"t":"master","actor":' .. target .. '}', 0, '', 0)
-return {'ok'}
+return {'ok', tostring(broadcast(id, '{"t":"master","actor":' .. target .. '}', 0, '', 0))}
 )LUA";
 
 // ARGV: room, actor, values (JSON), event body.
@@ -234,23 +252,26 @@ const char* const kStream = R"LUA(
 local id, actor = ARGV[1], ARGV[2]
 if redis.call('HGET', rk(id), 'master') ~= actor then return {'unchanged', 'not the master client'} end
 if redis.call('HGET', P .. 'last:' .. id, actor) == ARGV[3] then return {'unchanged', 'the same values'} end
-redis.call('HSET', P .. 'last:' .. id, actor, ARGV[3])
-broadcast(id, ARGV[4], actor, '', 1)
-return {'ok'}
+renew(rk(id))
+if redis.call('HSET', P .. 'last:' .. id, actor, ARGV[3]) == 1 then renew(P .. 'last:' .. id) end
+return {'ok', tostring(broadcast(id, ARGV[4], actor, '', 1))}
 )LUA";
 
 // ARGV: room, actor, channel, event body.
 const char* const kChat = R"LUA(
 if not member(ARGV[1], ARGV[2]) then return 0 end
-broadcast(ARGV[1], ARGV[4], 0, ARGV[3], 0)
-return 1
+renew(rk(ARGV[1]))
+return broadcast(ARGV[1], ARGV[4], 0, ARGV[3], 0)
 )LUA";
 
-// ARGV: node. Takes every player of a node that is no longer alive out of his room; running it again
-// finds nothing more to do.
+// ARGV: node, the silence that makes a node dead (ms of the nodes' clock). Takes every player of a
+// node that is no longer alive out of his room; running it again finds nothing more to do.
 const char* const kCleanup = R"LUA(
 local node = ARGV[1]
-if redis.call('EXISTS', P .. 'alive:' .. node) == 1 then return -1 end
+renew(P .. 'nodes')
+local beat = redis.call('GET', P .. 'alive:' .. node)
+if beat and tonumber(redis.call('GET', P .. 'clock') or 0) - tonumber(beat) <= tonumber(ARGV[2]) then return -1 end
+redis.call('DEL', P .. 'alive:' .. node)
 local places = redis.call('SMEMBERS', P .. 'on:' .. node)
 for _, place in ipairs(places) do
   local id, actor = string.match(place, '^(%d+):(%d+)$')
@@ -273,19 +294,25 @@ local id = redis.sha1hex(ARGV[1])
 local key = P .. 'pl:' .. id
 local own = P .. 'own:' .. id
 if ARGV[4] == '1' then
+  -- A new record is the one thing here that Redis out of memory refuses.
+  redis.call('SADD', P .. 'tokens:' .. ARGV[2], id)
+  renew(P .. 'tokens:' .. ARGV[2])
   redis.call('DEL', key, own)
   redis.call('HSET', key, 'node', ARGV[2], 'player', ARGV[3], 'oi', 0, 'ot', 0)
-  redis.call('SADD', P .. 'tokens:' .. ARGV[2], id)
+  renew(key)
 else
   local owner = redis.call('HMGET', key, 'node', 'player')
   if owner[1] ~= ARGV[2] or owner[2] ~= ARGV[3] then return 0 end
+  renew(key)
 end
 for i = 8, #ARGV, 2 do redis.call('HSET', key, ARGV[i], ARGV[i + 1]) end
 local index = tonumber(ARGV[6])
 if index > 0 and index > tonumber(redis.call('HGET', key, 'oi')) then
   redis.call('HSET', key, 'oi', index)
   local limit = tonumber(ARGV[5])
-  if redis.call('RPUSH', own, ARGV[7]) > limit then
+  local length = redis.call('RPUSH', own, ARGV[7])
+  if length == 1 then renew(own) end
+  if length > limit then
     redis.call('LTRIM', own, -limit, -1)
     redis.call('HSET', key, 'ot', 1)
   end
@@ -332,6 +359,7 @@ for _, e in ipairs(own) do
   if (rid ~= '0' and c == rid and s == seq) or (mseq ~= '0' and c == '0' and s == mseq) then known = true end
 end
 if not known then return {'resume', 'too much was missed to resume; connect again'} end
+renew(key)
 if room ~= '0' then
   local seats = P .. 'seat:' .. room
   if redis.call('HGET', seats, actor) ~= f[1] .. '\n' .. f[2] then
@@ -344,6 +372,8 @@ end
 redis.call('HSET', key, 'node', node, 'player', player)
 redis.call('SREM', P .. 'tokens:' .. f[1], id)
 redis.call('SADD', P .. 'tokens:' .. node, id)
+renew(P .. 'tokens:' .. node)
+renew(P .. 'on:' .. node)
 if redis.call('EXISTS', P .. 'alive:' .. f[1]) == 1 then
   redis.call('XADD', P .. 'inbox:' .. f[1], 'MAXLEN', '~', 10000, '*', 'g', f[2], 'r', room)
 end
@@ -352,9 +382,101 @@ redis.call('XADD', P .. 'inbox:' .. node, 'MAXLEN', '~', 10000, '*', 'q', req, '
 return {'ok'}
 )LUA";
 
+// ARGV: node, the silence that makes a node dead, the longest step of the clock, an epoch to set when
+// there is none (all ms). A node's sign of life. The nodes' clock runs with Redis's time but never
+// more than one step between two signs of life of any node: a Redis that stalls, or that no node can
+// reach, stops it, so nobody is taken for dead for a silence that was Redis's own. Answers the epoch,
+// "1" when this node's last sign of life was still there (it was not taken for dead meanwhile), and
+// the nodes whose silence has made them dead.
+const char* const kBeat = R"LUA(
+local node, ttl, step = ARGV[1], tonumber(ARGV[2]), tonumber(ARGV[3])
+renew(P .. 'nodes')
+local t = redis.call('TIME')
+local wall = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+local last = tonumber(redis.call('GET', P .. 'wall') or wall)
+local clock = tonumber(redis.call('GET', P .. 'clock') or 0) + math.max(0, math.min(step, wall - last))
+redis.call('SET', P .. 'wall', wall, 'PX', LIFE)
+redis.call('SET', P .. 'clock', clock, 'PX', LIFE)
+local was = redis.call('GET', P .. 'alive:' .. node)
+redis.call('SET', P .. 'alive:' .. node, clock, 'PX', LIFE)
+redis.call('SADD', P .. 'nodes', node)
+redis.call('SET', P .. 'epoch', ARGV[4], 'NX')
+for _, k in ipairs({'nodes', 'epoch', 'nextroom', 'all', 'names', 'on:' .. node, 'tokens:' .. node, 'inbox:' .. node}) do
+  renew(P .. k)
+end
+local out = {redis.call('GET', P .. 'epoch'), was and '1' or '0'}
+for _, other in ipairs(redis.call('SMEMBERS', P .. 'nodes')) do
+  if other ~= node then
+    local beat = redis.call('GET', P .. 'alive:' .. other)
+    if not beat or clock - tonumber(beat) > ttl then table.insert(out, other) end
+  end
+end
+return out
+)LUA";
+
+// ARGV: node. Renews the keys of the rooms where the node's players sit and of their records.
+const char* const kTouch = R"LUA(
+local node = ARGV[1]
+local rooms = {}
+for _, place in ipairs(redis.call('SMEMBERS', P .. 'on:' .. node)) do
+  rooms[string.match(place, '^(%d+):')] = true
+end
+for id in pairs(rooms) do
+  for _, k in ipairs({rk(id), P .. 'rprops:' .. id, P .. 'who:' .. id, P .. 'seat:' .. id, P .. 'last:' .. id,
+                      P .. 'rlog:' .. id}) do renew(k) end
+  local f = redis.call('HMGET', rk(id), 'scope', 'ti')
+  if f[1] then
+    renew(P .. 'pool:' .. f[1])
+    if f[2] and f[2] ~= '' then renew(P .. 'typed:' .. f[1] .. '\n' .. f[2]) end
+  end
+end
+for _, id in ipairs(redis.call('SMEMBERS', P .. 'tokens:' .. node)) do
+  renew(P .. 'pl:' .. id)
+  renew(P .. 'own:' .. id)
+end
+return 1
+)LUA";
+
+// ARGV: the run id of this Redis, the gap, then room / last event number pairs: the rooms where the
+// node's players sit and the last event of each the node has seen. Run by each node before anything
+// else on a Redis it has not worked with before (a new master after a failover, a restarted Redis).
+// The first node to come moves every room's event numbers on by the gap, keeping the number each room
+// had, so that no number the old master gave out can be given out again for another event; each node
+// then learns which of its rooms lack an event it has seen (or are gone), and the nodes with members
+// there are told through their inboxes.
+const char* const kFence = R"LUA(
+local run, gap = ARGV[1], tonumber(ARGV[2])
+renew(P .. 'nodes')
+if redis.call('GET', P .. 'fence') ~= run then
+  for _, id in ipairs(redis.call('SMEMBERS', P .. 'all')) do
+    local seq = redis.call('HGET', rk(id), 'seq')
+    if seq then redis.call('HSET', rk(id), 'fb', seq, 'seq', tonumber(seq) + gap) end
+  end
+  redis.call('SET', P .. 'fence', run, 'PX', LIFE)
+end
+local lost = {}
+for i = 3, #ARGV, 2 do
+  local id, seen = ARGV[i], tonumber(ARGV[i + 1])
+  -- What the old master numbered lies between the number the room had here and the gap past it.
+  local had = redis.call('HGET', rk(id), 'fb')
+  if not had or (tonumber(had) < seen and seen <= tonumber(had) + gap) then
+    table.insert(lost, id)
+    local told = {}
+    for _, seat in ipairs(redis.call('HVALS', P .. 'seat:' .. id)) do
+      local node = nodeOf(seat)
+      if not told[node] then
+        told[node] = true
+        redis.call('XADD', P .. 'inbox:' .. node, 'MAXLEN', '~', 10000, '*', 'l', id)
+      end
+    end
+  end
+end
+return lost
+)LUA";
+
 }  // namespace
 
-std::string RedisScripts::text(Script script, size_t roomLog) {
+std::string RedisScripts::text(Script script, size_t roomLog, long long keyLifeMs) {
   const char* body = "";
   switch (script) {
     case Script::Create:
@@ -399,10 +521,20 @@ std::string RedisScripts::text(Script script, size_t roomLog) {
     case Script::TakeOver:
       body = kTakeOver;
       break;
+    case Script::Beat:
+      body = kBeat;
+      break;
+    case Script::Touch:
+      body = kTouch;
+      break;
+    case Script::Fence:
+      body = kFence;
+      break;
     case Script::Count:
       break;
   }
-  return "local ROOMLOG = " + std::to_string(roomLog) + "\n" + kCommon + body;
+  return "local ROOMLOG = " + std::to_string(roomLog) + "\nlocal LIFE = " + std::to_string(keyLifeMs) + "\n" +
+         kCommon + body;
 }
 
 }  // namespace server

@@ -24,11 +24,15 @@ class RedisScripts {
     Keep,
     Forget,
     TakeOver,
+    Beat,
+    Touch,
+    Fence,
     Count
   };
 
-  // The Lua text of script, keeping the last roomLog events of each room.
-  static std::string text(Script script, size_t roomLog);
+  // The Lua text of script, keeping the last roomLog events of each room and every key for
+  // keyLifeMs after its last renewal.
+  static std::string text(Script script, size_t roomLog, long long keyLifeMs);
   // The prefix of every key.
   static constexpr const char* kPrefix = "{ludo}:";
 };

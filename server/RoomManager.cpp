@@ -627,18 +627,20 @@ void RoomManager::shutdown(double now) {
   awaitingHello_.clear();
 }
 
-void RoomManager::roomsLost(double now) {
+void RoomManager::roomsLost(double now, const std::vector<uint64_t>& rooms) {
   std::vector<uint64_t> inRooms;
+  std::set<uint64_t> which(rooms.begin(), rooms.end());
   for (auto& [id, p] : players_)
-    if (p->room || p->seating) inRooms.push_back(id);
+    if (rooms.empty() ? p->room || p->seating : which.count(p->room) > 0) inRooms.push_back(id);
   logLine(Logger::Level::Warn, now,
-          "the shared rooms were lost; closing the " + std::to_string(inRooms.size()) + " players in rooms");
-  hosted_.clear();
+          std::string(rooms.empty() ? "the shared rooms were lost" : "rooms lost their last changes") +
+              "; closing the " + std::to_string(inRooms.size()) + " players in them");
   for (uint64_t id : inRooms) {
     PlayerSession* p = player(id);
     if (!p) continue;
-    p->room = 0;
-    p->actor = 0;
+    // The place is given up too, so that the others see him go where the room is still kept; where
+    // it is gone already, giving it up changes nothing.
+    if (p->room) leave(*p);
     p->seating = false;
     auto c = connections_.find(p->connection);
     if (c != connections_.end())

@@ -67,8 +67,9 @@ class RoomManager {
   // Lets time pass: players past the resume grace leave, connections that never said hello close.
   void tick(double now);
   // The shared rooms are gone (their store came back empty): every player who was in a room is closed
-  // with "try again later", so that his game sees the lost connection.
-  void roomsLost(double now);
+  // with "try again later", so that his game sees the lost connection. With rooms given, only
+  // the players of those rooms.
+  void roomsLost(double now, const std::vector<uint64_t>& rooms = {});
   // Closes every connection with "going away" and forgets every player.
   void shutdown(double now);
 

@@ -21,8 +21,9 @@ struct Server::Impl {
       : address(config.address),
         redis(config.redis),
         node(config.node),
-        state(config.limits, log, config.seed, config.redis, config.node,
-              [this](std::function<void()> fn) { asio::post(ioc, std::move(fn)); }),
+        state(
+            config.limits, log, config.seed, config.redis, config.node,
+            [this](std::function<void()> fn) { asio::post(ioc, std::move(fn)); }, timing(config)),
         site(config.site.empty() ? nullptr : std::make_unique<StaticSite>(config.site)),
         ioc(1),
         listener(std::make_shared<Listener>(
@@ -31,6 +32,12 @@ struct Server::Impl {
         ticker(ioc),
         deadline(ioc),
         signals(ioc) {}
+
+  static RedisRoomDirectory::Timing timing(const ServerConfig& config) {
+    RedisRoomDirectory::Timing t;
+    t.keyLife = static_cast<long long>(config.redisKeyLife * 1000);
+    return t;
+  }
 
   // Sessions still waiting on a close handshake are freed with the io_context, after the timers
   // and before the shared state they report to; by then nobody may be told the server drained.

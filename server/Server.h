@@ -15,9 +15,10 @@ struct ServerConfig {
   unsigned short port = 7357;  // 0: any free port
   ServerLimits limits;
   uint64_t seed = 1;  // of the random joins and short room codes
-  std::string redis;  // "redis://HOST:PORT": rooms shared with the other nodes of this Redis
+  std::string redis;  // "redis://HOST:PORT" or "sentinel://HOST:PORT/NAME": rooms shared with the other nodes
   std::string node;   // this node's name among them
-  std::string site;   // folder of the browser game served at / (empty: none)
+  double redisKeyLife = 60;  // seconds every shared key outlives its last renewal (nodes renew them)
+  std::string site;          // folder of the browser game served at / (empty: none)
 };
 
 // ludo-server: one io_context on the thread that calls run(), a listener, HTTP and WebSocket

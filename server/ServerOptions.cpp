@@ -15,8 +15,14 @@ ServerOptions::ServerOptions(CLI::App& app) {
       ->capture_default_str()
       ->check(CLI::IsMember({"debug", "info", "warn", "error"}));
   app.add_option("--redis", config_.redis,
-                 "Share rooms with the other nodes of this Redis (redis://HOST:PORT); without it the "
-                 "server keeps its rooms to itself");
+                 "Share rooms with the other nodes of this Redis (redis://HOST:PORT), or of the master "
+                 "that Redis Sentinel names (sentinel://HOST:PORT/NAME, several sentinels separated by "
+                 "commas); without it the server keeps its rooms to itself");
+  app.add_option("--redis-key-life", config_.redisKeyLife,
+                 "Seconds a shared key outlives its last renewal, so that nothing stays in Redis once "
+                 "every node is gone (at least 2)")
+      ->capture_default_str()
+      ->check(CLI::Range(2.0, 86400.0));
   app.add_option("--node", config_.node,
                  "This node's name among those sharing one Redis (needed with --redis)");
   config_.seed = std::random_device{}();

@@ -7,27 +7,6 @@
 
 namespace server {
 
-namespace {
-
-// HOST and PORT of "redis://HOST:PORT".
-std::pair<std::string, int> redisAddress(const std::string& url) {
-  const std::string scheme = "redis://";
-  auto colon = url.rfind(':');
-  if (url.rfind(scheme, 0) != 0 || colon == std::string::npos || colon < scheme.size())
-    throw std::invalid_argument("a Redis address looks like redis://HOST:PORT, not " + url);
-  std::string host = url.substr(scheme.size(), colon - scheme.size());
-  int port = 0;
-  try {
-    port = std::stoi(url.substr(colon + 1));
-  } catch (const std::exception&) {
-  }
-  if (host.empty() || port <= 0 || port > 65535)
-    throw std::invalid_argument("a Redis address looks like redis://HOST:PORT, not " + url);
-  return {host, port};
-}
-
-}  // namespace
-
 SharedState::SharedState(const ServerLimits& limits, Logger& log, uint64_t seed)
     : limits_(limits),
       log_(log),
@@ -35,18 +14,27 @@ SharedState::SharedState(const ServerLimits& limits, Logger& log, uint64_t seed)
       rooms_(std::make_unique<RoomManager>(limits_, random_, metrics_, log_)) {}
 
 SharedState::SharedState(const ServerLimits& limits, Logger& log, uint64_t seed, const std::string& redis,
-                         const std::string& node, RedisEventBus::Poster post)
+                         const std::string& node, RedisEventBus::Poster post,
+                         RedisRoomDirectory::Timing timing)
     : limits_(limits), log_(log), random_(seed) {
   if (redis.empty()) {
     rooms_ = std::make_unique<RoomManager>(limits_, random_, metrics_, log_);
     return;
   }
   if (node.empty()) throw std::invalid_argument("a node sharing its rooms needs a name (--node)");
-  auto [host, port] = redisAddress(redis);
-  bus_ = std::make_unique<RedisEventBus>(host, port, node, post);
-  directory_ = std::make_unique<RedisRoomDirectory>(host, port, node, limits_, random_, *bus_, post);
+  RedisAddress address = RedisAddress::parse(redis);
+  bus_ = std::make_unique<RedisEventBus>(address, node, post, timing.stall);
+  directory_ = std::make_unique<RedisRoomDirectory>(address, node, limits_, random_, *bus_, post, timing);
   rooms_ = std::make_unique<RoomManager>(limits_, random_, metrics_, log_, *directory_, *bus_, node);
-  directory_->onLost([this] { rooms_->roomsLost(now()); });
+  directory_->onLost([this](const std::vector<uint64_t>& rooms) { rooms_->roomsLost(now(), rooms); });
+  directory_->onTrouble([this](const std::string& trouble) {
+    if (trouble.empty()) {
+      if (!redisTrouble_.empty()) log_.write(Logger::Level::Info, now(), "Redis answers normally again");
+    } else {
+      log_.write(Logger::Level::Warn, now(), trouble);
+    }
+    redisTrouble_ = trouble;
+  });
 }
 
 SharedState::~SharedState() {
@@ -80,6 +68,11 @@ void SharedState::fail(const boost::system::error_code& ec, const char* what) {
   }
   metrics_.error(std::string("net.") + what);
   log_.write(Logger::Level::Warn, now(), std::string(what) + ": " + ec.message());
+}
+
+std::pair<int, std::string> SharedState::health() const {
+  if (redisTrouble_.empty()) return {200, "ok\n"};
+  return {503, redisTrouble_ + "\n"};
 }
 
 void SharedState::sessionEnded() {

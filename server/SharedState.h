@@ -24,9 +24,10 @@ class SharedState {
   // Shared state under limits, logging to log; random joins and short codes drawn from seed.
   SharedState(const ServerLimits& limits, Logger& log, uint64_t seed);
   // The same as one node of several sharing their rooms through the Redis at redis
-  // ("redis://HOST:PORT"), posting to the io thread through post; throws on a bad address.
+  // ("redis://HOST:PORT" or "sentinel://HOST:PORT/NAME"), patient with it as timing says, posting
+  // to the io thread through post; throws on a bad address.
   SharedState(const ServerLimits& limits, Logger& log, uint64_t seed, const std::string& redis,
-              const std::string& node, RedisEventBus::Poster post);
+              const std::string& node, RedisEventBus::Poster post, RedisRoomDirectory::Timing timing = {});
   ~SharedState();
   // Starts talking to the shared rooms, when there are any.
   void startShared();
@@ -52,6 +53,8 @@ class SharedState {
 
   // The page for GET /metrics.
   std::string metricsPage() const { return metrics_.render(rooms_->gauges()); }
+  // The answer to GET /health: 200 and "ok", or 503 and what troubles the shared rooms.
+  std::pair<int, std::string> health() const;
 
   // A session has started.
   void sessionStarted() { ++sessions_; }
@@ -73,6 +76,7 @@ class SharedState {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   size_t sessions_ = 0;
   std::function<void()> drained_;
+  std::string redisTrouble_;  // what Redis does wrong just now (empty: nothing)
 };
 
 }  // namespace server

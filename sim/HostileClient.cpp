@@ -47,8 +47,10 @@ std::string HostileClient::Stop() {
 }
 
 void HostileClient::Work() {
-  auto address = net::ServerAddress::parse(address_);
-  if (!address) return;
+  // Of several nodes' addresses, the first.
+  auto addresses = net::ServerAddress::parseList(address_);
+  if (addresses.empty()) return;
+  const net::ServerAddress* address = &addresses.front();
   net::WebSocketTransport transport;
   const std::string hello = R"({"t":"hello","v":1,"app":"ludo-sim-hostile","appVersion":"1"})";
   for (int round = 0; !stop_.load(); ++round) {

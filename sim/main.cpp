@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include "match/MatchColors.h"
+#include "net/ServerAddress.h"
 #include "sim/DeviceRun.h"
 #include "sim/SimOptions.h"
 #include "sim/SimRun.h"
@@ -94,9 +96,11 @@ int main(int argc, char** argv) {
           },
           "STRENGTH"))
       ->excludes("--online");
-  auto* server =
-      app.add_option("--server", options.server,
-                     "online: play through the ludo-server at ws://HOST:PORT over the network client");
+  std::vector<std::string> servers;
+  auto* server = app.add_option("--server", servers,
+                                "online: play through the ludo-server at ws://HOST:PORT over the network "
+                                "client; repeated for several nodes of one service, tried in turn")
+                     ->allow_extra_args(false);
   app.add_option("--clients", options.clients, "with --server: devices connected at once, two per match")
       ->check(CLI::Range(2, 20000))
       ->needs(server);
@@ -157,6 +161,7 @@ int main(int argc, char** argv) {
       "Exit status 0 when the match ended by the rules with both players in, 1 when not, 2 on bad options.");
   CLI11_PARSE(app, argc, argv);
   if (!strength.empty()) ReadStrength(strength, options.strength);
+  options.server = net::ServerAddress::joinList(servers);
   if (!options.server.empty() && !options.online) {
     std::cerr << "--server plays online: add --online\n";
     return 2;

@@ -42,3 +42,21 @@ TEST(ServerAddressTest, RefusesWhatIsNoWebSocketAddress) {
 }
 
 }  // namespace
+
+TEST(ServerAddressTest, ReadsTheAddressesOfSeveralNodesAndNamesTheOneThatIsWrong) {
+  auto list = net::ServerAddress::parseList(
+      net::ServerAddress::joinList({"ws://10.0.0.1:7001", "ws://[::1]:7002/p"}));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].text(), "ws://10.0.0.1:7001");
+  EXPECT_EQ(list[1].text(), "ws://[::1]:7002/p");
+  EXPECT_EQ(net::ServerAddress::parseList("ws://a:1").size(), 1u);
+  for (const char* text : {"ws://a:1,", ",ws://a:1", "ws://a:1,http://b:2", ""}) {
+    SCOPED_TRACE(text);
+    std::string why;
+    EXPECT_TRUE(net::ServerAddress::parseList(text, &why).empty());
+    EXPECT_FALSE(why.empty());
+  }
+  std::string why;
+  net::ServerAddress::parseList("ws://a:1,ws://b", &why);
+  EXPECT_NE(why.find("ws://b"), std::string::npos) << why;
+}

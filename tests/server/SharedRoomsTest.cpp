@@ -12,97 +12,12 @@
 #include <vector>
 
 #include "LoopbackProxy.h"
-#include "TestClient.h"
-#include "server/RedisConnection.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/LoopbackPort.h"
+#include "SharedRoomsFixture.h"
 
 namespace {
 
 using Json = TestClient::Json;
 using Clock = std::chrono::steady_clock;
-
-class SharedRooms : public ::testing::Test {
- protected:
-  void SetUp() override {
-    redisPort_ = FreeLoopbackPort();
-    startRedis();
-  }
-
-  void startRedis() {
-    redis_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"redis-server", "--port", std::to_string(redisPort_), "--bind", "127.0.0.1",
-                                 "--save", "", "--appendonly", "no"});
-    ASSERT_FALSE(redis_->waitFor("Ready to accept connections", 10).empty()) << redis_->text();
-  }
-
-  // Starts node name on a free port, reaching Redis at redisPort (0: the test's Redis) with the
-  // further options extra; returns its port.
-  unsigned short startNode(const std::string& name, int redisPort = 0, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{LUDO_SERVER_PROGRAM,
-                                  "--port",
-                                  "0",
-                                  "--log-level",
-                                  "info",
-                                  "--redis",
-                                  "redis://127.0.0.1:" + std::to_string(redisPort ? redisPort : redisPort_),
-                                  "--node",
-                                  name};
-    args.insert(args.end(), extra.begin(), extra.end());
-    auto node = std::make_unique<ChildProcess>(args);
-    std::string port = node->waitFor("listening on 127\\.0\\.0\\.1 port ([0-9]+)", 10);
-    EXPECT_FALSE(port.empty()) << node->text();
-    nodes_[name] = std::move(node);
-    return static_cast<unsigned short>(std::stoi(port));
-  }
-  ChildProcess& node(const std::string& name) { return *nodes_.at(name); }
-
-  // A player on port who has said hello and set his nickname.
-  std::unique_ptr<TestClient> player(unsigned short port, const std::string& nick) {
-    auto c = std::make_unique<TestClient>(port);
-    Json welcome = c->hello();
-    EXPECT_TRUE(welcome.is_object());
-    tokens_[c.get()] = welcome.value("token", "");
-    c->send({{"t", "nick"}, {"name", nick}});
-    return c;
-  }
-  const std::string& token(const TestClient& c) { return tokens_.at(&c); }
-  // maker makes the two-seat room "match" and joiner joins it by name, each seeing himself joined.
-  void meet(TestClient& maker, TestClient& joiner, double timeout = 2) {
-    maker.send({{"t", "create"}, {"name", "match"}, {"max", 2}});
-    ASSERT_TRUE(maker.waitFor("joined", timeout).is_object());
-    joiner.send({{"t", "join"}, {"name", "match"}});
-    ASSERT_TRUE(joiner.waitFor("joined", timeout).is_object());
-  }
-
-  // The keys in Redis.
-  std::set<std::string> keys() {
-    server::RedisConnection redis("127.0.0.1", redisPort_, 1000);
-    auto reply = redis.run(server::RedisConnection::Command{"KEYS", "*"});
-    std::set<std::string> out;
-    if (reply)
-      for (const auto& item : reply->items) out.insert(item.text);
-    return out;
-  }
-
-  int redisPort_ = 0;
-  std::unique_ptr<ChildProcess> redis_;
-  std::map<std::string, std::unique_ptr<ChildProcess>> nodes_;
-  std::map<const TestClient*, std::string> tokens_;
-
-  // Every node still running shuts down cleanly: exit status 0 and, in a sanitizer build, no report.
-  void TearDown() override {
-    for (auto& [name, node] : nodes_) {
-      if (!node->pid()) continue;
-      node->signal(SIGTERM);
-      EXPECT_EQ(node->exitStatus(), 0) << name << ":\n" << node->text();
-      EXPECT_EQ(node->text().find("Sanitizer"), std::string::npos) << name << ":\n" << node->text();
-      EXPECT_EQ(node->text().find("runtime error"), std::string::npos) << name << ":\n" << node->text();
-    }
-    nodes_.clear();
-    redis_.reset();
-  }
-};
 
 TEST_F(SharedRooms, PlayersOnTwoNodesMeetByNameAndAtRandomAndShareStreamAndChat) {
   unsigned short one = startNode("one"), two = startNode("two");
@@ -242,7 +157,10 @@ TEST_F(SharedRooms, AKilledNodesPlayersLeaveWithinTheTimeToLiveAndNoKeysStayBehi
   std::set<std::string> left = keys();
   for (const std::string& key : left) {
     EXPECT_EQ(key.rfind("{ludo}:", 0), 0u) << key;
-    EXPECT_TRUE(key == "{ludo}:nextroom" || key == "{ludo}:epoch") << "left behind: " << key;
+    // What all nodes share, which expires by itself once no node renews it.
+    EXPECT_TRUE(key == "{ludo}:nextroom" || key == "{ludo}:epoch" || key == "{ludo}:clock" ||
+                key == "{ludo}:wall")
+        << "left behind: " << key;
   }
 }
 
