@@ -137,10 +137,9 @@ void MemoryRoomDirectory::setMaster(uint64_t id, int, int target, Done done) {
   Room* r = room(id);
   if (!r || r->playerOf(target) == 0)
     return done(failure(Protocol::kBadMaster, "no such player in the room"));
-  if (r->master() != target) {
-    r->setMaster(target);
-    broadcast(*r, {{"t", Protocol::kMaster}, {"actor", target}}, 0);
-  }
+  // Everyone hears who is master, even when the request names the one who already is.
+  r->setMaster(target);
+  broadcast(*r, {{"t", Protocol::kMaster}, {"actor", target}}, 0);
   done({});
 }
 
