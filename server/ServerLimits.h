@@ -35,8 +35,8 @@ struct ServerLimits {
   double helloTimeout = 5;          // seconds for a new connection to say hello
   double idleTimeout = 10;          // seconds of silence before a connection is dropped (pings at half)
   double resumeGrace = 20;          // seconds a dropped player keeps his place for a resume
-  size_t replayLimit = 256;         // messages kept per player for a resume (at least the queue and the
-                                    // missed allowance together, so that a cut slow reader can resume)
+  size_t replayLimit = 400;         // messages kept per player for a resume (never fewer than a slow
+                                    // reader's queue, what its socket holds and the missed allowance)
   size_t maxMissedWhileAway = 64;   // messages a dropped player may miss before his grace ends at once
 
   // Per client address (the peer's, or the one the trusted proxy header names).
@@ -52,11 +52,24 @@ struct ServerLimits {
   size_t maxHeaderBytes = 8192;          // an HTTP request's header (431 beyond)
   size_t maxTargetBytes = 2048;          // an HTTP request's target (414 beyond)
   std::string clientAddressHeader;       // header a trusted proxy puts the client's address in (off: empty)
+  bool countLoopback = false;            // count loopback clients by address too (else: this machine, or a
+                                         // proxy on it, whose clients are told apart only by the header)
   std::vector<std::string> allowedOrigins;  // origins a browser's WebSocket may come from (empty: any)
 
-  // The messages kept per player: never fewer than a slow reader's queue and the missed allowance.
+  // The frames a connection may send each second, and at once: never fewer than twice its messages,
+  // so that raising the message rate never cuts off a client for its frames.
+  double frameRate() const { return framesPerSecond > 2 * messagesPerSecond ? framesPerSecond : 2 * messagesPerSecond; }
+  double frameBudget() const { return frameBurst > 2 * messageBurst ? frameBurst : 2 * messageBurst; }
+
+  // Bytes a WebSocket's socket may hold unsent (the system doubles it), and the most messages that
+  // is: what a slow reader cut off may have missed beyond its queue.
+  static constexpr int kSocketSendBuffer = 4096;
+  static constexpr size_t kSocketMessages = 2 * kSocketSendBuffer / 40;
+
+  // The messages kept per player: never fewer than a cut slow reader may have missed and the
+  // allowance while away together, so that he can always resume.
   size_t keptMessages() const {
-    size_t least = maxQueuedMessages + maxMissedWhileAway + 1;
+    size_t least = maxQueuedMessages + kSocketMessages + maxMissedWhileAway;
     return replayLimit > least ? replayLimit : least;
   }
 };

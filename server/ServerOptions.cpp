@@ -77,6 +77,10 @@ ServerOptions::ServerOptions(CLI::App& app) {
                  "Header in which a trusted proxy in front passes the client's address (for example "
                  "X-Forwarded-For; its last entry counts); off by default, when the socket's address counts")
       ->group("Behind a proxy");
+  app.add_flag("--count-loopback", l.countLoopback,
+               "Count clients on loopback by address like any other (by default a loopback peer is this "
+               "machine or a proxy on it, and is not held to the limits per address)")
+      ->group("Behind a proxy");
   app.add_option("--allowed-origin", l.allowedOrigins,
                  "An Origin a browser's WebSocket may come from, e.g. https://ludo.example.org (repeat for "
                  "several); by default any origin, and a client that sends none, may connect")
