@@ -63,17 +63,11 @@ void HttpSession::onRead(const beast::error_code& ec) {
   }
   const ServerLimits& limits = state_.limits();
   if (ec == http::error::header_limit) {
-    // Tell a target that is too long from a header that is: the request line is what is in the buffer
-    // up to its first line break (none yet: the line alone is past the limit).
-    auto data = buffer_.data();
-    std::string_view head(static_cast<const char*>(data.data()), data.size());
-    size_t lineEnd = head.find("\r\n");
-    std::string_view line = head.substr(0, lineEnd);
-    size_t from = line.find(' ');
-    size_t to = from == std::string_view::npos ? from : line.find(' ', from + 1);
-    size_t target = to == std::string_view::npos ? line.size() : to - from - 1;
+    // Tell a target that is too long from a header that is: the request line is parsed first, so
+    // a header that runs out of room before it has a target has a request line past the limit.
+    const size_t target = parser_->get().target().size();
     state_.metrics().error("httpHeaderTooBig");
-    if (lineEnd == std::string_view::npos || target > limits.maxTargetBytes)
+    if (target == 0 || target > limits.maxTargetBytes)
       return refuse(http::status::uri_too_long, "the request target is too long\n");
     return refuse(http::status::request_header_fields_too_large, "the request header is too large\n");
   }
