@@ -152,12 +152,14 @@ void MemoryRoomDirectory::stream(uint64_t id, int actor, const std::string& valu
   done({});
 }
 
-void MemoryRoomDirectory::chat(uint64_t id, int, const std::string& channel, const std::string& sender,
+void MemoryRoomDirectory::chat(uint64_t id, int actor, const std::string& channel, const std::string& sender,
                                const std::string& text) {
   Room* r = room(id);
   if (!r) return;
-  broadcast(*r, {{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"text", text}}, 0,
-            channel);
+  // The sender's actor tells him apart from a player who took the same nickname.
+  broadcast(*r,
+            {{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"actor", actor}, {"text", text}},
+            0, channel);
 }
 
 void MemoryRoomDirectory::clear() {
