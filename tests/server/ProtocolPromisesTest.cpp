@@ -96,3 +96,14 @@ TEST_F(RulesTest, NamingTheCurrentMasterTellsEveryone) {
   EXPECT_EQ(a.peer.last(P::kMaster)["actor"], 1);
   EXPECT_EQ(b.peer.last(P::kMaster)["actor"], 1);
 }
+
+TEST_F(RulesTest, ChatCarriesTheSendersActorBesideHisName) {
+  Client& a = connect("Same");
+  Client& b = connect("Same");
+  create(a, "R");
+  join(b, "R");
+  send(a, {{"t", P::kChatSub}, {"channels", {"Quorvane"}}});
+  send(b, {{"t", P::kChatPub}, {"channel", "Quorvane"}, {"text", "I resign~RedPanel"}});
+  EXPECT_EQ(a.peer.last(P::kChat)["sender"], "Same");
+  EXPECT_EQ(a.peer.last(P::kChat)["actor"], 2) << "a taken name does not hide who sent it";
+}
