@@ -1,7 +1,7 @@
 #include "server/HttpSession.h"
 
-#include <boost/beast/websocket.hpp>
 #include <algorithm>
+#include <boost/beast/websocket.hpp>
 #include <cctype>
 #include <chrono>
 
@@ -78,7 +78,8 @@ void HttpSession::onRead(const beast::error_code& ec) {
   std::string client = state_.clientAddress(peer_, forwarded);
   if (!state_.httpAllowed(client)) {
     state_.metrics().error("httpRate");
-    return refuse(http::status::too_many_requests, "too many requests; try again shortly\n", request.version());
+    return refuse(http::status::too_many_requests, "too many requests; try again shortly\n",
+                  request.version());
   }
   if (request.target().size() > limits.maxTargetBytes) {
     state_.metrics().error("httpHeaderTooBig");
@@ -91,14 +92,16 @@ void HttpSession::onRead(const beast::error_code& ec) {
     }
     auto origin = request[http::field::origin];
     const auto& allowed = limits.allowedOrigins;
-    if (!allowed.empty() && !origin.empty() && std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) {
+    if (!allowed.empty() && !origin.empty() &&
+        std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) {
       state_.metrics().error("badOrigin");
       state_.log().write(Logger::Level::Info, state_.now(),
                          "upgrade refused: origin " + std::string(origin.substr(0, 100)) + " is not allowed");
       return refuse(http::status::forbidden, "this origin may not connect\n", request.version());
     }
     stream_.expires_never();
-    std::make_shared<WebSocketSession>(stream_.release_socket(), state_, client, hold_)->run(parser_->release());
+    std::make_shared<WebSocketSession>(stream_.release_socket(), state_, client, hold_)
+        ->run(parser_->release());
     return;
   }
   response_ = std::make_shared<Response>(answer(parser_->release()));

@@ -157,9 +157,10 @@ void MemoryRoomDirectory::chat(uint64_t id, int actor, const std::string& channe
   Room* r = room(id);
   if (!r) return;
   // The sender's actor tells him apart from a player who took the same nickname.
-  broadcast(*r,
-            {{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"actor", actor}, {"text", text}},
-            0, channel);
+  broadcast(
+      *r,
+      {{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"actor", actor}, {"text", text}}, 0,
+      channel);
 }
 
 void MemoryRoomDirectory::clear() {

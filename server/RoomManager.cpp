@@ -114,8 +114,7 @@ uint64_t RoomManager::open(Peer& peer, double now, const std::string& address) {
   connections_.emplace(
       id, Connection{id, &peer, 0, now, TokenBucket(limits_.messagesPerSecond, limits_.messageBurst, now),
                      TokenBucket(limits_.chatPerSecond, limits_.chatBurst, now),
-                     TokenBucket(limits_.strikesPerSecond, limits_.strikeBurst, now), -1e18, false,
-                     address});
+                     TokenBucket(limits_.strikesPerSecond, limits_.strikeBurst, now), -1e18, false, address});
   if (!address.empty()) ++use(address, now).connections;
   awaitingHello_.emplace_back(now, id);
   logLine(Logger::Level::Debug, now, describe(id) + "opened");
@@ -823,8 +822,8 @@ void RoomManager::subscribe(Connection& c, PlayerSession& p, const Json& msg, do
   std::set<std::string> channels = p.channels;
   for (const auto& item : *list) {
     if (!item.is_string())
-      return refuse(c, Protocol::kMalformed, "chatSub needs an array \"channels\" of texts", Protocol::kChatSub,
-                    true, now);
+      return refuse(c, Protocol::kMalformed, "chatSub needs an array \"channels\" of texts",
+                    Protocol::kChatSub, true, now);
     if (item.get<std::string>().size() > limits_.maxChannelBytes)
       return refuse(c, Protocol::kNameLength,
                     "a channel is a text of at most " + std::to_string(limits_.maxChannelBytes) + " bytes",
@@ -984,11 +983,12 @@ void RoomManager::startWaiting(PlayerSession& p, double now) {
                                            p.address + " wait for a resume, more than one address may hold");
   }
   // Nor can every address together take the places kept for players who are here.
-  const auto most = static_cast<size_t>(static_cast<double>(limits_.maxConnections) * (1 - limits_.newPlayerShare));
+  const auto most =
+      static_cast<size_t>(static_cast<double>(limits_.maxConnections) * (1 - limits_.newPlayerShare));
   if (graceQueue_.size() > most)
-    endSoon(graceQueue_.begin()->second,
-            "gives way: " + std::to_string(graceQueue_.size()) + " players wait for a resume, more than " +
-                std::to_string(most) + " may");
+    endSoon(graceQueue_.begin()->second, "gives way: " + std::to_string(graceQueue_.size()) +
+                                             " players wait for a resume, more than " + std::to_string(most) +
+                                             " may");
 }
 
 void RoomManager::stopWaiting(PlayerSession& p) {

@@ -58,7 +58,9 @@ struct ServerLimits {
 
   // The frames a connection may send each second, and at once: never fewer than twice its messages,
   // so that raising the message rate never cuts off a client for its frames.
-  double frameRate() const { return framesPerSecond > 2 * messagesPerSecond ? framesPerSecond : 2 * messagesPerSecond; }
+  double frameRate() const {
+    return framesPerSecond > 2 * messagesPerSecond ? framesPerSecond : 2 * messagesPerSecond;
+  }
   double frameBudget() const { return frameBurst > 2 * messageBurst ? frameBurst : 2 * messageBurst; }
 
   // Bytes a WebSocket's socket may hold unsent (the system doubles it), and the most messages that

@@ -59,7 +59,8 @@ ServerOptions::ServerOptions(CLI::App& app) {
          "Messages a dropped player may miss before his grace ends at once");
   limits("--max-connections-per-address", l.maxConnectionsPerAddress,
          "Open connections from one client address (addressFull, close 1013)");
-  limits("--hellos-per-second", l.hellosPerSecond, "Hellos and resumes one client address may make each second");
+  limits("--hellos-per-second", l.hellosPerSecond,
+         "Hellos and resumes one client address may make each second");
   limits("--hello-burst", l.helloBurst, "Hellos and resumes one client address may make at once");
   limits("--max-waiting-per-address", l.maxWaitingPerAddress,
          "Players of one client address waiting for a resume; beyond, the oldest of them leaves");
@@ -68,7 +69,8 @@ ServerOptions::ServerOptions(CLI::App& app) {
       ->check(CLI::Range(0.0, 1.0));
   limits("--frames-per-second", l.framesPerSecond,
          "WebSocket frames of any kind (pings and empty fragments too) a connection may send each second");
-  limits("--frame-burst", l.frameBurst, "WebSocket frames a connection may send at once; beyond, it is cut off");
+  limits("--frame-burst", l.frameBurst,
+         "WebSocket frames a connection may send at once; beyond, it is cut off");
   limits("--http-per-second", l.httpPerSecond, "Plain HTTP requests one client address may make each second");
   limits("--http-burst", l.httpBurst, "Plain HTTP requests one client address may make at once (429 beyond)");
   limits("--max-header-bytes", l.maxHeaderBytes, "Longest HTTP request header (431 beyond)");

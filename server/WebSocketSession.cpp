@@ -18,8 +18,8 @@ std::chrono::steady_clock::duration seconds(double s) {
 
 }  // namespace
 
-WebSocketSession::WebSocketSession(boost::asio::ip::tcp::socket socket, SharedState& state, std::string address,
-                                   std::shared_ptr<const std::string> hold)
+WebSocketSession::WebSocketSession(boost::asio::ip::tcp::socket socket, SharedState& state,
+                                   std::string address, std::shared_ptr<const std::string> hold)
     : ws_(std::move(socket), state.limits().frameRate(), state.limits().frameBudget()),
       state_(state),
       address_(std::move(address)),
@@ -162,8 +162,8 @@ void WebSocketSession::finish(const beast::error_code& ec, const char* what) {
     // close frame, which would only invite more of them.
     state_.metrics().error("frameFlood");
     state_.log().write(Logger::Level::Warn, state_.now(),
-                       "connection " + std::to_string(id_) + ": " + std::to_string(ws_.next_layer().frames()) +
-                           " frames, more than its budget of " +
+                       "connection " + std::to_string(id_) + ": " +
+                           std::to_string(ws_.next_layer().frames()) + " frames, more than its budget of " +
                            std::to_string(static_cast<int>(state_.limits().frameRate())) +
                            " a second; cut off");
     beast::error_code ignored;

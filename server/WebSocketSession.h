@@ -55,7 +55,7 @@ class WebSocketSession : public Peer, public std::enable_shared_from_this<WebSoc
   boost::beast::websocket::stream<FrameCountingStream> ws_;
   boost::beast::flat_buffer buffer_;
   std::deque<Queued> queue_;
-  size_t queuedBytes_ = 0;   // of the messages counted as unread
+  size_t queuedBytes_ = 0;    // of the messages counted as unread
   size_t queuedCounted_ = 0;  // the messages counted as unread
   size_t replayQueued_ = 0;   // the messages of a resume's replay still queued
   SharedState& state_;

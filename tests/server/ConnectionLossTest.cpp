@@ -142,7 +142,7 @@ TEST_F(ConnectionLossTest, PlayerWhoClosesMidMatchLeavesAtOnceAndTheMatchGoesOn)
 
 TEST_F(ConnectionLossTest, SlowReaderIsCutOffAndMayResumeWhileTheServerServesOthers) {
   limits.resumeGrace = 10;
-  limits.idleTimeout = 30;    // only the full queue may cut the reader off
+  limits.idleTimeout = 30;           // only the full queue may cut the reader off
   limits.maxMissedWhileAway = 1000;  // and the ticks it misses afterwards do not end its grace
   limits.maxQueuedMessages = 32;
   limits.maxMessageBytes = 8192;
@@ -200,10 +200,12 @@ TEST_F(ConnectionLossTest, ACutSlowReaderResumesAndGetsAllItMissed) {
   a->send({{"t", "beat"}});
   ASSERT_TRUE(a->waitFor("beat", 10).is_object());
   auto back = connect();
-  back->send({{"t", "resume"}, {"v", 1}, {"token", tokens[slow.get()]}, {"rid", rid}, {"seq", seq}, {"mseq", 0}});
+  back->send(
+      {{"t", "resume"}, {"v", 1}, {"token", tokens[slow.get()]}, {"rid", rid}, {"seq", seq}, {"mseq", 0}});
   Json resumed = back->waitFor("resumed", 5);
   ASSERT_TRUE(resumed.is_object()) << "the cut reader's place is still kept";
-  EXPECT_GT(resumed["missed"].get<int>(), limits.maxQueuedMessages) << "more than a queue's worth comes again";
+  EXPECT_GT(resumed["missed"].get<int>(), limits.maxQueuedMessages)
+      << "more than a queue's worth comes again";
   int next = lastValue + 1;
   bool inOrder = true;
   while (next <= sent) {

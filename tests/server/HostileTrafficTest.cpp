@@ -86,7 +86,7 @@ TEST_F(HostileTrafficTest, FloodsOfEmptyFragmentsOrPingsAreCutOff) {
   meet(*a, "R", 2, *b);
   struct Case {
     const char* what;
-    std::string start;  // sent once
+    std::string start;   // sent once
     std::string repeat;  // then again and again
   };
   const Case cases[] = {
@@ -120,11 +120,11 @@ TEST_F(HostileTrafficTest, HttpRequestsOverALimitAreAnsweredNotDropped) {
   };
   const std::string longTarget = "/" + std::string(3000, 'a');
   const Case cases[] = {
-      {"a header over the limit", "GET /health HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'b') + "\r\n\r\n",
-       431},
+      {"a header over the limit",
+       "GET /health HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'b') + "\r\n\r\n", 431},
       {"a target over its limit", "GET " + longTarget + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
-      {"a target over the whole header's limit", "GET /" + std::string(10000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n",
-       414},
+      {"a target over the whole header's limit",
+       "GET /" + std::string(10000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
       {"a key that is not 16 bytes", upgrade("abc"), 400},
       {"a key of 16 bytes", upgrade(kKey), 101},
   };

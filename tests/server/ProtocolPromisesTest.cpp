@@ -50,7 +50,8 @@ TEST_F(RulesTest, HelloWithTooLongAnApplicationIdIsNameLength) {
     const char* code;
   };
   const Case cases[] = {
-      {{{"t", P::kHello}, {"v", P::kVersion}, {"app", std::string(33, 'a')}, {"appVersion", "1"}}, P::kNameLength},
+      {{{"t", P::kHello}, {"v", P::kVersion}, {"app", std::string(33, 'a')}, {"appVersion", "1"}},
+       P::kNameLength},
       {{{"t", P::kHello}, {"v", P::kVersion}, {"app", "ludo"}, {"appVersion", std::string(33, '1')}},
        P::kNameLength},
       {{{"t", P::kHello}, {"v", P::kVersion}, {"appVersion", "1"}}, P::kMalformed},

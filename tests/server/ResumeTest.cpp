@@ -143,7 +143,8 @@ TEST_F(ResumeTest, EachResumeGivesANewTokenAndAnOldOneReplayedLaterIsRefused) {
   // Someone who saw the first token replays it while the player is on his new connection.
   Client& thief = clients.emplace_back();
   thief.id = rules().open(thief.peer, now);
-  send(thief, {{"t", P::kResume}, {"v", P::kVersion}, {"token", b->token}, {"rid", 1}, {"seq", 0}, {"mseq", 0}});
+  send(thief,
+       {{"t", P::kResume}, {"v", P::kVersion}, {"token", b->token}, {"rid", 1}, {"seq", 0}, {"mseq", 0}});
   EXPECT_EQ(thief.peer.errors(), std::vector<std::string>{P::kResumeRefused});
   EXPECT_EQ(back.peer.closeCode, 0) << "the live player keeps his connection";
   streamOut(*a, {"two"});
