@@ -72,6 +72,7 @@ struct Protocol {
   static constexpr const char* kServerFull = "serverFull";
   static constexpr const char* kSlowReader = "slowReader";
   static constexpr const char* kShutdown = "shutdown";
+  static constexpr const char* kAddressFull = "addressFull";
 
   // WebSocket close codes the server uses.
   static constexpr int kCloseNormal = 1000;

@@ -328,6 +328,8 @@ void Session::received(Port& port, const std::string& text) {
   if (type == Protocol::kResumed) {
     if (state_ != State::Resuming || resumeAnswered_) return;
     resumeAnswered_ = true;
+    // A token serves one resume: the server hands out the next one with its answer.
+    if (auto next = Codec::textField(*message, "token"); next && !next->empty()) token_ = *next;
     replaying_ = place(*message, "missed").value_or(0);
     if (replaying_ == 0) finishResume();
     return;

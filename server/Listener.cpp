@@ -1,5 +1,6 @@
 #include "server/Listener.h"
 
+#include "net/Protocol.h"
 #include "server/HttpSession.h"
 
 namespace server {
@@ -30,6 +31,26 @@ unsigned short Listener::port() const {
   return acceptor_.local_endpoint().port();
 }
 
+std::string Listener::addressOf(tcp::socket& socket) const {
+  // Behind a proxy every socket is the proxy's: its clients are told apart by the header instead.
+  if (!state_.limits().clientAddressHeader.empty()) return "";
+  boost::system::error_code ec;
+  auto peer = socket.remote_endpoint(ec);
+  return ec ? std::string() : state_.clientAddress(peer.address().to_string());
+}
+
+void Listener::turnAway(tcp::socket& socket) {
+  // A short answer that fits any socket's send buffer, written without waiting; then the close.
+  static const std::string busy =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nRetry-After: 5\r\n"
+      "Content-Length: 19\r\nConnection: close\r\n\r\nthe server is full\n";
+  boost::system::error_code ignored;
+  socket.non_blocking(true, ignored);
+  socket.write_some(asio::buffer(busy), ignored);
+  socket.shutdown(tcp::socket::shutdown_both, ignored);
+  socket.close(ignored);
+}
+
 void Listener::accept() {
   acceptor_.async_accept(
       ioc_, [self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
@@ -48,19 +69,24 @@ void Listener::onAccept(const boost::system::error_code& ec, tcp::socket socket)
     });
     return;
   }
-  // Plain HTTP and WebSocket sessions together; the WebSocket limit itself is answered with an
-  // error by the room rules, this one only keeps idle sockets from piling up beyond it.
-  const size_t most = state_.limits().maxConnections + state_.limits().maxConnections / 10 + 16;
-  if (state_.sessions() >= most) {
+  // Plain HTTP and WebSocket sessions together: at the limit a new socket is told so and closed at
+  // once, and so is one more from an address that already holds as many as one address may.
+  boost::system::error_code ignored;
+  std::shared_ptr<const std::string> hold;
+  if (state_.sessions() >= state_.limits().maxConnections) {
     state_.metrics().error("tooManySockets");
     state_.log().write(Logger::Level::Warn, state_.now(),
                        "connection turned away: " + std::to_string(state_.sessions()) + " sockets open");
-    boost::system::error_code ignored;
-    socket.close(ignored);
+    turnAway(socket);
+  } else if (!(hold = state_.holdSocket(addressOf(socket)))) {
+    state_.metrics().error(net::Protocol::kAddressFull);
+    state_.log().write(Logger::Level::Warn, state_.now(),
+                       "connection turned away: " + std::to_string(state_.limits().maxConnectionsPerAddress) +
+                           " sockets open from " + addressOf(socket));
+    turnAway(socket);
   } else {
-    boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<HttpSession>(std::move(socket), state_, site_)->run();
+    std::make_shared<HttpSession>(std::move(socket), state_, site_, std::move(hold))->run();
   }
   accept();
 }

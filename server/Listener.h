@@ -3,6 +3,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <memory>
+#include <string>
 
 #include "server/SharedState.h"
 #include "server/StaticSite.h"
@@ -10,8 +11,8 @@
 namespace server {
 
 // Accepts TCP connections on one address and port and hands each to a new HTTP session; turns
-// connections away at once when the server already holds as many as it may, and pauses briefly
-// when accepting fails (out of file descriptors), rather than spinning.
+// connections away at once (503) when the server, or the client's address, already holds as many as
+// it may, and pauses briefly when accepting fails (out of file descriptors), rather than spinning.
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
   // A listener bound to endpoint (port 0: any free port), its sessions serving site (may be null);
@@ -28,6 +29,10 @@ class Listener : public std::enable_shared_from_this<Listener> {
  private:
   void accept();
   void onAccept(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket);
+  // The address socket is counted under (empty: not counted here).
+  std::string addressOf(boost::asio::ip::tcp::socket& socket) const;
+  // Tells the client the server is full and closes the socket.
+  static void turnAway(boost::asio::ip::tcp::socket& socket);
 
   boost::asio::io_context& ioc_;
   boost::asio::ip::tcp::acceptor acceptor_;

@@ -137,10 +137,9 @@ void MemoryRoomDirectory::setMaster(uint64_t id, int, int target, Done done) {
   Room* r = room(id);
   if (!r || r->playerOf(target) == 0)
     return done(failure(Protocol::kBadMaster, "no such player in the room"));
-  if (r->master() != target) {
-    r->setMaster(target);
-    broadcast(*r, {{"t", Protocol::kMaster}, {"actor", target}}, 0);
-  }
+  // Everyone hears who is master, even when the request names the one who already is.
+  r->setMaster(target);
+  broadcast(*r, {{"t", Protocol::kMaster}, {"actor", target}}, 0);
   done({});
 }
 
@@ -164,6 +163,7 @@ void MemoryRoomDirectory::chat(uint64_t id, int actor, const std::string& channe
                                const std::string& text) {
   Room* r = room(id);
   if (!r) return;
+  // The sender's actor tells him apart from a player who took the same nickname.
   broadcast(
       *r,
       {{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"actor", actor}, {"text", text}}, 0,

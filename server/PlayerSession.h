@@ -36,6 +36,8 @@ class PlayerSession {
   uint64_t id() const { return id_; }
   // The secret that lets a new connection take this player over.
   const std::string& token() const { return token_; }
+  // Gives the player a new secret (each resume does, so that an old one replayed later is refused).
+  void rotateToken(std::string token) { token_ = std::move(token); }
   // The application and version.
   const std::string& scope() const { return scope_; }
 
@@ -67,6 +69,7 @@ class PlayerSession {
   uint64_t connection = 0;  // 0: waiting for a resume
   double detachedAt = 0;
   size_t missedWhileDetached = 0;
+  std::string address;  // the client address of his last connection (empty: not counted by address)
 
  private:
   uint64_t id_;

@@ -43,6 +43,7 @@ RoomManager::RoomManager(const ServerLimits& limits, eng::RandomSource& random, 
       tokens_(std::move(tokens)),
       node_("local") {
   if (!tokens_) tokens_ = secureToken;
+  limits_.replayLimit = limits.keptMessages();
   ownBus_ = std::make_unique<LocalEventBus>();
   ownDirectory_ = std::make_unique<MemoryRoomDirectory>(limits_, random_, *ownBus_, node_);
   directory_ = ownDirectory_.get();
@@ -61,6 +62,7 @@ RoomManager::RoomManager(const ServerLimits& limits, eng::RandomSource& random, 
       bus_(&bus),
       node_(std::move(node)) {
   if (!tokens_) tokens_ = secureToken;
+  limits_.replayLimit = limits.keptMessages();
   bus_->listen([this](const RoomEvent& event) { onEvent(event); });
   directory_->onTaken([this](uint64_t player) { handedOver(player); });
 }
@@ -70,7 +72,34 @@ RoomManager::~RoomManager() {
   directory_->onTaken({});
 }
 
-uint64_t RoomManager::open(Peer& peer, double now) {
+RoomManager::Entry::Entry(RoomManager& rules, double now) : rules_(rules) {
+  ++rules_.depth_;
+  if (now > rules_.now_) rules_.now_ = now;
+}
+
+RoomManager::Entry::~Entry() {
+  if (--rules_.depth_ == 0 && !rules_.endingSoon_.empty()) {
+    ++rules_.depth_;
+    rules_.endDue(rules_.now_);
+    --rules_.depth_;
+  }
+}
+
+uint64_t RoomManager::open(Peer& peer, double now, const std::string& address) {
+  Entry entry(*this, now);
+  if (!address.empty() && use(address, now).connections >= limits_.maxConnectionsPerAddress) {
+    metrics_.error(Protocol::kAddressFull);
+    metrics_.closed(Protocol::kCloseTryLater);
+    logLine(Logger::Level::Warn, now,
+            "connection refused: " + std::to_string(limits_.maxConnectionsPerAddress) +
+                " connections open from " + address + ", the limit for one address");
+    Json msg = {{"t", Protocol::kError},
+                {"code", Protocol::kAddressFull},
+                {"message", "too many connections from one address; try again later"}};
+    peer.deliver(std::make_shared<const std::string>(Codec::text(msg)), false);
+    peer.close(Protocol::kCloseTryLater, "too many connections from one address");
+    return 0;
+  }
   if (connections_.size() >= limits_.maxConnections) {
     metrics_.error(Protocol::kServerFull);
     metrics_.closed(Protocol::kCloseTryLater);
@@ -85,13 +114,15 @@ uint64_t RoomManager::open(Peer& peer, double now) {
   connections_.emplace(
       id, Connection{id, &peer, 0, now, TokenBucket(limits_.messagesPerSecond, limits_.messageBurst, now),
                      TokenBucket(limits_.chatPerSecond, limits_.chatBurst, now),
-                     TokenBucket(limits_.strikesPerSecond, limits_.strikeBurst, now)});
+                     TokenBucket(limits_.strikesPerSecond, limits_.strikeBurst, now), -1e18, false, address});
+  if (!address.empty()) ++use(address, now).connections;
   awaitingHello_.emplace_back(now, id);
   logLine(Logger::Level::Debug, now, describe(id) + "opened");
   return id;
 }
 
 void RoomManager::receive(uint64_t connection, std::string_view text, double now) {
+  Entry entry(*this, now);
   auto it = connections_.find(connection);
   if (it == connections_.end()) return;
   Connection& c = it->second;
@@ -179,7 +210,7 @@ void RoomManager::handle(Connection& c, const Json& msg, double now) {
     logLine(Logger::Level::Debug, now, describe(id) + "said goodbye");
     Peer* peer = c.peer;
     endPlayer(*p);
-    connections_.erase(id);
+    dropConnection(id);
     peer->close(Protocol::kCloseNormal, "goodbye");
     return;
   }
@@ -198,12 +229,19 @@ void RoomManager::hello(Connection& c, const Json& msg, double now) {
   }
   auto app = Codec::textField(msg, "app");
   auto appVersion = Codec::textField(msg, "appVersion");
-  if (!app || !appVersion || app->size() > limits_.maxRoomNameBytes ||
-      appVersion->size() > limits_.maxRoomNameBytes)
-    return refuse(c, Protocol::kMalformed,
-                  "hello needs texts \"app\" and \"appVersion\" of at most " +
+  if (!app || !appVersion)
+    return refuse(c, Protocol::kMalformed, "hello needs texts \"app\" and \"appVersion\"", Protocol::kHello,
+                  true, now);
+  if (app->size() > limits_.maxRoomNameBytes || appVersion->size() > limits_.maxRoomNameBytes)
+    return refuse(c, Protocol::kNameLength,
+                  "an application id and version may hold at most " +
                       std::to_string(limits_.maxRoomNameBytes) + " bytes",
                   Protocol::kHello, true, now);
+  if (!c.address.empty() && !use(c.address, now).hellos.take(now))
+    return refuse(c, Protocol::kRate,
+                  "more than " + std::to_string(static_cast<int>(limits_.hellosPerSecond)) +
+                      " hellos a second from one address; try again shortly",
+                  Protocol::kHello, false, now, Protocol::kCloseTryLater);
   if (players_.size() >= limits_.maxConnections) {
     // Players waiting for a resume hold places too, so dropping and coming back cannot pile them up.
     metrics_.error(Protocol::kServerFull);
@@ -219,6 +257,7 @@ void RoomManager::hello(Connection& c, const Json& msg, double now) {
   uint64_t id = nextPlayer_++;
   auto session = std::make_unique<PlayerSession>(id, token, *app + '\n' + *appVersion);
   session->connection = c.id;
+  session->address = c.address;
   players_.emplace(id, std::move(session));
   tokenIndex_.emplace(token, id);
   c.player = id;
@@ -242,6 +281,11 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
   if (c.player)
     return refuse(c, Protocol::kNoHello, "this connection already has a player", Protocol::kResume, true,
                   now);
+  if (!c.address.empty() && !use(c.address, now).hellos.take(now))
+    return refuse(c, Protocol::kRate,
+                  "more than " + std::to_string(static_cast<int>(limits_.hellosPerSecond)) +
+                      " hellos and resumes a second from one address; try again shortly",
+                  Protocol::kResume, false, now, Protocol::kCloseTryLater);
   auto token = Codec::textField(msg, "token");
   auto rid = Codec::intField(msg, "rid");
   auto seq = Codec::intField(msg, "seq");
@@ -264,19 +308,31 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
     auto old = connections_.find(p->connection);
     if (old != connections_.end()) {
       Peer* oldPeer = old->second.peer;
-      connections_.erase(old);
+      dropConnection(old->first);
       metrics_.closed(Protocol::kCloseNormal);
       oldPeer->close(Protocol::kCloseNormal, "replaced by a resumed connection");
     }
+    p->connection = 0;
+  } else {
+    stopWaiting(*p);
   }
-  if (!p->connection) graceQueue_.erase({p->detachedAt, p->id()});
   p->connection = c.id;
   p->missedWhileDetached = 0;
+  p->address = c.address;
   c.player = p->id();
-  sendDirect(c, {{"t", Protocol::kResumed}, {"missed", missed->size()}});
+  Json resumed = {{"t", Protocol::kResumed}, {"missed", missed->size()}};
+  if (!directory_->sharesPlayers()) {
+    // A token serves one resume: whoever replays an old one later is refused, and the player
+    // keeps his connection. (Shared rooms keep the player's record under the token he said hello with.)
+    tokenIndex_.erase(p->token());
+    p->rotateToken(tokens_());
+    tokenIndex_.emplace(p->token(), p->id());
+    resumed["token"] = p->token();
+  }
+  sendDirect(c, resumed);
   for (const PlayerSession::Sent* s : *missed) {
     metrics_.messageOut(s->text->size());
-    c.peer->deliver(s->text, s->relay);
+    c.peer->deliverReplay(s->text, s->relay);
   }
   logLine(Logger::Level::Info, now,
           describe(c.id) + "player " + std::to_string(p->id()) + " resumed, " +
@@ -378,11 +434,12 @@ void RoomManager::adopt(uint64_t connection, uint64_t id, const std::string& tok
     return;
   }
   p.connection = c->id;
+  p.address = c->address;
   c->player = id;
   sendDirect(*c, {{"t", Protocol::kResumed}, {"missed", again.size()}});
   for (const PlayerSession::Sent& sent : again) {
     metrics_.messageOut(sent.text->size());
-    c->peer->deliver(sent.text, sent.relay);
+    c->peer->deliverReplay(sent.text, sent.relay);
   }
   logLine(Logger::Level::Info, now,
           describe(c->id) + "player " + std::to_string(id) + " taken over from another node, " +
@@ -396,12 +453,12 @@ void RoomManager::handedOver(uint64_t id) {
     auto old = connections_.find(p->connection);
     if (old != connections_.end()) {
       Peer* oldPeer = old->second.peer;
-      connections_.erase(old);
+      dropConnection(old->first);
       metrics_.closed(Protocol::kCloseNormal);
       oldPeer->close(Protocol::kCloseNormal, "resumed on another node");
     }
   } else {
-    graceQueue_.erase({p->detachedAt, id});
+    stopWaiting(*p);
   }
   unhost(*p);
   tokenIndex_.erase(p->token());
@@ -430,38 +487,46 @@ void RoomManager::share(PlayerSession& p, const RoomDirectory::OwnMessage* messa
 void RoomManager::createRoom(Connection& c, PlayerSession& p, const Json& msg, double now) {
   const char* type = Protocol::kCreateFailed;
   if (p.room || p.seating) return refuseRoom(p, type, Protocol::kInRoom, "already in a room");
-  std::string name = Codec::textField(msg, "name").value_or("");
-  int max = Codec::intField(msg, "max").value_or(2);
+  // A refusal of a room request is its *Failed answer alone; a breach of a limit also costs a strike.
+  auto refused = [&](const char* code, const std::string& why) {
+    uint64_t id = c.id;
+    refuseRoom(p, type, code, why);
+    if (connections_.count(id)) strike(c, code, now);
+  };
+  // A field that is there must be of its kind: a wrong one is refused, never taken for the default.
+  auto given = [&](const char* key) {
+    auto it = msg.find(key);
+    return it != msg.end() && !it->is_null();
+  };
+  auto name = Codec::textField(msg, "name");
+  auto max = Codec::intField(msg, "max");
+  auto open = Codec::flagField(msg, "open");
+  auto visible = Codec::flagField(msg, "visible");
+  if ((given("name") && !name) || (given("max") && !max) || (given("open") && !open) ||
+      (given("visible") && !visible))
+    return refused(Protocol::kMalformed,
+                   "create takes a text \"name\", a whole number \"max\" and flags \"open\" and \"visible\"");
   eng::Properties props;
-  if (msg.contains("props")) {
+  if (given("props")) {
     auto parsed = Codec::toProperties(msg["props"]);
-    if (!parsed) {
-      refuseRoom(p, type, Protocol::kBadProps, "room properties must be texts or whole numbers");
-      return refuse(c, Protocol::kBadProps, "room properties must be texts or whole numbers",
-                    Protocol::kCreate, true, now);
-    }
+    if (!parsed) return refused(Protocol::kBadProps, "room properties must be texts or whole numbers");
     props = std::move(*parsed);
   }
-  if (name.size() > limits_.maxRoomNameBytes) {
-    std::string why = "a room name may hold at most " + std::to_string(limits_.maxRoomNameBytes) + " bytes";
-    refuseRoom(p, type, Protocol::kNameLength, why);
-    return refuse(c, Protocol::kNameLength, why, Protocol::kCreate, true, now);
-  }
-  if (auto problem = propertiesProblem(props, {})) {
-    refuseRoom(p, type, Protocol::kBadProps, *problem);
-    return refuse(c, Protocol::kBadProps, *problem, Protocol::kCreate, true, now);
-  }
-  if (max < 1 || max > limits_.maxPlayersPerRoom) {
-    std::string why = "a room holds 1 to " + std::to_string(limits_.maxPlayersPerRoom) + " players";
-    refuseRoom(p, type, Protocol::kMaxPlayers, why);
-    return refuse(c, Protocol::kMaxPlayers, why, Protocol::kCreate, true, now);
-  }
+  std::string roomName = name.value_or("");
+  if (roomName.size() > limits_.maxRoomNameBytes)
+    return refused(Protocol::kNameLength,
+                   "a room name may hold at most " + std::to_string(limits_.maxRoomNameBytes) + " bytes");
+  if (auto problem = propertiesProblem(props, {})) return refused(Protocol::kBadProps, *problem);
+  int players = max.value_or(2);
+  if (players < 1 || players > limits_.maxPlayersPerRoom)
+    return refused(Protocol::kMaxPlayers,
+                   "a room holds 1 to " + std::to_string(limits_.maxPlayersPerRoom) + " players");
   RoomDirectory::NewRoom wanted;
   wanted.scope = p.scope();
-  wanted.name = name;
-  wanted.maxPlayers = max;
-  wanted.open = Codec::flagField(msg, "open").value_or(true);
-  wanted.visible = Codec::flagField(msg, "visible").value_or(true);
+  wanted.name = roomName;
+  wanted.maxPlayers = players;
+  wanted.open = open.value_or(true);
+  wanted.visible = visible.value_or(true);
   wanted.properties = std::move(props);
   p.seating = true;
   directory_->create(wanted, seatOf(p), seated(p, type, true));
@@ -472,8 +537,10 @@ void RoomManager::joinRoom(Connection& c, PlayerSession& p, const Json& msg, dou
   if (p.room || p.seating) return refuseRoom(p, type, Protocol::kInRoom, "already in a room");
   auto name = Codec::textField(msg, "name");
   if (!name) {
+    uint64_t id = c.id;
     refuseRoom(p, type, Protocol::kMalformed, "join needs a text \"name\"");
-    return refuse(c, Protocol::kMalformed, "join needs a text \"name\"", Protocol::kJoin, true, now);
+    if (connections_.count(id)) strike(c, Protocol::kMalformed, now);
+    return;
   }
   p.seating = true;
   directory_->join(p.scope(), *name, seatOf(p), seated(p, type, false));
@@ -524,6 +591,7 @@ RoomDirectory::Done RoomManager::seated(PlayerSession& p, const char* type, bool
 }
 
 void RoomManager::onEvent(const RoomEvent& event) {
+  Entry entry(*this, now_);
   auto it = hosted_.find(event.room);
   if (it == hosted_.end()) return;
   // Read in place: sending changes nobody's room (a peer never calls back into the rules).
@@ -557,7 +625,7 @@ std::pair<uint64_t, int> RoomManager::unhost(PlayerSession& p) {
 }
 
 void RoomManager::endPlayer(PlayerSession& p) {
-  if (!p.connection) graceQueue_.erase({p.detachedAt, p.id()});
+  if (!p.connection) stopWaiting(p);
   if (p.room) leave(p);
   if (p.recorded) directory_->forgetPlayer(p.token(), p.id());
   tokenIndex_.erase(p.token());
@@ -565,20 +633,18 @@ void RoomManager::endPlayer(PlayerSession& p) {
 }
 
 void RoomManager::end(uint64_t connection, Ending how, double now) {
+  Entry entry(*this, now);
   auto it = connections_.find(connection);
   if (it == connections_.end()) return;
   uint64_t playerId = it->second.player;
-  connections_.erase(it);
+  dropConnection(connection);
   PlayerSession* p = player(playerId);
   if (!p) return;
   if (how == Ending::Dropped) {
-    p->connection = 0;
-    p->detachedAt = now;
-    graceQueue_.emplace(now, p->id());
-    p->missedWhileDetached = 0;
     logLine(Logger::Level::Info, now,
             describe(connection) + "dropped; player " + std::to_string(playerId) + " may resume for " +
                 std::to_string(limits_.resumeGrace) + " s");
+    startWaiting(*p, now);
     return;
   }
   logLine(Logger::Level::Debug, now,
@@ -587,6 +653,11 @@ void RoomManager::end(uint64_t connection, Ending how, double now) {
 }
 
 void RoomManager::tick(double now) {
+  Entry entry(*this, now);
+  if (now - prunedAt_ >= 5) {
+    prunedAt_ = now;
+    pruneAddresses(now);
+  }
   // Both queues are in order of their deadlines, so only what is due is looked at.
   while (!graceQueue_.empty() && now - graceQueue_.begin()->first >= limits_.resumeGrace) {
     uint64_t id = graceQueue_.begin()->second;
@@ -612,6 +683,8 @@ void RoomManager::shutdown(double now) {
   std::vector<Peer*> peers;
   for (auto& [id, c] : connections_) peers.push_back(c.peer);
   connections_.clear();
+  addresses_.clear();
+  endingSoon_.clear();
   for (Peer* peer : peers) {
     metrics_.closed(Protocol::kCloseGoingAway);
     peer->close(Protocol::kCloseGoingAway, "the server is shutting down");
@@ -661,7 +734,10 @@ Metrics::Gauges RoomManager::gauges() const {
 
 void RoomManager::setProperties(Connection& c, PlayerSession& p, const Json& msg, double now, bool ofRoom) {
   const char* type = ofRoom ? Protocol::kRoomProps : Protocol::kProps;
-  auto props = msg.contains("props") ? Codec::toProperties(msg["props"]) : std::nullopt;
+  auto table = msg.find("props");
+  if (table == msg.end() || !table->is_object())
+    return refuse(c, Protocol::kMalformed, std::string(type) + " needs an object \"props\"", type, true, now);
+  auto props = Codec::toProperties(*table);
   if (!props)
     return refuse(c, Protocol::kBadProps, "properties must be texts or whole numbers", type, true, now);
   if (ofRoom && !p.room) return refuse(c, Protocol::kNotInRoom, "not in a room", type, false, now);
@@ -677,9 +753,16 @@ void RoomManager::setProperties(Connection& c, PlayerSession& p, const Json& msg
                                   });
     return;
   }
-  for (const auto& [key, value] : *props) p.properties[key] = value;
+  // Only what changed goes to the others; a table that changes nothing makes no event.
+  eng::Properties changed;
+  for (const auto& [key, value] : *props) {
+    auto found = p.properties.find(key);
+    if (found == p.properties.end() || found->second != value) changed[key] = value;
+  }
+  if (changed.empty()) return;
+  for (const auto& [key, value] : changed) p.properties[key] = value;
   share(p);
-  if (p.room) directory_->setPlayer(p.room, {p.actor, p.nickname, p.properties, false}, false, *props);
+  if (p.room) directory_->setPlayer(p.room, {p.actor, p.nickname, p.properties, false}, false, changed);
 }
 
 void RoomManager::setNickname(Connection& c, PlayerSession& p, const Json& msg, double now) {
@@ -707,10 +790,11 @@ void RoomManager::setFlag(Connection& c, PlayerSession& p, const Json& msg, doub
 }
 
 void RoomManager::setMaster(Connection& c, PlayerSession& p, const Json& msg, double now) {
-  if (!p.room) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kMaster, false, now);
   auto actor = Codec::intField(msg, "actor");
   if (!actor)
-    return refuse(c, Protocol::kBadMaster, "no such player in the room", Protocol::kMaster, false, now);
+    return refuse(c, Protocol::kMalformed, "master needs a whole number \"actor\"", Protocol::kMaster, true,
+                  now);
+  if (!p.room) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kMaster, false, now);
   directory_->setMaster(p.room, p.actor, *actor, [this, id = c.id, now](const RoomDirectory::Outcome& o) {
     auto found = connections_.find(id);
     if (!o.code.empty() && found != connections_.end())
@@ -755,7 +839,10 @@ void RoomManager::subscribe(Connection& c, PlayerSession& p, const Json& msg, do
                   now);
   std::set<std::string> channels = p.channels;
   for (const auto& item : *list) {
-    if (!item.is_string() || item.get<std::string>().size() > limits_.maxChannelBytes)
+    if (!item.is_string())
+      return refuse(c, Protocol::kMalformed, "chatSub needs an array \"channels\" of texts",
+                    Protocol::kChatSub, true, now);
+    if (item.get<std::string>().size() > limits_.maxChannelBytes)
       return refuse(c, Protocol::kNameLength,
                     "a channel is a text of at most " + std::to_string(limits_.maxChannelBytes) + " bytes",
                     Protocol::kChatSub, true, now);
@@ -793,7 +880,7 @@ void RoomManager::closeConnection(Connection& c, int code, const std::string& re
   uint64_t id = c.id;
   uint64_t playerId = c.player;
   Peer* peer = c.peer;
-  connections_.erase(id);
+  dropConnection(id);
   metrics_.closed(code);
   logLine(Logger::Level::Warn, now, describe(id) + "closed with " + std::to_string(code) + ": " + reason);
   if (PlayerSession* p = player(playerId)) endPlayer(*p);
@@ -820,11 +907,10 @@ void RoomManager::sendKept(PlayerSession& p, uint64_t ctx, uint64_t seq, const T
       metrics_.messageOut(text->size());
       it->second.peer->deliver(text, relay);
     }
-  } else if (++p.missedWhileDetached > limits_.replayLimit / 2 && p.detachedAt > -limits_.resumeGrace) {
-    // So much was missed that a resume could not be exact: the grace ends at the next tick.
-    graceQueue_.erase({p.detachedAt, p.id()});
-    p.detachedAt = -limits_.resumeGrace;
-    graceQueue_.emplace(p.detachedAt, p.id());
+  } else if (++p.missedWhileDetached == limits_.maxMissedWhileAway + 1) {
+    // So much was missed that the match has gone on without him: the grace ends at once.
+    endSoon(p.id(), "missed more than " + std::to_string(limits_.maxMissedWhileAway) +
+                        " messages while away and leaves");
   }
 }
 
@@ -846,10 +932,18 @@ void RoomManager::refuse(Connection& c, const char* code, const std::string& mes
     sendDirect(c, msg);
     logLine(Logger::Level::Warn, now, describe(c.id) + code + ": " + message);
   }
-  bool lastStrike = strike && !c.strikes.take(now);
-  if (closeCode && (lastStrike || !strike)) return closeConnection(c, closeCode, code, now);
-  if (lastStrike)
-    closeConnection(c, Protocol::kClosePolicy, std::string("too many errors, the last: ") + code, now);
+  if (!strike) {
+    if (closeCode) closeConnection(c, closeCode, code, now);
+    return;
+  }
+  if (closeCode && !c.strikes.take(now)) return closeConnection(c, closeCode, code, now);
+  if (!closeCode) this->strike(c, code, now);
+}
+
+bool RoomManager::strike(Connection& c, const char* code, double now) {
+  if (c.strikes.take(now)) return false;
+  closeConnection(c, Protocol::kClosePolicy, std::string("too many errors, the last: ") + code, now);
+  return true;
 }
 
 void RoomManager::refuseRoom(PlayerSession& p, const char* type, const char* code,
@@ -872,6 +966,81 @@ std::optional<std::string> RoomManager::propertiesProblem(const eng::Properties&
   if (count > limits_.maxProperties)
     return "a table may hold at most " + std::to_string(limits_.maxProperties) + " properties";
   return std::nullopt;
+}
+
+void RoomManager::dropConnection(uint64_t id) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  if (!it->second.address.empty()) {
+    auto a = addresses_.find(it->second.address);
+    if (a != addresses_.end() && a->second.connections > 0) --a->second.connections;
+  }
+  connections_.erase(it);
+}
+
+RoomManager::AddressUse& RoomManager::use(const std::string& address, double now) {
+  auto it = addresses_.find(address);
+  if (it == addresses_.end()) {
+    it = addresses_.emplace(address, AddressUse{}).first;
+    it->second.hellos = TokenBucket(limits_.hellosPerSecond, limits_.helloBurst, now);
+  }
+  return it->second;
+}
+
+void RoomManager::startWaiting(PlayerSession& p, double now) {
+  p.connection = 0;
+  p.detachedAt = now;
+  p.missedWhileDetached = 0;
+  graceQueue_.emplace(now, p.id());
+  if (!p.address.empty()) {
+    // One address cannot fill the server with players who will never come back.
+    auto& waiting = use(p.address, now).waiting;
+    waiting.emplace(now, p.id());
+    if (waiting.size() > limits_.maxWaitingPerAddress)
+      endSoon(waiting.begin()->second, "gives way: " + std::to_string(waiting.size()) + " players of " +
+                                           p.address + " wait for a resume, more than one address may hold");
+  }
+  // Nor can every address together take the places kept for players who are here.
+  const auto most =
+      static_cast<size_t>(static_cast<double>(limits_.maxConnections) * (1 - limits_.newPlayerShare));
+  if (graceQueue_.size() > most)
+    endSoon(graceQueue_.begin()->second, "gives way: " + std::to_string(graceQueue_.size()) +
+                                             " players wait for a resume, more than " + std::to_string(most) +
+                                             " may");
+}
+
+void RoomManager::stopWaiting(PlayerSession& p) {
+  graceQueue_.erase({p.detachedAt, p.id()});
+  if (p.address.empty()) return;
+  auto a = addresses_.find(p.address);
+  if (a != addresses_.end()) a->second.waiting.erase({p.detachedAt, p.id()});
+}
+
+void RoomManager::endSoon(uint64_t player, std::string why) {
+  endingSoon_.emplace_back(player, std::move(why));
+}
+
+void RoomManager::endDue(double now) {
+  while (!endingSoon_.empty()) {
+    auto due = std::move(endingSoon_);
+    endingSoon_.clear();
+    for (auto& [id, why] : due) {
+      PlayerSession* p = player(id);
+      if (!p || p->connection) continue;  // gone already, or back
+      logLine(Logger::Level::Info, now, "player " + std::to_string(id) + " " + why);
+      endPlayer(*p);
+    }
+  }
+}
+
+void RoomManager::pruneAddresses(double now) {
+  for (auto it = addresses_.begin(); it != addresses_.end();) {
+    const AddressUse& a = it->second;
+    if (a.connections == 0 && a.waiting.empty() && a.hellos.full(now))
+      it = addresses_.erase(it);
+    else
+      ++it;
+  }
 }
 
 PlayerSession* RoomManager::player(uint64_t id) {

@@ -58,8 +58,9 @@ class RoomManager {
   RoomManager(const RoomManager&) = delete;
   RoomManager& operator=(const RoomManager&) = delete;
 
-  // A new connection to peer at now; 0 when the server is full (the peer is then closed).
-  uint64_t open(Peer& peer, double now);
+  // A new connection to peer at now from the client address (empty: not counted by address); 0 when
+  // the server, or the share of one address, is full (the peer is then closed).
+  uint64_t open(Peer& peer, double now, const std::string& address = "");
   // A message from the connection.
   void receive(uint64_t connection, std::string_view text, double now);
   // The connection has ended; nothing more is sent to its peer.
@@ -92,6 +93,28 @@ class RoomManager {
     TokenBucket strikes;
     double lastRateAnswer = -1e18;
     bool resuming = false;  // another node is being asked for the player
+    std::string address;    // the client's address (empty: not counted by address)
+  };
+
+  // What one client address holds: its open connections, its hellos' bucket and its players
+  // waiting for a resume (by the time they dropped).
+  struct AddressUse {
+    size_t connections = 0;
+    TokenBucket hellos;
+    std::set<std::pair<double, uint64_t>> waiting;
+  };
+
+  // Runs around each call from outside: players whose grace must end are ended once the call is
+  // over, when nothing of the room logic is under way any more.
+  class Entry {
+   public:
+    Entry(RoomManager& rules, double now);
+    ~Entry();
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+   private:
+    RoomManager& rules_;
   };
 
   void handle(Connection& c, const Json& msg, double now);
@@ -135,6 +158,23 @@ class RoomManager {
   void endPlayer(PlayerSession& p);
   // Closes c with code, forgetting it (and its player, unless the player may resume).
   void closeConnection(Connection& c, int code, const std::string& reason, double now);
+  // Forgets the connection id (and its count under its address).
+  void dropConnection(uint64_t id);
+  // The use of address, made when it is new.
+  AddressUse& use(const std::string& address, double now);
+  // p's connection has dropped: his grace starts; an address, or the server, holding more waiting
+  // players than it may has its oldest leave.
+  void startWaiting(PlayerSession& p, double now);
+  // p no longer waits for a resume (he came back, or leaves).
+  void stopWaiting(PlayerSession& p);
+  // p's grace is to end as soon as the current call is over, saying why.
+  void endSoon(uint64_t player, std::string why);
+  // Ends the players whose grace was to end.
+  void endDue(double now);
+  // Forgets addresses that hold nothing and whose hellos are forgiven.
+  void pruneAddresses(double now);
+  // A breach that is answered elsewhere still costs a strike; true when it was the last and c is closed.
+  bool strike(Connection& c, const char* code, double now);
 
   // Sends a message outside rooms to p (numbered and kept for a resume).
   void sendOutside(PlayerSession& p, Json msg);
@@ -172,6 +212,11 @@ class RoomManager {
   std::set<std::pair<double, uint64_t>> graceQueue_;            // dropped players by the time they dropped
   std::deque<std::pair<double, uint64_t>> awaitingHello_;       // connections by the time they opened
   std::string streamValues_;                                    // the tick being relayed
+  std::unordered_map<std::string, AddressUse> addresses_;
+  std::vector<std::pair<uint64_t, std::string>> endingSoon_;  // players whose grace ends, and why
+  int depth_ = 0;                                             // calls from outside under way
+  double now_ = 0;                                            // the time of the latest of them
+  double prunedAt_ = 0;
 };
 
 }  // namespace server

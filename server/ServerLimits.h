@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace server {
 
@@ -33,7 +35,45 @@ struct ServerLimits {
   double helloTimeout = 5;          // seconds for a new connection to say hello
   double idleTimeout = 10;          // seconds of silence before a connection is dropped (pings at half)
   double resumeGrace = 20;          // seconds a dropped player keeps his place for a resume
-  size_t replayLimit = 128;         // messages kept per player for a resume
+  size_t replayLimit = 400;         // messages kept per player for a resume (never fewer than a slow
+                                    // reader's queue, what its socket holds and the missed allowance)
+  size_t maxMissedWhileAway = 64;   // messages a dropped player may miss before his grace ends at once
+
+  // Per client address (the peer's, or the one the trusted proxy header names).
+  size_t maxConnectionsPerAddress = 64;  // open connections (and, without a proxy header, sockets)
+  double hellosPerSecond = 5;            // hellos and resumes an address may make each second ...
+  double helloBurst = 20;                // ... and at once
+  size_t maxWaitingPerAddress = 16;      // its players waiting for a resume; beyond, its oldest leaves
+  double newPlayerShare = 0.25;          // share of the player places waiting players may never take
+  double framesPerSecond = 60;           // WebSocket frames of any kind a connection may send each second ...
+  double frameBurst = 120;               // ... and at once; past them it is cut off
+  double httpPerSecond = 20;             // plain HTTP requests an address may make each second ...
+  double httpBurst = 60;                 // ... and at once (429 beyond)
+  size_t maxHeaderBytes = 8192;          // an HTTP request's header (431 beyond)
+  size_t maxTargetBytes = 2048;          // an HTTP request's target (414 beyond)
+  std::string clientAddressHeader;       // header a trusted proxy puts the client's address in (off: empty)
+  bool countLoopback = false;            // count loopback clients by address too (else: this machine, or a
+                                         // proxy on it, whose clients are told apart only by the header)
+  std::vector<std::string> allowedOrigins;  // origins a browser's WebSocket may come from (empty: any)
+
+  // The frames a connection may send each second, and at once: never fewer than twice its messages,
+  // so that raising the message rate never cuts off a client for its frames.
+  double frameRate() const {
+    return framesPerSecond > 2 * messagesPerSecond ? framesPerSecond : 2 * messagesPerSecond;
+  }
+  double frameBudget() const { return frameBurst > 2 * messageBurst ? frameBurst : 2 * messageBurst; }
+
+  // Bytes a WebSocket's socket may hold unsent (the system doubles it), and the most messages that
+  // is: what a slow reader cut off may have missed beyond its queue.
+  static constexpr int kSocketSendBuffer = 4096;
+  static constexpr size_t kSocketMessages = 2 * kSocketSendBuffer / 40;
+
+  // The messages kept per player: never fewer than a cut slow reader may have missed and the
+  // allowance while away together, so that he can always resume.
+  size_t keptMessages() const {
+    size_t least = maxQueuedMessages + kSocketMessages + maxMissedWhileAway;
+    return replayLimit > least ? replayLimit : least;
+  }
 };
 
 }  // namespace server

@@ -30,7 +30,7 @@ ServerOptions::ServerOptions(CLI::App& app) {
                  "Seed of random joins and room codes (default: fresh at each start)");
 
   auto limits = [&](const char* name, auto& value, const char* help) {
-    app.add_option(name, value, help)->capture_default_str()->group("Limits");
+    return app.add_option(name, value, help)->capture_default_str()->group("Limits");
   };
   limits("--max-message-bytes", l.maxMessageBytes, "A bigger message is refused (tooBig)");
   limits("--hard-message-bytes", l.hardMessageBytes, "A bigger frame closes the connection at once (1009)");
@@ -59,7 +59,40 @@ ServerOptions::ServerOptions(CLI::App& app) {
   limits("--idle-timeout", l.idleTimeout,
          "Seconds of silence before a connection is dropped (pings at half)");
   limits("--resume-grace", l.resumeGrace, "Seconds a dropped player keeps his place for a resume");
-  limits("--replay-limit", l.replayLimit, "Messages kept per player for a resume");
+  limits("--replay-limit", l.replayLimit,
+         "Messages kept per player for a resume (at least the queued and missed limits together, plus one)");
+  limits("--max-missed-while-away", l.maxMissedWhileAway,
+         "Messages a dropped player may miss before his grace ends at once");
+  limits("--max-connections-per-address", l.maxConnectionsPerAddress,
+         "Open connections from one client address (addressFull, close 1013)");
+  limits("--hellos-per-second", l.hellosPerSecond,
+         "Hellos and resumes one client address may make each second");
+  limits("--hello-burst", l.helloBurst, "Hellos and resumes one client address may make at once");
+  limits("--max-waiting-per-address", l.maxWaitingPerAddress,
+         "Players of one client address waiting for a resume; beyond, the oldest of them leaves");
+  limits("--new-player-share", l.newPlayerShare,
+         "Share of the player places that players waiting for a resume may never take")
+      ->check(CLI::Range(0.0, 1.0));
+  limits("--frames-per-second", l.framesPerSecond,
+         "WebSocket frames of any kind (pings and empty fragments too) a connection may send each second");
+  limits("--frame-burst", l.frameBurst,
+         "WebSocket frames a connection may send at once; beyond, it is cut off");
+  limits("--http-per-second", l.httpPerSecond, "Plain HTTP requests one client address may make each second");
+  limits("--http-burst", l.httpBurst, "Plain HTTP requests one client address may make at once (429 beyond)");
+  limits("--max-header-bytes", l.maxHeaderBytes, "Longest HTTP request header (431 beyond)");
+  limits("--max-target-bytes", l.maxTargetBytes, "Longest HTTP request target (414 beyond)");
+  app.add_option("--client-address-header", l.clientAddressHeader,
+                 "Header in which a trusted proxy in front passes the client's address (for example "
+                 "X-Forwarded-For; its last entry counts); off by default, when the socket's address counts")
+      ->group("Behind a proxy");
+  app.add_flag("--count-loopback", l.countLoopback,
+               "Count clients on loopback by address like any other (by default a loopback peer is this "
+               "machine or a proxy on it, and is not held to the limits per address)")
+      ->group("Behind a proxy");
+  app.add_option("--allowed-origin", l.allowedOrigins,
+                 "An Origin a browser's WebSocket may come from, e.g. https://ludo.example.org (repeat for "
+                 "several); by default any origin, and a client that sends none, may connect")
+      ->group("Behind a proxy");
 
   app.callback([this] { Logger::parseLevel(levelText_, level_); });
 }

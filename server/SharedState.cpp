@@ -1,6 +1,7 @@
 #include "server/SharedState.h"
 
 #include <boost/asio/error.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/websocket/error.hpp>
 #include <stdexcept>
@@ -11,12 +12,16 @@ SharedState::SharedState(const ServerLimits& limits, Logger& log, uint64_t seed)
     : limits_(limits),
       log_(log),
       random_(seed),
-      rooms_(std::make_unique<RoomManager>(limits_, random_, metrics_, log_)) {}
+      http_(limits.httpPerSecond, limits.httpBurst),
+      rooms_(std::make_unique<RoomManager>(limits_, random_, metrics_, log_)) {
+  limits_.replayLimit = limits.keptMessages();
+}
 
 SharedState::SharedState(const ServerLimits& limits, Logger& log, uint64_t seed, const std::string& redis,
                          const std::string& node, RedisEventBus::Poster post,
                          RedisRoomDirectory::Timing timing)
-    : limits_(limits), log_(log), random_(seed) {
+    : limits_(limits), log_(log), random_(seed), http_(limits.httpPerSecond, limits.httpBurst) {
+  limits_.replayLimit = limits.keptMessages();
   if (redis.empty()) {
     rooms_ = std::make_unique<RoomManager>(limits_, random_, metrics_, log_);
     return;
@@ -73,6 +78,45 @@ void SharedState::fail(const boost::system::error_code& ec, const char* what) {
 std::pair<int, std::string> SharedState::health() const {
   if (redisTrouble_.empty()) return {200, "ok\n"};
   return {503, redisTrouble_ + "\n"};
+}
+
+std::string SharedState::clientAddress(const std::string& address, std::string_view forwarded) const {
+  std::string client = address;
+  if (!limits_.clientAddressHeader.empty() && !forwarded.empty()) {
+    // The proxy appends the address it saw to whatever the client sent: only the last entry is its.
+    auto comma = forwarded.rfind(',');
+    std::string_view last = comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1);
+    while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
+    while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
+    if (!last.empty() && last.size() <= 64) client = std::string(last);
+  }
+  if (!limits_.countLoopback) {
+    boost::system::error_code ec;
+    auto ip = boost::asio::ip::make_address(client, ec);
+    namespace ipns = boost::asio::ip;
+    if (!ec && (ip.is_loopback() || (ip.is_v6() && ip.to_v6().is_v4_mapped() &&
+                                     ipns::make_address_v4(ipns::v4_mapped, ip.to_v6()).is_loopback())))
+      return "";
+  }
+  return client;
+}
+
+std::shared_ptr<const std::string> SharedState::holdSocket(const std::string& address) {
+  if (address.empty()) return std::make_shared<const std::string>();
+  auto counts = socketsByAddress_;
+  size_t& held = (*counts)[address];
+  if (held >= limits_.maxConnectionsPerAddress) return nullptr;
+  ++held;
+  // The count may outlive this state in a handler freed late: it is shared with each hold.
+  return std::shared_ptr<const std::string>(new std::string(address), [counts](const std::string* a) {
+    auto it = counts->find(*a);
+    if (it != counts->end() && --it->second == 0) counts->erase(it);
+    delete a;
+  });
+}
+
+bool SharedState::httpAllowed(const std::string& address) {
+  return address.empty() || http_.take(address, now());
 }
 
 void SharedState::sessionEnded() {

@@ -5,8 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/SeededRandom.h"
+#include "server/AddressBuckets.h"
 #include "server/Logger.h"
 #include "server/Metrics.h"
 #include "server/RedisEventBus.h"
@@ -56,6 +59,16 @@ class SharedState {
   // The answer to GET /health: 200 and "ok", or 503 and what troubles the shared rooms.
   std::pair<int, std::string> health() const;
 
+  // The address a client is counted under: address (a socket's peer) or, when a trusted proxy
+  // header is set and forwarded is not empty, the last entry of forwarded; empty (not counted)
+  // for loopback unless loopback is counted.
+  std::string clientAddress(const std::string& address, std::string_view forwarded = {}) const;
+  // A hold on one socket of address, given back when its last copy goes; null when the address
+  // already holds as many as it may. An empty address is not counted (an empty hold).
+  std::shared_ptr<const std::string> holdSocket(const std::string& address);
+  // Spends one of address's plain HTTP requests; false when it has made too many lately.
+  bool httpAllowed(const std::string& address);
+
   // A session has started.
   void sessionStarted() { ++sessions_; }
   // The sessions alive.
@@ -77,6 +90,9 @@ class SharedState {
   size_t sessions_ = 0;
   std::function<void()> drained_;
   std::string redisTrouble_;  // what Redis does wrong just now (empty: nothing)
+  std::shared_ptr<std::unordered_map<std::string, size_t>> socketsByAddress_ =
+      std::make_shared<std::unordered_map<std::string, size_t>>();
+  AddressBuckets http_;
 };
 
 }  // namespace server

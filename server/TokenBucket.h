@@ -12,6 +12,8 @@ class TokenBucket {
       : rate_(rate), burst_(burst), tokens_(burst), last_(now) {}
   // Spends a token at now; false when the bucket is empty.
   bool take(double now);
+  // True when the bucket would be full again at now (nothing spent that has not been refilled).
+  bool full(double now) const { return tokens_ + (now - last_) * rate_ >= burst_; }
 
  private:
   double rate_ = 0;

@@ -159,7 +159,12 @@ int main(int argc, char** argv) {
       "this board), stuck\n  places: the colours in finishing order; moves: the rolls seen on this board;"
       "\n  board: the FNV-1a 64 hash, in hex, of the ghutis at the end (see the README).\n"
       "Exit status 0 when the match ended by the rules with both players in, 1 when not, 2 on bad options.");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help answers 0; every refused option or value exits 2, as the footer says.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
   if (!strength.empty()) ReadStrength(strength, options.strength);
   options.server = net::ServerAddress::joinList(servers);
   if (!options.server.empty() && !options.online) {

@@ -22,7 +22,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_ludo_server load-run "$server_bin" "$work/server.log"
+# The server trusts a client-address header as if a proxy stood in front: the devices send none (they
+# are loopback, not held to the limits per address), the hostile client's lockout sends one naming a
+# far address, whose connections, hellos and waiting players are then bounded.
+start_ludo_server load-run "$server_bin" "$work/server.log" --client-address-header X-Client-Address
 echo "load-run: ludo-server $server_pid on 127.0.0.1:$port"
 
 # The server's resident memory (kB) and CPU ticks, from /proc.
@@ -69,4 +72,9 @@ awk '/^ludo_relay_latency_seconds_bucket/ { split($1, a, "\""); le[n] = a[2]; v[
            for (i = 0; i < n; ++i) { if (!p50 && v[i] >= total * 0.5) p50 = le[i]; if (!p99 && v[i] >= total * 0.99) p99 = le[i] }
            printf "load-run: relay latency in the server p50 <= %s s, p99 <= %s s (%d relayed)\n", p50, p99, total }' "$work/metrics"
 grep -E '^ludo_(errors|closes)_total' "$work/metrics" | sed 's/^/load-run: /'
+grep -E '^ludo_players(_waiting_resume)? ' "$work/metrics" | sed 's/^/load-run: at the end /'
+if ! kill -0 "$server_pid" 2>/dev/null; then
+  echo "load-run: the server is gone" >&2
+  exit 1
+fi
 exit "$sim_rc"

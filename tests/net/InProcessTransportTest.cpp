@@ -267,7 +267,8 @@ TEST_F(InProcessTransportTest, ADeviceThatStopsReadingIsCutAndLosesItsPlaceWhenI
   }
   EXPECT_EQ(server.counters().slowCuts, 1u);
   ASSERT_TRUE(until([&] { return bea.game.has("disconnected") && ann.game.has("gone Bea"); }));
-  EXPECT_NE(bea.game.events.back().find("too much was missed"), std::string::npos) << bea.game.events.back();
+  // Missing more than the allowance while away, the player left at once: nobody is left to resume.
+  EXPECT_NE(bea.game.events.back().find("no such player to resume"), std::string::npos) << bea.game.events.back();
   EXPECT_FALSE(bea.game.has("read")) << "nothing that waited was read after the cut";
 }
 

@@ -153,6 +153,25 @@ TEST_F(LiveServerTest, ACutWithinTheGraceIsResumedUnnoticed) {
   }
 }
 
+// Each resume hands out a new token, which the next resume must use.
+TEST_F(LiveServerTest, TwoCutsInARowAreBothResumed) {
+  LoopbackProxy proxy(server->port());
+  Device& ann = device("Ann", proxy.port());
+  Device& bea = device("Bea", proxy.port());
+  meet(ann, bea, "Twice");
+  for (const std::string& record : {std::string("t,3,f,n,dev,111111"), std::string("t,4,t,n,dev,222222")}) {
+    proxy.cutAll();
+    ann.game.write = {record};
+    ASSERT_TRUE(until([&] { return bea.game.has("read " + record); })) << record;
+    run(0.3);
+  }
+  EXPECT_GE(ann.services.client().session().resumes(), 2);
+  for (Device* d : {&ann, &bea}) {
+    EXPECT_FALSE(d->game.has("disconnected"));
+    EXPECT_TRUE(d->rooms().isConnected());
+  }
+}
+
 TEST_F(LiveServerTest, AfterTheGraceTheDropIsADepartureForBoth) {
   LoopbackProxy proxy(server->port());
   Device& ann = device("Ann", proxy.port());

@@ -142,8 +142,8 @@ TEST_F(ConnectionLossTest, PlayerWhoClosesMidMatchLeavesAtOnceAndTheMatchGoesOn)
 
 TEST_F(ConnectionLossTest, SlowReaderIsCutOffAndMayResumeWhileTheServerServesOthers) {
   limits.resumeGrace = 10;
-  limits.idleTimeout = 30;    // only the full queue may cut the reader off
-  limits.replayLimit = 1000;  // and the ticks it misses afterwards do not end its grace
+  limits.idleTimeout = 30;           // only the full queue may cut the reader off
+  limits.maxMissedWhileAway = 1000;  // and the ticks it misses afterwards do not end its grace
   limits.maxQueuedMessages = 32;
   limits.maxMessageBytes = 8192;
   limits.maxStreamBytes = 4096;
@@ -169,6 +169,54 @@ TEST_F(ConnectionLossTest, SlowReaderIsCutOffAndMayResumeWhileTheServerServesOth
   a->send({{"t", "leave"}});
   // The leave waits behind the ticks a busy server has still to read (seconds in a sanitizer build).
   EXPECT_TRUE(a->waitFor("left", 15).is_object()) << "the others are still served";
+}
+
+// A reader cut off for reading slowly resumes from the last message it read, and gets everything it
+// missed on the new connection however small the queue, at the pace it reads.
+TEST_F(ConnectionLossTest, ACutSlowReaderResumesAndGetsAllItMissed) {
+  limits.resumeGrace = 10;
+  limits.idleTimeout = 30;
+  limits.maxQueuedMessages = 8;
+  limits.maxMissedWhileAway = 5000;  // the ticks already on their way when it is cut do not end its grace
+  limits.messagesPerSecond = 1e6;
+  limits.messageBurst = 1e6;
+  a = player("A");
+  auto slow = player("S", 2048);
+  Json joined = meet(*a, "R", 2, *slow);
+  int sent = 0;
+  while (sent < 20000 && server().metric("ludo_errors_total{kind=\"slowReader\"}") < 1)
+    for (int i = 0; i < 20; ++i, ++sent) a->send({{"t", "stream"}, {"values", {std::string(40, 'v'), sent}}});
+  ASSERT_EQ(server().metric("ludo_errors_total{kind=\"slowReader\"}"), 1) << "after " << sent << " ticks";
+  // What reached the reader before the cut: its last place.
+  uint64_t rid = joined["rid"], seq = joined["seq"].get<uint64_t>() + 1;  // its own arrival, at first
+  int lastValue = -1;
+  for (const Json& msg : slow->drain(0.3)) {
+    if (msg.contains("seq")) seq = msg["seq"];
+    if (msg["t"] == "stream") lastValue = msg["values"][1];
+  }
+  ASSERT_TRUE(slow->ended());
+  a->send({{"t", "stream"}, {"values", {"after the cut", sent}}});
+  // A beat is answered in turn: once it comes back, the server has read every tick before it.
+  a->send({{"t", "beat"}});
+  ASSERT_TRUE(a->waitFor("beat", 10).is_object());
+  auto back = connect();
+  back->send(
+      {{"t", "resume"}, {"v", 1}, {"token", tokens[slow.get()]}, {"rid", rid}, {"seq", seq}, {"mseq", 0}});
+  Json resumed = back->waitFor("resumed", 5);
+  ASSERT_TRUE(resumed.is_object()) << "the cut reader's place is still kept";
+  EXPECT_GT(resumed["missed"].get<int>(), limits.maxQueuedMessages)
+      << "more than a queue's worth comes again";
+  int next = lastValue + 1;
+  bool inOrder = true;
+  while (next <= sent) {
+    auto msg = back->next(5);
+    ASSERT_TRUE(msg) << "tick " << next << " did not come; ended " << back->ended();
+    if ((*msg)["t"] != "stream") continue;
+    if ((*msg)["values"][1] != next) inOrder = false;
+    ++next;
+  }
+  EXPECT_TRUE(inOrder) << "each missed tick once, in order";
+  EXPECT_FALSE(back->ended()) << "the replay does not cut the new connection off again";
 }
 
 TEST_F(ConnectionLossTest, ResumeReplacesAConnectionTheServerStillThinksAlive) {

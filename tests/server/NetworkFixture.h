@@ -20,9 +20,9 @@ class NetworkTest : public ::testing::Test {
     if (!server_) server_ = std::make_unique<RunningServer>(limits);
     return *server_;
   }
-  // A connection that has not said hello.
-  std::unique_ptr<TestClient> connect(int receiveBuffer = 0) {
-    return std::make_unique<TestClient>(server().port(), receiveBuffer);
+  // A connection that has not said hello, from source (a loopback address; empty: the usual).
+  std::unique_ptr<TestClient> connect(int receiveBuffer = 0, const std::string& source = "") {
+    return std::make_unique<TestClient>(server().port(), receiveBuffer, source);
   }
   // A connection that has said hello and set its nickname.
   std::unique_ptr<TestClient> player(const std::string& nick, int receiveBuffer = 0) {

@@ -111,8 +111,8 @@ TEST_F(ResumeTest, WrongTokenOrUnknownPlaceIsRefused) {
   EXPECT_TRUE(a->peer.of(P::kGone).empty()) << "a refused resume leaves the player as he was";
 }
 
-TEST_F(ResumeTest, MissingMoreThanCanBeKeptEndsTheGraceEarly) {
-  limits.replayLimit = 8;  // rules of their own under a smaller limit
+TEST_F(ResumeTest, MissingMoreThanTheAllowanceEndsTheGraceAtOnce) {
+  limits.maxMissedWhileAway = 4;  // rules of their own under a smaller allowance
   server::RoomManager small(limits, random, metrics, log, [] { return std::string("tok"); });
   RecordingPeer pa, pb;
   auto hello = [&](RecordingPeer& peer) {
@@ -126,7 +126,35 @@ TEST_F(ResumeTest, MissingMoreThanCanBeKeptEndsTheGraceEarly) {
   uint64_t ib = hello(pb);
   small.receive(ib, Json{{"t", P::kJoin}, {"name", "R"}}.dump(), 0);
   small.end(ib, Ending::Dropped, 0);
-  for (int i = 0; i < 10; ++i) small.receive(ia, Json{{"t", P::kStream}, {"values", {i}}}.dump(), i * 0.1);
-  small.tick(1.1);
-  EXPECT_EQ(pa.last(P::kGone)["actor"], 2);
+  for (int i = 0; i < 4; ++i) small.receive(ia, Json{{"t", P::kStream}, {"values", {i}}}.dump(), 0.1);
+  EXPECT_TRUE(pa.of(P::kGone).empty()) << "missing as many as allowed keeps the place";
+  small.receive(ia, Json{{"t", P::kStream}, {"values", {"fifth"}}}.dump(), 0.1);
+  EXPECT_EQ(pa.last(P::kGone)["actor"], 2) << "the one more ends the grace with no tick in between";
+}
+
+TEST_F(ResumeTest, EachResumeGivesANewTokenAndAnOldOneReplayedLaterIsRefused) {
+  streamOut(*a, {"one"});
+  rules().end(b->id, Ending::Dropped, now);
+  Client& back = resumeB();
+  std::string fresh = back.peer.last(P::kResumed).value("token", "");
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_NE(fresh, b->token);
+
+  // Someone who saw the first token replays it while the player is on his new connection.
+  Client& thief = clients.emplace_back();
+  thief.id = rules().open(thief.peer, now);
+  send(thief,
+       {{"t", P::kResume}, {"v", P::kVersion}, {"token", b->token}, {"rid", 1}, {"seq", 0}, {"mseq", 0}});
+  EXPECT_EQ(thief.peer.errors(), std::vector<std::string>{P::kResumeRefused});
+  EXPECT_EQ(back.peer.closeCode, 0) << "the live player keeps his connection";
+  streamOut(*a, {"two"});
+  EXPECT_EQ(back.peer.last(P::kStream)["values"][0], "two");
+
+  // The new token resumes, once more with a token of its own.
+  rules().end(back.id, Ending::Dropped, now);
+  b->token = fresh;
+  b->peer.texts.insert(b->peer.texts.end(), back.peer.texts.begin(), back.peer.texts.end());
+  Client& again = resumeB();
+  ASSERT_TRUE(again.peer.last(P::kResumed).is_object()) << again.peer.errors().size();
+  EXPECT_NE(again.peer.last(P::kResumed).value("token", ""), fresh);
 }

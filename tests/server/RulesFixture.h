@@ -67,10 +67,10 @@ class RulesTest : public ::testing::Test {
                                                      [this] { return "token-" + std::to_string(++tokens_); });
     return *rules_;
   }
-  // A new connection that has said hello for app "ludo" at version.
+  // A new connection from address that has said hello for app "ludo" at version.
   Client& connect(const std::string& nick = "", const std::string& version = "1.0") {
     Client& c = clients.emplace_back();
-    c.id = rules().open(c.peer, now);
+    c.id = rules().open(c.peer, now, address);
     send(c, {{"t", P::kHello}, {"v", P::kVersion}, {"app", "ludo"}, {"appVersion", version}});
     Json welcome = c.peer.last(P::kWelcome);
     c.token = welcome.is_object() ? welcome.value("token", "") : "";
@@ -87,6 +87,7 @@ class RulesTest : public ::testing::Test {
   void streamOut(Client& c, Json values) { send(c, {{"t", P::kStream}, {"values", values}}); }
 
   server::ServerLimits limits;
+  std::string address;  // the client address of the next connections (empty: not counted)
   eng::ScriptedRandom random{3};
   server::Metrics metrics;
   std::ostringstream logText;

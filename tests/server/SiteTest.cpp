@@ -137,6 +137,9 @@ TEST_F(SiteTest, NoSpellingOfAPathLeavesTheFolder) {
       {"/..%2fsecret.txt", 400},
       {"/sub%2f..%2f..%2fsecret.txt", 400},
       {"/..%5csecret.txt", 400},
+      {"/sub%2fnote.txt", 400},  // an encoded slash, even to a file that is there
+      {"/sub%2Fnote.txt", 400},
+      {"/sub%5Cnote.txt", 400},
       {"/sub\\..\\..\\secret.txt", 400},
       {"/../site-other/x.txt", 400},
       {"/index.html%00.js", 400},

@@ -52,9 +52,11 @@ struct TestClient::Impl {
   }
 };
 
-TestClient::TestClient(unsigned short port, int receiveBuffer) : impl_(std::make_unique<Impl>()) {
+TestClient::TestClient(unsigned short port, int receiveBuffer, const std::string& source)
+    : impl_(std::make_unique<Impl>()) {
   tcp::socket& socket = beast::get_lowest_layer(impl_->ws).socket();
   socket.open(tcp::v4());
+  if (!source.empty()) socket.bind(tcp::endpoint(asio::ip::make_address(source), 0));
   if (receiveBuffer > 0) socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
   socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
   impl_->ws.handshake("127.0.0.1:" + std::to_string(port), "/");

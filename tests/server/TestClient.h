@@ -13,9 +13,10 @@ class TestClient {
  public:
   using Json = nlohmann::json;
 
-  // Connects to 127.0.0.1:port and upgrades; receiveBuffer > 0 shrinks the socket's receive buffer
-  // (a slow reader's). Throws when it cannot connect.
-  explicit TestClient(unsigned short port, int receiveBuffer = 0);
+  // Connects to 127.0.0.1:port from source (a loopback address; empty: the system's choice) and
+  // upgrades; receiveBuffer > 0 shrinks the socket's receive buffer (a slow reader's). Throws when it
+  // cannot connect.
+  explicit TestClient(unsigned short port, int receiveBuffer = 0, const std::string& source = "");
   ~TestClient();
   TestClient(const TestClient&) = delete;
   TestClient& operator=(const TestClient&) = delete;

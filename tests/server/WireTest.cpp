@@ -44,7 +44,7 @@ TEST_F(WireTest, BadTrafficIsAnsweredAndRepeatingItClosesWhileOthersPlayOn) {
       {std::string(40, '[') + std::string(40, ']'), "malformed"},
       {R"({"t":"hello","v":1,"app":"ludo","appVersion":"1.0"})", ""},
       {R"({"t":"teleport"})", "unknown"},
-      {R"({"t":"join"})", "malformed"},
+      {R"({"t":"nick"})", "malformed"},
       {R"({"t":"hello","v":1,"app":"ludo","appVersion":"1.0"})", "hello"},
   };
   for (const Case& c : cases) {
@@ -149,16 +149,24 @@ TEST_F(WireTest, FloodIsToldOnceASecondThenClosedWhileOthersPlayOn) {
   EXPECT_EQ(b->waitFor("stream")["values"][0], "on");
 }
 
-TEST_F(WireTest, ConnectionsBeyondTheLimitAreTurnedAwayWithTryLater) {
+TEST_F(WireTest, SocketsBeyondTheLimitAreTurnedAwayExactlyAtIt) {
   limits.maxConnections = 2;
   auto a = player("A");
   auto b = player("B");
-  auto c = connect();
-  EXPECT_EQ(c->waitFor("error")["code"], "serverFull");
-  ASSERT_TRUE(c->waitEnded());
-  EXPECT_EQ(c->closeCode(), 1013);
-  a->send({{"t", "create"}, {"name", "R"}});
-  EXPECT_TRUE(a->waitFor("joined").is_object());
+  // The third socket, of any kind, is told the server is full: not one more is let in.
+  EXPECT_EQ(TestClient::httpGet(server().port(), "/health").first, 503);
+  EXPECT_THROW(TestClient(server().port()), std::exception);
+  a->close();
+  a.reset();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  int status = 0;
+  while (status != 200 && std::chrono::steady_clock::now() < until) {
+    status = TestClient::httpGet(server().port(), "/health").first;
+    if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(status, 200) << "a place that is given up is taken again";
+  b->send({{"t", "create"}, {"name", "R"}});
+  EXPECT_TRUE(b->waitFor("joined").is_object());
 }
 
 TEST_F(WireTest, ConnectionThatNeverSaysHelloIsClosed) {
