@@ -83,6 +83,7 @@ class SharedState {
   Logger& log_;
   Metrics metrics_;
   eng::SeededRandom random_;
+  AddressBuckets http_;  // plain HTTP requests by client address
   std::unique_ptr<RedisEventBus> bus_;
   std::unique_ptr<RedisRoomDirectory> directory_;
   std::unique_ptr<RoomManager> rooms_;
@@ -92,7 +93,6 @@ class SharedState {
   std::string redisTrouble_;  // what Redis does wrong just now (empty: nothing)
   std::shared_ptr<std::unordered_map<std::string, size_t>> socketsByAddress_ =
       std::make_shared<std::unordered_map<std::string, size_t>>();
-  AddressBuckets http_;
 };
 
 }  // namespace server
