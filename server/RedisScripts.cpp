@@ -241,7 +241,7 @@ return broadcast(id, '{"t":"roomFlags","open":' .. (f[1] == '1' and 'true' or 'f
 const char* const kMaster = R"LUA(
 local id, target = ARGV[1], ARGV[3]
 if not member(id, ARGV[2]) or not member(id, target) then return {'badMaster', 'no such player in the room'} end
-if redis.call('HGET', rk(id), 'master') == target then return {'ok'} end
+-- Naming the current master tells everyone all the same, as a single server does.
 renew(rk(id))
 redis.call('HSET', rk(id), 'master', target)
 return {'ok', tostring(broadcast(id, '{"t":"master","actor":' .. target .. '}', 0, '', 0))}
