@@ -57,8 +57,9 @@ constexpr size_t kRetryMost = 100000;
 bool harmlessTwice(RedisScripts::Script script) {
   using Script = RedisScripts::Script;
   return script == Script::Leave || script == Script::Keep || script == Script::Forget ||
-         script == Script::Flag || script == Script::Master || script == Script::Cleanup ||
-         script == Script::Stream || script == Script::Player || script == Script::RoomProps;
+         script == Script::Rekey || script == Script::Flag || script == Script::Master ||
+         script == Script::Cleanup || script == Script::Stream || script == Script::Player ||
+         script == Script::RoomProps;
 }
 
 // The scripts whose loss leaves the players of a room seeing different things.
@@ -655,6 +656,11 @@ void RedisRoomDirectory::keepPlayer(const std::string& token, uint64_t player, c
 
 void RedisRoomDirectory::forgetPlayer(const std::string& token, uint64_t player) {
   call(Script::Forget, {token, node_, std::to_string(player)});
+}
+
+void RedisRoomDirectory::rekeyPlayer(const std::string& oldToken, const std::string& newToken,
+                                     uint64_t player) {
+  call(Script::Rekey, {oldToken, newToken, node_, std::to_string(player)});
 }
 
 void RedisRoomDirectory::takeOver(const std::string& token, uint64_t player, uint64_t rid, uint64_t seq,

@@ -79,6 +79,7 @@ class RedisRoomDirectory : public RoomDirectory {
   void keepPlayer(const std::string& token, uint64_t player, const PlayerRecord& record, bool first,
                   const OwnMessage* message) override;
   void forgetPlayer(const std::string& token, uint64_t player) override;
+  void rekeyPlayer(const std::string& oldToken, const std::string& newToken, uint64_t player) override;
   void takeOver(const std::string& token, uint64_t player, uint64_t rid, uint64_t seq, uint64_t mseq,
                 HandedOver done) override;
   void onTaken(std::function<void(uint64_t player)> taken) override { taken_ = std::move(taken); }

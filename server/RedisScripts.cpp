@@ -331,6 +331,20 @@ redis.call('SREM', P .. 'tokens:' .. ARGV[2], id)
 return 1
 )LUA";
 
+// ARGV: old token, new token, node, player. Moves the player's record and his own last messages to
+// the new token when this node holds him: the old token finds nobody any more.
+const char* const kRekey = R"LUA(
+local old, new = redis.sha1hex(ARGV[1]), redis.sha1hex(ARGV[2])
+local key = P .. 'pl:' .. old
+local owner = redis.call('HMGET', key, 'node', 'player')
+if owner[1] ~= ARGV[3] or owner[2] ~= ARGV[4] then return 0 end
+redis.call('RENAME', key, P .. 'pl:' .. new)
+if redis.call('EXISTS', P .. 'own:' .. old) == 1 then redis.call('RENAME', P .. 'own:' .. old, P .. 'own:' .. new) end
+redis.call('SREM', P .. 'tokens:' .. ARGV[3], old)
+redis.call('SADD', P .. 'tokens:' .. ARGV[3], new)
+return 1
+)LUA";
+
 // ARGV: request, token, node, player, rid, seq, mseq (the places the resuming client had). Moves a
 // player held by another node, with his place in his room, to this node when the client's places are
 // still known, tells the old node, and answers through this node's inbox with the record, the
@@ -517,6 +531,9 @@ std::string RedisScripts::text(Script script, size_t roomLog, long long keyLifeM
       break;
     case Script::Forget:
       body = kForget;
+      break;
+    case Script::Rekey:
+      body = kRekey;
       break;
     case Script::TakeOver:
       body = kTakeOver;

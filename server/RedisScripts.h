@@ -23,6 +23,7 @@ class RedisScripts {
     Cleanup,
     Keep,
     Forget,
+    Rekey,
     TakeOver,
     Beat,
     Touch,

@@ -136,6 +136,9 @@ class RoomDirectory {
                           bool /*first*/, const OwnMessage* /*message*/) {}
   // Forgets the record of player.
   virtual void forgetPlayer(const std::string& /*token*/, uint64_t /*player*/) {}
+  // Keeps player's record under his new token from now on (a resume gave him a fresh one).
+  virtual void rekeyPlayer(const std::string& /*oldToken*/, const std::string& /*newToken*/,
+                           uint64_t /*player*/) {}
   // Takes the player of token over from the node holding him, as this node's player, when the
   // client's places (rid, seq, mseq) are still known there.
   virtual void takeOver(const std::string& /*token*/, uint64_t /*player*/, uint64_t /*rid*/, uint64_t /*seq*/,

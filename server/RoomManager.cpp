@@ -321,14 +321,14 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
   p->address = c.address;
   c.player = p->id();
   Json resumed = {{"t", Protocol::kResumed}, {"missed", missed->size()}};
-  if (!directory_->sharesPlayers()) {
-    // A token serves one resume: whoever replays an old one later is refused, and the player
-    // keeps his connection. (Shared rooms keep the player's record under the token he said hello with.)
-    tokenIndex_.erase(p->token());
-    p->rotateToken(tokens_());
-    tokenIndex_.emplace(p->token(), p->id());
-    resumed["token"] = p->token();
-  }
+  // A token serves one resume: whoever replays an old one later is refused, and the player keeps
+  // his connection. Shared rooms move his record to the new token, so no node finds him by the old.
+  const std::string oldToken = p->token();
+  tokenIndex_.erase(oldToken);
+  p->rotateToken(tokens_());
+  tokenIndex_.emplace(p->token(), p->id());
+  if (directory_->sharesPlayers() && p->recorded) directory_->rekeyPlayer(oldToken, p->token(), p->id());
+  resumed["token"] = p->token();
   sendDirect(c, resumed);
   for (const PlayerSession::Sent* s : *missed) {
     metrics_.messageOut(s->text->size());
@@ -436,7 +436,12 @@ void RoomManager::adopt(uint64_t connection, uint64_t id, const std::string& tok
   p.connection = c->id;
   p.address = c->address;
   c->player = id;
-  sendDirect(*c, {{"t", Protocol::kResumed}, {"missed", again.size()}});
+  // The taken-over player gets a fresh token too, his record moving to it.
+  tokenIndex_.erase(token);
+  p.rotateToken(tokens_());
+  tokenIndex_.emplace(p.token(), id);
+  if (p.recorded) directory_->rekeyPlayer(token, p.token(), id);
+  sendDirect(*c, {{"t", Protocol::kResumed}, {"missed", again.size()}, {"token", p.token()}});
   for (const PlayerSession::Sent& sent : again) {
     metrics_.messageOut(sent.text->size());
     c->peer->deliverReplay(sent.text, sent.relay);

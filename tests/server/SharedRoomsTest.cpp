@@ -242,9 +242,15 @@ TEST_F(SharedRooms, AResumeReachingAnotherNodeTakesThePlayerOverWithExactlyWhatH
     EXPECT_NE(m["t"], "entered") << m.dump();
   }
 
-  // He can come back to the first node in turn; a stranger's token is refused on either.
+  // He can come back to the first node in turn, with the fresh token the resume gave him; his first
+  // token and a stranger's are refused on either node.
+  const std::string fresh = resumed.value("token", "");
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_NE(fresh, token(*b));
   back->vanish();
-  auto again = resume(one, token(*b), joined["rid"], echo["seq"], mseq);
+  auto replayed = resume(one, token(*b), joined["rid"], echo["seq"], mseq);
+  EXPECT_EQ(replayed->waitFor("error", 5)["code"], "resume") << "the first token served its one resume";
+  auto again = resume(one, fresh, joined["rid"], echo["seq"], mseq);
   Json second = again->waitFor("resumed", 5);
   ASSERT_TRUE(second.is_object());
   EXPECT_EQ(second["missed"], 0);

@@ -22,9 +22,13 @@ class HandingDirectory : public server::MemoryRoomDirectory {
     MemoryRoomDirectory::leave(room, actor, player);
   }
   void forgetPlayer(const std::string& token, uint64_t) override { forgotten.push_back(token); }
+  void rekeyPlayer(const std::string& oldToken, const std::string& newToken, uint64_t) override {
+    rekeyed.push_back({oldToken, newToken});
+  }
 
   Directory::Handover handover;
   std::vector<std::string> asked, forgotten;
+  std::vector<std::pair<std::string, std::string>> rekeyed;
   std::vector<std::pair<uint64_t, int>> left;
 };
 
@@ -107,6 +111,17 @@ TEST_F(TakeOverTest, WhatWasMissedComesBackInTheOrderItWentOutFromTheLatestPlace
     node().end(c.id, server::RoomManager::Ending::Closed, now);
   }
   EXPECT_EQ(directory.asked.size(), std::size(cases));
+}
+
+// A player taken over from another node gets a fresh token, and his record moves to it, so the old
+// token finds him on no node.
+TEST_F(TakeOverTest, ATakenOverPlayerGetsAFreshTokenAndHisRecordMovesToIt) {
+  Client& c = resume(7, 10, 3);
+  const std::string fresh = c.peer.last(P::kResumed).value("token", "");
+  EXPECT_FALSE(fresh.empty());
+  EXPECT_NE(fresh, "abc123");
+  ASSERT_EQ(directory.rekeyed.size(), 1u);
+  EXPECT_EQ(directory.rekeyed[0], std::make_pair(std::string("abc123"), fresh));
 }
 
 TEST_F(TakeOverTest, APlaceNotAmongWhatCameOverGivesThePlaceUpAndIsRefused) {
