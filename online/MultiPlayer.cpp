@@ -35,6 +35,7 @@ constexpr double kRetrySeconds = 1;
 constexpr double kLobbySeconds = 1;
 constexpr float kFadeRate = 2;
 constexpr int kRoomPlayers = 2;
+constexpr double kNoticeSeconds = 4;  // how long "Blue left the match" stays up
 constexpr int kSearchRetries = 10;  // automatic search joins at random this often more before making a room
 
 bool Holds(const std::vector<std::string>& list, const std::string& item) {
@@ -578,6 +579,10 @@ void MultiPlayer::HandleDepartures(const std::string& type) {
     if (eng::PropertyText(p.properties, "GameType") != type || InRoom(*room, p.actor)) continue;
     const std::string col = eng::PropertyText(p.properties, "col");
     if (!MatchColors::IsColor(col)) continue;
+    if (!Holds(departed_, col)) {
+      departed_.push_back(col);
+      AnnounceDeparture(col);
+    }
     std::vector<std::string>& blocked = CurrentBlocked();
     if (!Holds(blocked, col)) blocked.push_back(col);
     if (eng::Object* panel = w.find(col + "Panel")) {
@@ -588,9 +593,34 @@ void MultiPlayer::HandleDepartures(const std::string& type) {
       turn->ChangeTurn(true, false, true);
     WinnerList* winner = WinnerList::GetWinner().get();
     eng::Object* result = winner ? winner->WinnerPanel.get() : nullptr;
-    if (winner && CurrentColors().size() <= 1 && !(result && result->activeSelf()))
+    if (!winner || (result && result->activeSelf())) continue;
+    if (CurrentColors().size() <= 1) {
       winner->SetUpWinnerMultiplayer();
+    } else if (IsLudo()) {
+      // The Ludo turn order keeps the colours of those who left; once nobody but one player is still
+      // in the match there is nobody left to play against, and the match ends with its places.
+      const std::vector<std::string>& colours = CurrentColors();
+      auto playing = std::count_if(colours.begin(), colours.end(),
+                                   [&blocked](const std::string& c) { return !Holds(blocked, c); });
+      if (playing <= 1) winner->SetUpWinnerAfterDepartures(departed_);
+    }
   }
+}
+
+void MultiPlayer::AnnounceDeparture(const std::string& colour) {
+  eng::World& w = world();
+  w.log().write(colour + " left the match");
+  eng::Object* notice = w.find("DepartureNotice");
+  if (!notice) return;
+  notice->setActive(true);
+  eng::Object* text = notice->child(0);
+  if (text && text->text) text->text->text = colour + " left the match";
+  eng::ObjRef shown = *notice;
+  // A later departure's notice replaces this one and keeps its own full time.
+  cancelInvoke(noticeTimer_);
+  noticeTimer_ = invoke(kNoticeSeconds, [shown] {
+    if (eng::Object* o = shown.get()) o->setActive(false);
+  });
 }
 
 void MultiPlayer::SetupPeople() {
@@ -649,6 +679,7 @@ void MultiPlayer::StartMatch() {
   }
   MatchHasStarted = true;
   AutoSearch = false;
+  departed_.clear();
   MineIs() = eng::PropertyText(rooms->localProperties(), "col");
   std::map<int, std::string>& colours = MatchContext::Current().multiPlayer.coloursAtStart;
   colours.clear();

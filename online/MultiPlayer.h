@@ -181,8 +181,11 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void LobbyPass();
   // Rebuilds the lobby rows from _players.
   void ShowRows(const std::string& type);
-  // Takes the players who left the room out of the match on the board.
+  // Takes the players who left the room out of the match on the board; ends a Ludo match whose
+  // last opponent has gone.
   void HandleDepartures(const std::string& type);
+  // Tells the player on the board that colour's player left the match.
+  void AnnounceDeparture(const std::string& colour);
   // Passes a text the master client sent during a match to the board's replica.
   void ReadTurnRecord(const std::string& record);
   // True when the room's master client, who alone streams turn records, is the player whose colour
@@ -194,4 +197,6 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   double lastAttempt_ = -1e9;      // game time of the last connection request
   eng::RoutineHandle lobby_;       // the one lobby routine
   eng::ObjRef disconnectedShown_;  // the disconnected panel now up on the board
+  std::vector<std::string> departed_;  // colours whose players left the match, in leaving order
+  eng::TimerHandle noticeTimer_;       // hides the departure notice
 };

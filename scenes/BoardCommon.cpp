@@ -255,6 +255,12 @@ void BoardCommon::Popups(eng::World& w, SceneManagementGame& controller) {
                       ControllerAction(controller, &SceneManagementGame::No));
   warning.setActive(false);
   controller.WarningBox = warning;
+
+  // Who left an online match, over everything else on the board (the result panel too).
+  eng::Object& notice =
+      SceneKit::Panel(w, "DepartureNotice", nullptr, {0, 420, 0}, {520, 72, 0}, "alert/box", {40, 40, 48, 235});
+  SceneKit::Label(w, "DepartureText", &notice, {0, 0, 0}, {480, 60, 0}, "", 30, kWhite);
+  notice.setActive(false);
 }
 
 ChatManager& BoardCommon::ChatClient(eng::World& w, SceneManagementGame& controller) {
