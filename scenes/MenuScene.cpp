@@ -155,7 +155,10 @@ void GameTypeControl(eng::World& w, eng::Object& parent, const std::string& game
   highlight.setActive(false);
 }
 
-void QuickMatch(eng::World& w, eng::Object& content, MenuScreenHandle& menu) {
+void QuickMatch(eng::World& w, eng::Object& screen, MenuScreenHandle& menu) {
+  eng::Object& content = w.create("QuickMatch", &screen);
+  content.size = screen.size;
+  menu.QuickMatch = content;
   SceneKit::Label(w, "QuickTitle", &content, {0, 40, 0}, {640, 60, 0}, "QUICK MATCH", 40, kWhite);
   SceneKit::Label(w, "SeatCountLabel", &content, {0, -30, 0}, {640, 50, 0}, "How many seats?", 28, kWhite);
   for (int n = 2; n <= 4; ++n) {
@@ -240,7 +243,7 @@ eng::Object& CardTitle(eng::World& w, const std::string& name, eng::Object& pare
 }
 
 // The switch to the game screen and the way back to the menu, above the rooms screen.
-void OnlineTopBar(eng::World& w, eng::Object& panel) {
+void OnlineTopBar(eng::World& w, eng::Object& panel, MenuScreenHandle& menu) {
   eng::Object& bar = w.create("OnlineTopBar", &panel);
   bar.size = {kScreenWidth, 160, 0};
   bar.transform.position = {0, 560, 0};
@@ -251,8 +254,9 @@ void OnlineTopBar(eng::World& w, eng::Object& panel) {
     MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get();
     if (menu && self.child(0)) menu->changeScreensInMulti(*self.child(0));
   };
-  SceneKit::ButtonObj(w, "OnlineBackButton", &bar, {200, -42, 0}, {240, 64, 0}, "button/menu", "BACK",
-                      Bind(&MenuScreenHandle::GotoMainMenu));
+  menu.RoomsSwitchLabel = *change.child(0);
+  menu.OnlineBack = SceneKit::ButtonObj(w, "OnlineBackButton", &bar, {200, -42, 0}, {240, 64, 0}, "button/menu",
+                                        "BACK", Bind(&MenuScreenHandle::GotoMainMenu));
 }
 
 // The rooms screen: the colour to join with, and the three ways into a room.
@@ -281,6 +285,9 @@ void RoomsScreen(eng::World& w, eng::Object& panel, MenuScreenHandle& menu) {
                       "PLAY RANDOM", BindMulti(&MultiPlayer::autoSearchRoom));
   SceneKit::Label(w, "AutoSearchHint", content, {0, -230, 0}, {640, 80, 0},
                   "Random play meets a player who picked the same game", 24, kWhite);
+  // Random play gives colours by order of arrival; the colour picked above counts in named rooms.
+  SceneKit::Label(w, "AutoSearchColours", content, {0, -300, 0}, {640, 80, 0},
+                  "Random play ignores your colour: the first in plays Red, the second Blue", 24, kGold);
 }
 
 // A popup with a room-name field, a confirming control that hands the field to op, and a close.
@@ -444,7 +451,7 @@ void OnlinePanel(eng::World& w, MenuScreenHandle& menu, MultiPlayer& multi) {
   eng::Object& panel = Cover(w, "MultiPlayerPanel", nullptr, "menu/background", false);
   menu.MultiPlayerPanel = panel;
   RoomsScreen(w, panel, menu);
-  OnlineTopBar(w, panel);
+  OnlineTopBar(w, panel, menu);
   multi.RoomCreatePanel =
       RoomNamePanel(w, panel, "RoomCreatePanel", "CREATE A ROOM", "CREATE", &MultiPlayer::RoomCreate);
   multi.RoomJoinPanel =

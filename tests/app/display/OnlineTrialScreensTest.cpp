@@ -1,0 +1,80 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "DisplayRun.h"
+#include "WorldShot.h"
+#include "match/MatchColors.h"
+#include "menu/MenuScreenHandle.h"
+#include "online/MultiPlayer.h"
+#include "tests/support/OnlineDevices.h"
+#include "tests/support/OnlinePlayer.h"
+
+namespace {
+
+using D = OnlineDevices::Device;
+using P = OnlinePlayer;
+
+// The screens of online play a first-time player meets, drawn by the desktop front-end into 720 x 1280
+// pictures: the way back from the game screen, the connecting panel, the lobby. With LUDO_KEEP_SHOTS
+// naming a folder the pictures are copied there to be looked at.
+class OnlineTrialScreens : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_Quit(); }
+
+  PngReader::Picture Shoot(D d, const std::string& name) {
+    std::string file = folder_ + "/" + name + ".png";
+    PngReader::Picture picture = WorldShot::OfDevice(devices, d, file);
+    if (const char* keep = std::getenv("LUDO_KEEP_SHOTS"))
+      std::filesystem::copy_file(file, std::string(keep) + "/" + name + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    return picture;
+  }
+
+  OnlineDevices devices{2, {}, OnlineDevices::Services::InProcess};
+  std::string folder_ = DisplayRun::tempFolder();
+};
+
+TEST_F(OnlineTrialScreens, TheGameScreenOfOnlinePlayChoosesTheGameOnlyAndBackLeavesTheMenuWhole) {
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::OpenOnline(h)); });
+  devices.seconds(0.5);
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Ace", 2)); });
+  devices.seconds(0.2);
+  Shoot(D::A, "rooms");
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("OnlineGameButton")); });
+  devices.seconds(1.5);
+  Shoot(D::A, "online-game-screen");
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_TRUE(P::Shown(h, "Snake"));
+    EXPECT_FALSE(P::Shown(h, "QuickStartButton")) << "no local start offered in online play";
+    EXPECT_FALSE(P::Shown(h, "OnlineBackButton")) << "the switch is the one way back";
+    ASSERT_TRUE(h.tap("Snake"));
+    ASSERT_TRUE(h.tap("OnlineGameButton"));
+  });
+  devices.seconds(1.5);
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_TRUE(P::Shown(h, "CreateRoomButton")) << "back on the rooms screen";
+    EXPECT_EQ(h.find("OnlineGameButton")->child(0)->text->text, "CHANGE GAME");
+    EXPECT_EQ(h.find("OnlineBackButton")->child(0)->text->text, "BACK");
+    ASSERT_TRUE(h.tap("OnlineBackButton"));
+  });
+  devices.seconds(1.5);
+  Shoot(D::A, "after-back");
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_FALSE(P::Shown(h, "GameTitle")) << "the game screen left with online play";
+    EXPECT_TRUE(P::Shown(h, "StartButton"));
+    EXPECT_EQ(h.find("OnlineGameButton")->child(0)->text->text, "CHANGE GAME");
+    EXPECT_EQ(h.world().input().hitTest(h.find("RedName")->worldPosition()), h.find("RedName"))
+        << "the seats take taps again";
+    // The local game screen still offers its quick match.
+    ASSERT_TRUE(h.tap("ChangeGameButton"));
+  });
+  devices.seconds(1.5);
+  devices.on(D::A, [](Harness& h) { EXPECT_TRUE(P::Shown(h, "QuickStartButton")); });
+}
+
+}  // namespace
