@@ -523,7 +523,10 @@ void MultiPlayer::LobbyPass() {
   if (AutoSearch && w.activeScene() == MatchColors::MenuScene) SetupAutoSearchColors();
   if (w.activeScene() != MatchColors::LudoScene) BuildTurnOrder(_players);
   ShowRows(type);
-  if (w.activeScene() != MatchColors::MenuScene) HandleDepartures(type);
+  if (w.activeScene() == MatchColors::MenuScene)
+    ShowLobbyHint(type);
+  else
+    HandleDepartures(type);
 }
 
 void MultiPlayer::BuildTurnOrder(const std::vector<eng::RoomPlayer>& players) {
@@ -558,6 +561,7 @@ void MultiPlayer::ShowRows(const std::string& type) {
     int color = MatchColors::IndexOf(eng::PropertyText(p.properties, "col"));
     if (eng::Object* swatch = row.child(2); swatch && swatch->image && color >= 0 && menu)
       swatch->image->sprite = menu->colorsNomal[static_cast<size_t>(color)];
+    if (eng::Object* you = row.child(4)) you->setActive(p.isLocal);
     eng::Object* change = row.child(3);
     if (!change) continue;
     if (p.isLocal && !AutoSearch && change->button) {
@@ -569,6 +573,28 @@ void MultiPlayer::ShowRows(const std::string& type) {
       change->setActive(false);
     }
   }
+}
+
+void MultiPlayer::ShowLobbyHint(const std::string& type) {
+  eng::Object* hint = LobbyHint.get();
+  if (!hint || !hint->text) return;
+  const eng::RoomPlayer* me = nullptr;
+  const eng::RoomPlayer* other = nullptr;
+  for (const eng::RoomPlayer& p : _players) {
+    if (eng::PropertyText(p.properties, "GameType") != type) continue;
+    (p.isLocal ? me : other) = &p;
+  }
+  std::string note;
+  if (!AutoSearch && me && other) {
+    const std::string mine = eng::PropertyText(me->properties, "col");
+    if (!mine.empty() && mine == eng::PropertyText(other->properties, "col"))
+      note = "You and " + other->nickname + " both play " + mine +
+             ": one of you must pick another colour before the match can start";
+    else if (!MeAsAdmin)
+      note = "Waiting for " + other->nickname + ", who made the room, to start the match";
+  }
+  hint->text->text = note;
+  hint->setActive(!note.empty());
 }
 
 void MultiPlayer::HandleDepartures(const std::string& type) {

@@ -136,6 +136,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   std::vector<eng::ObjRef> PlayersActive;
   eng::ObjRef PlayerDetails;  // template of a lobby row
   eng::ObjRef LobbyCanvas;
+  eng::ObjRef LobbyHint;  // a named room's note: whom the players wait for, or the clash of colours
   std::array<eng::Vec3, 4> SpawnLobbyPos{};
   eng::ObjRef ColorPanel;
   eng::ObjRef _GlobalColorHolder;
@@ -181,6 +182,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void LobbyPass();
   // Rebuilds the lobby rows from _players.
   void ShowRows(const std::string& type);
+  // A named room's note under the rows: the colour both players hold, or whom the joiner waits for.
+  void ShowLobbyHint(const std::string& type);
   // Takes the players who left the room out of the match on the board; ends a Ludo match whose
   // last opponent has gone.
   void HandleDepartures(const std::string& type);

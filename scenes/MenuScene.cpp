@@ -342,6 +342,10 @@ eng::Object& LobbyRow(eng::World& w) {
   name.text->align = eng::TextAlign::Left;
   SceneKit::Panel(w, "RowColor", &row, {165, 0, 0}, {84, 72, 0}, "online/noColor");
   SceneKit::ButtonObj(w, "RowChange", &row, {252, 0, 0}, {76, 76, 0}, "online/changeColor", "", {});
+  // 4: the mark of the local player's own row.
+  eng::Object& you = SceneKit::Label(w, "RowYou", &row, {-245, -36, 0}, {84, 26, 0}, "YOU", 20, kWhite);
+  you.image = eng::Image{eng::Sprite{"button/type", "button/type"}, {52, 168, 86, 255}};
+  you.setActive(false);
   return row;
 }
 
@@ -413,6 +417,11 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
   SceneKit::Label(w, "PlayersTitle", &canvas, {0, 300, 0}, {640, 50, 0}, "PLAYERS", 30, kWhite);
   SceneKit::Label(w, "SearchNote", &canvas, {0, -260, 0}, {640, 90, 0},
                   "The match starts as soon as an opponent is in", 26, kWhite);
+  // What a named room's players wait for, and why the start is refused while two colours are equal.
+  eng::Object& hint = SceneKit::Label(w, "LobbyHint", &canvas, {0, -170, 0}, {640, 70, 0}, "", 24, kGold);
+  hint.text->lines = 2;
+  hint.setActive(false);
+  multi.LobbyHint = hint;
   multi.PlayerDetails = LobbyRow(w);
 
   eng::Object& leave = SceneKit::ButtonObj(w, "Leave", &lobby, {0, -430, 0}, {300, 84, 0}, "button/red",

@@ -77,4 +77,22 @@ TEST_F(OnlineTrialScreens, TheGameScreenOfOnlinePlayChoosesTheGameOnlyAndBackLea
   devices.on(D::A, [](Harness& h) { EXPECT_TRUE(P::Shown(h, "QuickStartButton")); });
 }
 
+TEST_F(OnlineTrialScreens, TheJoinerOfANamedRoomSeesHisOwnRowAndWhyTheMatchCannotStart) {
+  for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { ASSERT_TRUE(P::OpenOnline(h)); });
+  devices.seconds(0.5);
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Ace", 2) && P::CreateRoom(h, "den")); });
+  devices.seconds(0.5);
+  devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Bo", 3) && P::JoinRoom(h, "den")); });
+  devices.seconds(1.5);
+  PngReader::Picture lobby = Shoot(D::B, "lobby-joiner-same-colour");
+  devices.on(D::B, [&lobby](Harness& h) {
+    ASSERT_TRUE(P::Shown(h, "LobbyHint"));
+    // The own row's mark is drawn in its green over the row's white.
+    eng::Object* mark = P::Multi().PlayersActive[1]->child(4);
+    EXPECT_TRUE(mark->activeInHierarchy());
+    auto rgb = WorldShot::At(lobby, mark->worldPosition() + eng::Vec3{-30, 0, 0});
+    EXPECT_TRUE(DisplayRun::near(rgb, {52, 168, 86})) << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
+  });
+}
+
 }  // namespace
