@@ -182,7 +182,31 @@ void MultiPlayer::ConnectAgain() {
     return;
   }
   lastAttempt_ = w.time();
+  ++attempts_;
+  ShowConnectionDetail();
   services->rooms().connect(services->settings());
+}
+
+std::string MultiPlayer::ConnectionTrouble(const std::string& cause) {
+  auto says = [&cause](const char* words) { return cause.find(words) != std::string::npos; };
+  if (says("TLS")) return "This game has no TLS: it reaches a server by a ws:// address, not wss://";
+  if (says("efused")) return "Refused: no server answers at that address";
+  if (says("did not answer") || says("timed out")) return "Timed out: the server did not answer";
+  if (says("cannot find")) return "No such host";
+  if (says("no server address")) return "That is no server address";
+  return cause;
+}
+
+void MultiPlayer::ShowConnectionDetail() {
+  eng::Object* detail = ConnectionDetail.get();
+  if (!detail) return;
+  eng::OnlineServices* services = world().services();
+  const std::string address = services ? services->serverAddress() : std::string();
+  const std::string lines[3] = {address.empty() ? std::string() : "Server: " + address, trouble_,
+                                "Attempt " + std::to_string(attempts_) + ", again every second"};
+  for (size_t i = 0; i < 3; ++i)
+    if (eng::Object* line = detail->child(i); line && line->text) line->text->text = lines[i];
+  detail->setActive(true);
 }
 
 void MultiPlayer::ShowDisconnectedPanel() {
@@ -215,6 +239,8 @@ void MultiPlayer::ShowDisconnectedPanel() {
 void MultiPlayer::OnConnectedToMaster() {
   Connected = true;
   Show(Connection, false);
+  trouble_.clear();
+  attempts_ = 0;
   // A controller whose online play was never opened leaves the menu's seats alone.
   if (!GotDtails && connectRequested_) {
     GotDtails = true;
@@ -235,6 +261,8 @@ void MultiPlayer::OnConnectedToMaster() {
 void MultiPlayer::OnDisconnected(const std::string& cause) {
   Connected = false;
   world().log().write("Disconnected from the room service: " + cause);
+  trouble_ = ConnectionTrouble(cause);
+  ShowConnectionDetail();
   if (world().activeScene() != MatchColors::MenuScene) {
     // A refused attempt is itself a disconnection: asking again at once would ask every frame, so
     // within a second of the last attempt the 1 s repetition asks instead.

@@ -121,6 +121,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   // Scene references.
   eng::ObjRef Loader;
   eng::ObjRef Connection;
+  eng::ObjRef ConnectionDetail;  // the connecting panel's text: the address, why it failed, the retry
   eng::ObjRef DisconnectedPanel;  // template
   eng::ObjRef RoomCreatePanel;
   eng::ObjRef RoomJoinPanel;
@@ -151,6 +152,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   static std::string& GhutiValueSent();
   // The colour the room's player actor held when the match started, or empty.
   static std::string ColourAtStart(int actor);
+  // What a failed connection's cause means to a player: refused, no TLS here, timed out, ...
+  static std::string ConnectionTrouble(const std::string& cause);
 
  private:
   // The room service, or null when the game runs offline.
@@ -170,6 +173,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   std::string NamedRoomRequest(eng::Object& roomId);
   // Creates a two-player room called name (empty: the service picks one) of the current game type.
   void CreateRoom(const std::string& name, bool visible);
+  // Fills the connecting panel's detail: the address tried, the last failure, the attempts.
+  void ShowConnectionDetail();
   // Keeps ConnectAgain repeating every 1 s from now on.
   void KeepReconnecting();
   // Shows the disconnected panel of the board scene, unless one is up already.
@@ -200,6 +205,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   double lastAttempt_ = -1e9;      // game time of the last connection request
   eng::RoutineHandle lobby_;       // the one lobby routine
   eng::ObjRef disconnectedShown_;  // the disconnected panel now up on the board
+  int attempts_ = 0;                   // connection requests since the connection was last up
+  std::string trouble_;                // why the last attempt failed, in a player's words
   std::vector<std::string> departed_;  // colours whose players left the match, in leaving order
   eng::TimerHandle noticeTimer_;       // hides the departure notice
 };

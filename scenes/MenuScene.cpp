@@ -8,6 +8,7 @@
 #include "menu/MenuScreenHandle.h"
 #include "menu/SavedDetails.h"
 #include "menu/ScreenSlide.h"
+#include "menu/WaitingSpinner.h"
 #include "online/MultiPlayer.h"
 #include "platform/World.h"
 #include "scenes/SceneKit.h"
@@ -441,15 +442,27 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
   }
 }
 
-// A waiting card over the whole frame: a turning ring, a line of text and one control, which runs
-// action (none: closes the card through the menu's Deactivate).
+// A waiting card over the whole frame: a ring turning on game time, a line of text, three detail
+// lines (under name + "Detail", hidden until there is something to say) and one control, which runs action
+// (none: closes the card through the menu's Deactivate).
 eng::Object& WaitingPanel(eng::World& w, eng::Object& panel, const std::string& name, const std::string& text,
                           const std::string& caption, std::function<void(eng::Object&)> action) {
   eng::Object& cover = Cover(w, name, &panel, "panel/dim", false);
-  eng::Object& card = SceneKit::Panel(w, name + "Card", &cover, {0, 0, 0}, {560, 420, 0}, "panel/card");
-  SceneKit::Panel(w, name + "Spinner", &card, {0, 90, 0}, {120, 120, 0}, "online/spinner");
-  SceneKit::Label(w, name + "Text", &card, {0, -30, 0}, {520, 60, 0}, text, 32, kInk);
-  SceneKit::ButtonObj(w, name + "Button", &card, {0, -130, 0}, {300, 84, 0}, "button/red", caption,
+  eng::Object& card = SceneKit::Panel(w, name + "Card", &cover, {0, 0, 0}, {600, 520, 0}, "panel/card");
+  SceneKit::Panel(w, name + "Spinner", &card, {0, 150, 0}, {110, 110, 0}, "online/spinner")
+      .addComponent<WaitingSpinner>();
+  SceneKit::Label(w, name + "Text", &card, {0, 45, 0}, {540, 60, 0}, text, 32, kInk);
+  eng::Object& detail = w.create(name + "Detail", &card);
+  detail.transform.position = {0, -55, 0};
+  detail.size = {560, 130, 0};
+  for (int line = 0; line < 3; ++line) {
+    eng::Object& text = SceneKit::Label(w, name + "Detail" + std::to_string(line), &detail,
+                                        {0, 42.0f - 42.0f * static_cast<float>(line), 0}, {560, 40, 0}, "", 23,
+                                        line == 1 ? eng::Color{190, 40, 40, 255} : kInk);
+    text.text->lines = line == 1 ? 2 : 1;
+  }
+  detail.setActive(false);
+  SceneKit::ButtonObj(w, name + "Button", &card, {0, -185, 0}, {300, 84, 0}, "button/red", caption,
                       action ? std::move(action) : BindOn(&MenuScreenHandle::Deactivate, cover));
   return cover;
 }
@@ -470,6 +483,7 @@ void OnlinePanel(eng::World& w, MenuScreenHandle& menu, MultiPlayer& multi) {
   multi.Loader = WaitingPanel(w, panel, "Loading", "Finding a room...", "CANCEL", {});
   multi.Connection = WaitingPanel(w, panel, "ConnectionPanel", "Connecting...", "BACK",
                                   Bind(&MenuScreenHandle::GotoMainMenu));
+  multi.ConnectionDetail = *w.find("ConnectionPanelDetail");
   multi.UIMusk = {"UIMusk", "online/noAvatar"};
 }
 

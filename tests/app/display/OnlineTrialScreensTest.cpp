@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <string>
 
@@ -9,7 +11,9 @@
 #include "WorldShot.h"
 #include "match/MatchColors.h"
 #include "menu/MenuScreenHandle.h"
+#include "net/NetServices.h"
 #include "online/MultiPlayer.h"
+#include "tests/support/LoopbackPort.h"
 #include "tests/support/OnlineDevices.h"
 #include "tests/support/OnlinePlayer.h"
 
@@ -93,6 +97,33 @@ TEST_F(OnlineTrialScreens, TheJoinerOfANamedRoomSeesHisOwnRowAndWhyTheMatchCanno
     auto rgb = WorldShot::At(lobby, mark->worldPosition() + eng::Vec3{-30, 0, 0});
     EXPECT_TRUE(DisplayRun::near(rgb, {52, 168, 86})) << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
   });
+}
+
+TEST_F(OnlineTrialScreens, TheConnectingPanelSaysWhereWhyAndWhen) {
+  Harness h;
+  net::ClientSettings settings;
+  settings.server = "ws://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+  settings.service = {"ludo-test", "ludo-test", "1", ""};
+  h.world().setServices(net::NetServices::create(settings));
+  ASSERT_TRUE(P::OpenOnline(h));
+  for (int i = 0; i < 500 && h.find("ConnectionPanelDetail1")->text->text.empty(); ++i) {
+    h.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::string file = folder_ + "/connecting.png";
+  std::optional<PngReader::Picture> picture = WorldShot::take(h.world(), file);
+  ASSERT_TRUE(picture);
+  if (const char* keep = std::getenv("LUDO_KEEP_SHOTS"))
+    std::filesystem::copy_file(file, std::string(keep) + "/connecting.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  // The reason is drawn in red ink on the card.
+  eng::Object* reason = h.find("ConnectionPanelDetail1");
+  int red = 0;
+  for (float x = -200; x <= 200; ++x) {
+    auto p = WorldShot::At(*picture, reason->worldPosition() + eng::Vec3{x, 0, 0});
+    red += p[0] > 150 && p[1] < 90 && p[2] < 90;
+  }
+  EXPECT_GT(red, 20) << "the reason is written on the panel";
 }
 
 }  // namespace
