@@ -126,4 +126,36 @@ TEST_F(OnlineTrialScreens, TheConnectingPanelSaysWhereWhyAndWhen) {
   EXPECT_GT(red, 20) << "the reason is written on the panel";
 }
 
+// Whoever is on turn, the ghutis waiting to start look the same in the row beside the board.
+TEST_F(OnlineTrialScreens, TheWaitingGhutisOfTheSnakesBoardLookTheSameWhoeverIsOnTurn) {
+  Harness h;
+  h.load("Menu");
+  ASSERT_TRUE(h.tap("ChangeGameButton"));
+  h.seconds(1);
+  ASSERT_TRUE(h.tap("Snake"));
+  ASSERT_TRUE(h.tap("ChangeGameButton"));
+  h.seconds(1);
+  ASSERT_TRUE(h.tap("StartButton"));
+  h.seconds(1.5);
+  auto shoot = [&](const std::string& name) {
+    std::string file = folder_ + "/" + name + ".png";
+    std::optional<PngReader::Picture> picture = WorldShot::take(h.world(), file);
+    if (const char* keep = std::getenv("LUDO_KEEP_SHOTS"))
+      std::filesystem::copy_file(file, std::string(keep) + "/" + name + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    return picture;
+  };
+  std::optional<PngReader::Picture> redOnTurn = shoot("snakes-start-red");
+  h.random().dice({3});
+  ASSERT_TRUE(h.tap("Dice"));
+  h.seconds(1.5);
+  std::optional<PngReader::Picture> blueOnTurn = shoot("snakes-start-blue");
+  ASSERT_TRUE(redOnTurn && blueOnTurn);
+  for (eng::Object* ghuti : h.find("GhutiPos")->children())
+    for (eng::Vec3 d : {eng::Vec3{0, 0, 0}, eng::Vec3{0, 9, 0}, eng::Vec3{-9, 0, 0}}) {
+      eng::Vec3 p = ghuti->worldPosition() + d;
+      EXPECT_EQ(WorldShot::At(*redOnTurn, p), WorldShot::At(*blueOnTurn, p)) << ghuti->name();
+    }
+}
+
 }  // namespace
