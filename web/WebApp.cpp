@@ -73,8 +73,11 @@ void WebApp::backspace() {
   redraw_ = true;
 }
 
-void WebApp::endTyping() {
-  world_->input().clearFocus();
+void WebApp::endTyping(bool submit) {
+  if (submit)
+    world_->input().submit();
+  else
+    world_->input().clearFocus();
   redraw_ = true;
 }
 

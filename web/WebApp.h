@@ -44,8 +44,8 @@ class WebApp {
   void type(const std::string& text);
   // The last character of the focused field is deleted.
   void backspace();
-  // Typing ends (enter, or the soft keyboard closed).
-  void endTyping();
+  // Typing ends: Enter (submit: the field's own action runs), Escape, or the soft keyboard closed.
+  void endTyping(bool submit);
   // True while a text field has the focus, so the page keeps its text input focused.
   bool wantsText();
   // The first gesture came: the page may now make sound.

@@ -70,9 +70,9 @@ EMSCRIPTEN_KEEPALIVE void ludo_backspace() {
   if (game) game->backspace();
 }
 
-// Typing ends.
-EMSCRIPTEN_KEEPALIVE void ludo_end_typing() {
-  if (game) game->endTyping();
+// Typing ends; submit is 1 for Enter, which runs the field's own action (sending a chat text).
+EMSCRIPTEN_KEEPALIVE void ludo_end_typing(int submit) {
+  if (game) game->endTyping(submit != 0);
 }
 
 // True while a text field has the focus.

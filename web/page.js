@@ -66,7 +66,7 @@ Module.ludoPage = {
     });
     field.addEventListener('keydown', (e) => {
       if (e.key === 'Enter' || e.key === 'Escape') {
-        Module._ludo_end_typing();
+        Module._ludo_end_typing(e.key === 'Enter' ? 1 : 0);
         field.blur();
       }
     });

@@ -128,13 +128,28 @@ TEST_P(OnlineBoard, AnOpponentWhoLeavesOnHisTurnIsNamedAndTheMatchEndsWithThePla
   devices.on(D::A, [](Harness& h) { EXPECT_FALSE(h.find("DepartureNotice")->activeInHierarchy()); });
 }
 
-TEST_P(OnlineBoard, EachPlayerHasTheChatControlOnHisOwnPanelAndHisMessageShowsOnBothBoards) {
+TEST_P(OnlineBoard, EachPlayerHasTheChatControlOnHisOwnPanelAndHisMessageTypedThereShowsOnBothBoards) {
   devices.on(D::A, [](Harness& h) {
     EXPECT_TRUE(P::Shown(h, "RedChat"));
     EXPECT_FALSE(P::Shown(h, "BlueChat"));
     ASSERT_TRUE(h.tap("RedChat"));
-    ASSERT_TRUE(h.type("ChatInput", "good luck"));
-    ASSERT_TRUE(h.tap("SendButton"));
+    // The box opens with its field ready for typing, and says how much more it takes.
+    ASSERT_EQ(h.world().input().focused(), h.find("ChatInput"));
+    ASSERT_TRUE(h.world().input().type("good luck"));
+  });
+  devices.frames(1);
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_EQ(h.find("ChatCharactersLeft")->text->text, "31 characters left");
+    ASSERT_TRUE(h.world().input().type(std::string(40, 'x')));
+  });
+  devices.frames(1);
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_EQ(h.find("ChatCharactersLeft")->text->text, "0 characters left");
+    for (int i = 0; i < 31; ++i) h.world().input().backspace();
+    // Enter sends, as the send control does, and closes the box.
+    ASSERT_TRUE(h.world().input().submit());
+    EXPECT_FALSE(P::Shown(h, "ChatBox"));
+    EXPECT_EQ(h.world().input().focused(), nullptr);
   });
   devices.on(D::B, [](Harness& h) {
     EXPECT_TRUE(P::Shown(h, "BlueChat"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
@@ -157,5 +158,46 @@ TEST_F(OnlineTrialScreens, TheWaitingGhutisOfTheSnakesBoardLookTheSameWhoeverIsO
       EXPECT_EQ(WorldShot::At(*redOnTurn, p), WorldShot::At(*blueOnTurn, p)) << ghuti->name();
     }
 }
+
+// The chat box opens ready for typing with its count of characters left; the bubbles of both players
+// leave the dice of the colour on turn uncovered, on both boards.
+class OnlineTrialBoards : public OnlineTrialScreens, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(OnlineTrialBoards, TheChatBoxCountsAndTheBubblesLeaveTheDiceClear) {
+  P::SearchTogether(devices, GetParam() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake);
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness& h) { return h.world().activeScene() != MatchColors::MenuScene && !h.world().transition().busy(); },
+      5));
+  devices.seconds(1);
+  devices.on(D::A, [](Harness& h) {
+    ASSERT_TRUE(h.tap("RedChat"));
+    ASSERT_TRUE(h.world().input().type("good luck, have fun"));
+  });
+  devices.frames(1);
+  Shoot(D::A, GetParam() + "-chat-box");
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.world().input().submit()); });
+  devices.on(D::B, [](Harness& h) {
+    ASSERT_TRUE(h.tap("BlueChat"));
+    ASSERT_TRUE(h.world().input().type("thanks, you too"));
+    ASSERT_TRUE(h.world().input().submit());
+  });
+  devices.seconds(0.5);
+  for (D d : {D::A, D::B}) {
+    PngReader::Picture board = Shoot(d, GetParam() + "-bubbles-" + std::to_string(d));
+    devices.on(d, [](Harness& h) {
+      eng::Object* dice = h.find("Dice");
+      for (const char* colour : {"Red", "Blue"}) {
+        eng::Object* bubble = h.find(std::string(colour) + "Bubble");
+        ASSERT_TRUE(bubble->activeInHierarchy()) << colour;
+        eng::Vec3 b = bubble->worldPosition(), c = dice->worldPosition();
+        const bool apart = std::abs(b.x - c.x) * 2 >= bubble->size.x + dice->size.x * dice->worldScale().x ||
+                           std::abs(b.y - c.y) * 2 >= bubble->size.y + dice->size.y * dice->worldScale().y;
+        EXPECT_TRUE(apart) << colour << "'s bubble covers the dice";
+      }
+    });
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, OnlineTrialBoards, ::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene));
 
 }  // namespace
