@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
         std::string why;
         return net::ServerAddress::parse(text, &why) ? std::string() : why;
       });
+  cli.add_option("--join", options.join,
+                 "Join this named room (an invite): through the name panel straight into its lobby");
   CLI11_PARSE(cli, argc, argv);
   if (*seedOption) options.seed = seed;
   if (!window.empty() && !parseSize(window, options.windowWidth, options.windowHeight)) {

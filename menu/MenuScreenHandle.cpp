@@ -93,6 +93,8 @@ void MenuScreenHandle::Start() {
     services->rooms().leaveLobby();
     services->rooms().leaveRoom();
   }
+  // An opened invite goes straight into online play; the room is joined once the name is confirmed.
+  if (!MatchContext::Current().multiPlayer.joinByInvite.empty()) GoMultiplayer();
 }
 
 void MenuScreenHandle::ResetMatch() {

@@ -1,6 +1,7 @@
 #include "online/MultiPlayer.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "ludo/DiceAndTurn.h"
 #include "ludo/WinnerList.h"
@@ -98,6 +99,7 @@ void MultiPlayer::Start() {
 }
 
 void MultiPlayer::Update() {
+  JoinByInvite();
   eng::RoomService* rooms = Rooms();
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   if (!room || AutoSearch) return;
@@ -107,6 +109,49 @@ void MultiPlayer::Update() {
   playerData["GameType"] = type;
   PublishPlayer();
   ShowText(SelectedText, "Game Selected: " + type);
+}
+
+void MultiPlayer::JoinByInvite() {
+  std::string& invited = MatchContext::Current().multiPlayer.joinByInvite;
+  if (invited.empty() || !Connected || Room() || PlayerName.empty()) return;
+  eng::World& w = world();
+  // The name and avatar come first: from the saved details, or from the name panel.
+  if (eng::Object* names = w.find("AvatarSelectionPanel"); !names || names->activeInHierarchy()) return;
+  eng::Object* field = w.find("RoomJoinPanelField");
+  if (!field || !field->input) return;
+  const std::string room = invited;
+  invited.clear();
+  w.log().write("Joining the room \"" + room + "\" of an invite");
+  SetActiveRoomJoin();
+  field->input->text.clear();
+  field->input->insert(room);
+  RoomJoin(*field);
+}
+
+std::string MultiPlayer::InviteTo(const std::string& name) {
+  const std::string& base = MatchContext::Current().multiPlayer.inviteBase;
+  if (base.empty()) {
+    // Quoted for a shell when the name holds anything but letters, digits and - _ .
+    bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+      return std::isalnum(c) || c == '-' || c == '_' || c == '.';
+    });
+    if (plain) return "ludo --join " + name;
+    std::string quoted = "'";
+    for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return "ludo --join " + quoted + "'";
+  }
+  static const char* kHex = "0123456789ABCDEF";
+  std::string encoded;
+  for (unsigned char c : name) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  return base + (base.find('?') == std::string::npos ? "?" : "&") + "room=" + encoded;
 }
 
 void MultiPlayer::OnDestroy() {
@@ -402,6 +447,8 @@ void MultiPlayer::OnJoinedRoom() {
   } else {
     ShowText(RoomName, "Room name: " + room->name);
     playerData["GameType"] = type;
+    // The creator of a named room has an invite to pass on.
+    if (MeAsAdmin) ShowText(InviteText, "Invite a friend: " + InviteTo(room->name));
     PublishPlayer();
     SetCurrentGameType(type);
   }
@@ -461,6 +508,7 @@ void MultiPlayer::SetGameTypeSnake(eng::Object& set) {
 
 void MultiPlayer::LeaveRoom() {
   Show(Lobby, false);
+  Show(InviteText, false);
   // Out of the room the lobby has nothing to follow; the next join starts it again.
   stopRoutine(lobby_);
   if (eng::RoomService* rooms = Rooms()) {

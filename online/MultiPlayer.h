@@ -130,6 +130,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   eng::ObjRef SelectedText;
   eng::ObjRef RoomName;
   eng::ObjRef Leave;
+  eng::ObjRef InviteText;  // the invite a named room's creator passes on
 
   // Lobby.
   std::vector<eng::RoomPlayer> _players;
@@ -152,6 +153,9 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   static std::string& GhutiValueSent();
   // The colour the room's player actor held when the match started, or empty.
   static std::string ColourAtStart(int actor);
+  // The invite to the named room name: the page's address with "?room=NAME" (the name
+  // percent-encoded) when the game runs on a page, else the desktop's command line.
+  static std::string InviteTo(const std::string& name);
   // What a failed connection's cause means to a player: refused, no TLS here, timed out, ...
   static std::string ConnectionTrouble(const std::string& cause);
 
@@ -173,6 +177,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   std::string NamedRoomRequest(eng::Object& roomId);
   // Creates a two-player room called name (empty: the service picks one) of the current game type.
   void CreateRoom(const std::string& name, bool visible);
+  // Joins the room of an opened invite once connected and the online name is confirmed.
+  void JoinByInvite();
   // Fills the connecting panel's detail: the address tried, the last failure, the attempts.
   void ShowConnectionDetail();
   // Keeps ConnectAgain repeating every 1 s from now on.

@@ -398,6 +398,11 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
       SceneKit::Label(w, "RoomName", &lobby, {0, 525, 0}, {640, 50, 0}, "Room name: ", 30, kWhite);
   roomName.setActive(false);
   multi.RoomName = roomName;
+  eng::Object& invite =
+      SceneKit::Label(w, "InviteText", &lobby, {0, -345, 0}, {660, 60, 0}, "", 24, kGold);
+  invite.text->lines = 2;
+  invite.setActive(false);
+  multi.InviteText = invite;
   GameRadios(w, lobby, multi);
   eng::Object& selected =
       SceneKit::Label(w, "SelectedText", &lobby, {0, 450, 0}, {640, 56, 0}, "Game Selected: ", 32, kGold);

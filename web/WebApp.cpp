@@ -5,6 +5,7 @@
 
 #include "frontend/OnlineClient.h"
 #include "frontend/Palette.h"
+#include "match/MatchContext.h"
 #include "platform/Object.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
@@ -71,6 +72,12 @@ void WebApp::setSpeed(float scale) {
 void WebApp::backspace() {
   world_->input().backspace();
   redraw_ = true;
+}
+
+void WebApp::setInvite(const std::string& base, const std::string& room) {
+  MatchContext& match = MatchContext::Of(*world_);
+  match.multiPlayer.inviteBase = base;
+  match.multiPlayer.joinByInvite = room;
 }
 
 void WebApp::endTyping(bool submit) {
