@@ -11,6 +11,7 @@
 #include "DisplayRun.h"
 #include "WorldShot.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "menu/MenuScreenHandle.h"
 #include "net/NetServices.h"
 #include "online/MultiPlayer.h"
@@ -85,10 +86,15 @@ TEST_F(OnlineTrialScreens, TheGameScreenOfOnlinePlayChoosesTheGameOnlyAndBackLea
 TEST_F(OnlineTrialScreens, TheJoinerOfANamedRoomSeesHisOwnRowAndWhyTheMatchCannotStart) {
   for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { ASSERT_TRUE(P::OpenOnline(h)); });
   devices.seconds(0.5);
-  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Ace", 2) && P::CreateRoom(h, "den")); });
+  devices.on(D::A, [](Harness& h) {
+    MatchContext::Current().multiPlayer.inviteBase = "http://127.0.0.1:7357/";
+    ASSERT_TRUE(P::ConfirmName(h, "Ace", 2) && P::CreateRoom(h, "den"));
+  });
   devices.seconds(0.5);
   devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Bo", 3) && P::JoinRoom(h, "den")); });
   devices.seconds(1.5);
+  Shoot(D::A, "lobby-creator");
+  devices.on(D::A, [](Harness& h) { EXPECT_TRUE(P::Shown(h, "InviteText")); });
   PngReader::Picture lobby = Shoot(D::B, "lobby-joiner-same-colour");
   devices.on(D::B, [&lobby](Harness& h) {
     ASSERT_TRUE(P::Shown(h, "LobbyHint"));
