@@ -184,7 +184,7 @@ TEST_P(OnlineTrialBoards, TheChatBoxCountsAndTheBubblesLeaveTheDiceClear) {
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.world().input().submit()); });
   devices.on(D::B, [](Harness& h) {
     ASSERT_TRUE(h.tap("BlueChat"));
-    ASSERT_TRUE(h.world().input().type("thanks, you too"));
+    ASSERT_TRUE(h.world().input().type("thanks \xF0\x9F\x98\x80 you too"));
     ASSERT_TRUE(h.world().input().submit());
   });
   devices.seconds(0.5);
