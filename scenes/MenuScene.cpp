@@ -399,7 +399,7 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
   roomName.setActive(false);
   multi.RoomName = roomName;
   eng::Object& invite =
-      SceneKit::Label(w, "InviteText", &lobby, {0, -345, 0}, {660, 60, 0}, "", 24, kGold);
+      SceneKit::Label(w, "InviteText", &lobby, {0, -362, 0}, {660, 56, 0}, "", 24, kGold);
   invite.text->lines = 2;
   invite.setActive(false);
   multi.InviteText = invite;
