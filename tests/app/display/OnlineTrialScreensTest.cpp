@@ -6,16 +6,21 @@
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "DisplayRun.h"
 #include "WorldShot.h"
+#include "frontend/OnlineClient.h"
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
 #include "menu/MenuScreenHandle.h"
 #include "net/NetServices.h"
 #include "online/MultiPlayer.h"
 #include "tests/support/LoopbackPort.h"
+#include "tests/support/ServerThread.h"
 #include "tests/support/OnlineDevices.h"
 #include "tests/support/OnlinePlayer.h"
 
@@ -205,5 +210,37 @@ TEST_P(OnlineTrialBoards, TheChatBoxCountsAndTheBubblesLeaveTheDiceClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, OnlineTrialBoards, ::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene));
+
+// The real desktop game started with `--join den` (its online name saved before) goes into online
+// play by itself and joins the room a player made on the same ludo-server: his lobby gets the row.
+TEST(DesktopInvite, LudoJoinGoesStraightIntoTheNamedRoom) {
+  ServerThread server;
+  const std::string address = "ws://127.0.0.1:" + std::to_string(server.port());
+  Harness maker;
+  net::ClientSettings settings;
+  settings.server = address;
+  settings.service = {frontend::OnlineClient::kAppId, frontend::OnlineClient::kAppId,
+                      frontend::OnlineClient::kAppVersion, ""};
+  maker.world().setServices(net::NetServices::create(settings));
+  ASSERT_TRUE(P::OpenOnline(maker));
+  auto until = [&maker](const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < seconds * 100 && !done(); ++i) {
+      maker.frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  };
+  ASSERT_TRUE(until([] { return P::Multi().Connected; }, 5));
+  ASSERT_TRUE(P::ConfirmName(maker, "Ace", 2) && P::CreateRoom(maker, "den"));
+  ASSERT_TRUE(until([&maker] { return P::Shown(maker, "Lobby"); }, 5));
+
+  const std::string data = DisplayRun::tempFolder();
+  std::ofstream(data + "/UserDetails.txt") << "Bo`3\n";
+  pid_t game = DisplayRun::start({DisplayRun::binary(), "--data", data, "--server", address, "--join", "den",
+                                  "--window", "360x640"});
+  const bool joined = until([] { return P::RowNames() == std::vector<std::string>{"Ace", "Bo"}; }, 30);
+  DisplayRun::stop(game);
+  EXPECT_TRUE(joined) << "the desktop game joined the room by its invite";
+}
 
 }  // namespace
