@@ -209,6 +209,31 @@ TEST_P(OnlineTrialBoards, TheChatBoxCountsAndTheBubblesLeaveTheDiceClear) {
   }
 }
 
+// The opponent leaves: the board left alone says who left, over the result it shows at once.
+TEST_P(OnlineTrialBoards, TheLastOpponentLeavingIsNamedOverTheResult) {
+  P::SearchTogether(devices, GetParam() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake);
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness& h) { return h.world().activeScene() != MatchColors::MenuScene && !h.world().transition().busy(); },
+      5));
+  devices.seconds(1);
+  devices.on(D::B, [](Harness& h) {
+    ASSERT_TRUE(h.tap("LeaveButton"));
+    ASSERT_TRUE(h.tap("Yes"));
+  });
+  devices.seconds(1.5);
+  PngReader::Picture left = Shoot(D::A, GetParam() + "-opponent-left");
+  devices.on(D::A, [&left](Harness& h) {
+    eng::Object* text = h.find("DepartureText");
+    ASSERT_TRUE(text->activeInHierarchy());
+    int ink = 0;
+    for (float x = -200; x <= 200; ++x) {
+      auto p = WorldShot::At(left, text->worldPosition() + eng::Vec3{x, 0, 0});
+      ink += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+    EXPECT_GT(ink, 20) << "the notice's white letters are drawn over the result";
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, OnlineTrialBoards, ::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene));
 
 // The real desktop game started with `--join den` (its online name saved before) goes into online
