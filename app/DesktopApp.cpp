@@ -179,8 +179,7 @@ bool DesktopApp::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       redraw_ = true;
       if (e.key.keysym.sym == SDLK_BACKSPACE) world_->input().backspace();
-      if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-        world_->input().submit();
+      if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) world_->input().submit();
       if (e.key.keysym.sym == SDLK_ESCAPE) world_->input().clearFocus();
       break;
     default:

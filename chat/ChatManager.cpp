@@ -68,8 +68,9 @@ void ChatManager::ShowCharactersLeft() {
   eng::Object* field = Field.get();
   eng::Object* left = CharactersLeft.get();
   if (!field || !field->input || !left || !left->text || !left->activeInHierarchy()) return;
-  const size_t free = field->input->maxLength - std::min(field->input->maxLength, field->input->length());
-  std::string text = std::to_string(free) + (free == 1 ? " character left" : " characters left");
+  const size_t remaining =
+      field->input->maxLength - std::min(field->input->maxLength, field->input->length());
+  std::string text = std::to_string(remaining) + (remaining == 1 ? " character left" : " characters left");
   if (left->text->text != text) left->text->text = std::move(text);
 }
 

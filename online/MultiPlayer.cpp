@@ -37,7 +37,7 @@ constexpr double kLobbySeconds = 1;
 constexpr float kFadeRate = 2;
 constexpr int kRoomPlayers = 2;
 constexpr double kNoticeSeconds = 4;  // how long "Blue left the match" stays up
-constexpr int kSearchRetries = 10;  // automatic search joins at random this often more before making a room
+constexpr int kSearchRetries = 10;    // automatic search joins at random this often more before making a room
 
 bool Holds(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();

@@ -121,7 +121,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   // Scene references.
   eng::ObjRef Loader;
   eng::ObjRef Connection;
-  eng::ObjRef ConnectionDetail;  // the connecting panel's text: the address, why it failed, the retry
+  eng::ObjRef ConnectionDetail;   // the connecting panel's text: the address, why it failed, the retry
   eng::ObjRef DisconnectedPanel;  // template
   eng::ObjRef RoomCreatePanel;
   eng::ObjRef RoomJoinPanel;
@@ -206,11 +206,11 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   // (as the match started) is on turn on this board; otherwise the record is dropped with a log line.
   bool RecordFromPlayerOnTurn();
 
-  bool connectRequested_ = false;  // ConnectMultiplayer has been asked for in this controller's life
-  eng::TimerHandle reconnect_;     // the 1 s repetition of ConnectAgain
-  double lastAttempt_ = -1e9;      // game time of the last connection request
-  eng::RoutineHandle lobby_;       // the one lobby routine
-  eng::ObjRef disconnectedShown_;  // the disconnected panel now up on the board
+  bool connectRequested_ = false;      // ConnectMultiplayer has been asked for in this controller's life
+  eng::TimerHandle reconnect_;         // the 1 s repetition of ConnectAgain
+  double lastAttempt_ = -1e9;          // game time of the last connection request
+  eng::RoutineHandle lobby_;           // the one lobby routine
+  eng::ObjRef disconnectedShown_;      // the disconnected panel now up on the board
   int attempts_ = 0;                   // connection requests since the connection was last up
   std::string trouble_;                // why the last attempt failed, in a player's words
   std::vector<std::string> departed_;  // colours whose players left the match, in leaving order

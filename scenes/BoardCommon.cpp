@@ -66,15 +66,15 @@ void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, 
   text.text->lines = kBubbleLines;
   // Opening the chat box puts the typing into its field at once.
   eng::CompRef<SceneManagementGame> ref(&controller);
-  eng::Object& chat = SceneKit::ButtonObj(w, name + "Chat", &panel, {130, 30, 0}, {44, 44, 0}, "button/chat",
-                                          "", [ref](eng::Object& self) {
-                                            SceneManagementGame* c = ref.get();
-                                            if (!c) return;
-                                            c->OpnChatBox();
-                                            eng::Object* box = c->ChatBox.get();
-                                            if (eng::Object* field = box ? box->findChild("ChatInput") : nullptr)
-                                              self.world().input().tap(*field);
-                                          });
+  eng::Object& chat = SceneKit::ButtonObj(
+      w, name + "Chat", &panel, {130, 30, 0}, {44, 44, 0}, "button/chat", "", [ref](eng::Object& self) {
+        SceneManagementGame* c = ref.get();
+        if (!c) return;
+        c->OpnChatBox();
+        eng::Object* box = c->ChatBox.get();
+        if (eng::Object* field = box ? box->findChild("ChatInput") : nullptr)
+          self.world().input().tap(*field);
+      });
   chat.setActive(false);
 }
 
@@ -268,8 +268,8 @@ void BoardCommon::Popups(eng::World& w, SceneManagementGame& controller) {
   controller.WarningBox = warning;
 
   // Who left an online match, over everything else on the board (the result panel too).
-  eng::Object& notice =
-      SceneKit::Panel(w, "DepartureNotice", nullptr, {0, 420, 0}, {520, 72, 0}, "alert/box", {40, 40, 48, 235});
+  eng::Object& notice = SceneKit::Panel(w, "DepartureNotice", nullptr, {0, 420, 0}, {520, 72, 0}, "alert/box",
+                                        {40, 40, 48, 235});
   SceneKit::Label(w, "DepartureText", &notice, {0, 0, 0}, {480, 60, 0}, "", 30, kWhite);
   notice.setActive(false);
 }

@@ -16,8 +16,8 @@
 #include "scenes/SceneKit.h"
 #include "scenes/SnakesLayout.h"
 #include "snakes/DiceAndTurnSnake.h"
-#include "snakes/WaitingRow.h"
 #include "snakes/SnakeDest.h"
+#include "snakes/WaitingRow.h"
 
 namespace {
 

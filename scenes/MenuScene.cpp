@@ -256,8 +256,8 @@ void OnlineTopBar(eng::World& w, eng::Object& panel, MenuScreenHandle& menu) {
     if (menu && self.child(0)) menu->changeScreensInMulti(*self.child(0));
   };
   menu.RoomsSwitchLabel = *change.child(0);
-  menu.OnlineBack = SceneKit::ButtonObj(w, "OnlineBackButton", &bar, {200, -42, 0}, {240, 64, 0}, "button/menu",
-                                        "BACK", Bind(&MenuScreenHandle::GotoMainMenu));
+  menu.OnlineBack = SceneKit::ButtonObj(w, "OnlineBackButton", &bar, {200, -42, 0}, {240, 64, 0},
+                                        "button/menu", "BACK", Bind(&MenuScreenHandle::GotoMainMenu));
 }
 
 // The rooms screen: the colour to join with, and the three ways into a room.
@@ -398,8 +398,7 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
       SceneKit::Label(w, "RoomName", &lobby, {0, 525, 0}, {640, 50, 0}, "Room name: ", 30, kWhite);
   roomName.setActive(false);
   multi.RoomName = roomName;
-  eng::Object& invite =
-      SceneKit::Label(w, "InviteText", &lobby, {0, -362, 0}, {660, 56, 0}, "", 24, kGold);
+  eng::Object& invite = SceneKit::Label(w, "InviteText", &lobby, {0, -362, 0}, {660, 56, 0}, "", 24, kGold);
   invite.text->lines = 2;
   invite.setActive(false);
   multi.InviteText = invite;
@@ -462,8 +461,8 @@ eng::Object& WaitingPanel(eng::World& w, eng::Object& panel, const std::string& 
   detail.size = {560, 130, 0};
   for (int line = 0; line < 3; ++line) {
     eng::Object& text = SceneKit::Label(w, name + "Detail" + std::to_string(line), &detail,
-                                        {0, 42.0f - 42.0f * static_cast<float>(line), 0}, {560, 40, 0}, "", 23,
-                                        line == 1 ? eng::Color{190, 40, 40, 255} : kInk);
+                                        {0, 42.0f - 42.0f * static_cast<float>(line), 0}, {560, 40, 0}, "",
+                                        23, line == 1 ? eng::Color{190, 40, 40, 255} : kInk);
     text.text->lines = line == 1 ? 2 : 1;
   }
   detail.setActive(false);

@@ -33,8 +33,7 @@ void WaitingRow::Update() {
   if (!first) return;
   eng::Object* marker = first->_globalAlert.get();
   if (!marker || !marker->activeSelf()) return;
-  const bool allWaiting = std::all_of(first->Ghutis.begin(), first->Ghutis.end(), [](const eng::ObjRef& g) {
-    return !g.get() || Waiting(*g.get());
-  });
+  const bool allWaiting = std::all_of(first->Ghutis.begin(), first->Ghutis.end(),
+                                      [](const eng::ObjRef& g) { return !g.get() || Waiting(*g.get()); });
   if (allWaiting) marker->setActive(false);
 }

@@ -209,7 +209,8 @@ TEST_P(OnlineLudo, AWalkUnderWayWhenItsPlayerLeavesKeepsItsOwnRollBehindTheResul
     ASSERT_TRUE(h.tap("LeaveButton"));
     ASSERT_TRUE(h.tap("Yes"));
   });
-  ASSERT_TRUE(devices.runUntil(D::A, [this](Harness&) { return ResultsShown(); }, 1.2));
+  ASSERT_TRUE(devices.runUntil(
+      D::A, [this](Harness&) { return ResultsShown(); }, 1.2));
   devices.on(D::A, [](Harness& h) {
     EXPECT_NE(CellOf(h, "Blue1"), "46") << "the walk is still under way when the match ends";
   });

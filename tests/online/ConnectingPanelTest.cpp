@@ -76,7 +76,8 @@ TEST(ConnectingPanel, CountsItsAttemptsTurnsOnGameTimeAndGoesWhenConnected) {
     EXPECT_NE(h.find("ConnectionPanelSpinner")->transform.rotation, turned);
   });
   devices.hub().setRefuseConnections(false);
-  ASSERT_TRUE(devices.runUntil(D::A, [](Harness&) { return P::Multi().Connected; }, 1.2));
+  ASSERT_TRUE(devices.runUntil(
+      D::A, [](Harness&) { return P::Multi().Connected; }, 1.2));
   devices.on(D::A, [](Harness& h) { EXPECT_FALSE(P::Shown(h, "ConnectionPanel")); });
 }
 

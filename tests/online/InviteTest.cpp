@@ -30,9 +30,12 @@ class Invite : public ::testing::TestWithParam<OnlineDevices::Services> {
       MatchContext::Current().multiPlayer.inviteBase = inviteBase;
       ASSERT_TRUE(P::OpenOnline(h));
     });
-    ASSERT_TRUE(devices.runUntil(D::A, [](Harness&) { return P::Multi().Connected; }, 2));
-    devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Ace", 2) && P::CreateRoom(h, "den o'mine")); });
-    ASSERT_TRUE(devices.runUntil(D::A, [](Harness& h) { return P::Shown(h, "Lobby"); }, 2));
+    ASSERT_TRUE(devices.runUntil(
+        D::A, [](Harness&) { return P::Multi().Connected; }, 2));
+    devices.on(
+        D::A, [](Harness& h) { ASSERT_TRUE(P::ConfirmName(h, "Ace", 2) && P::CreateRoom(h, "den o'mine")); });
+    ASSERT_TRUE(devices.runUntil(
+        D::A, [](Harness& h) { return P::Shown(h, "Lobby"); }, 2));
   }
 
   OnlineDevices devices{2, {}, GetParam()};
@@ -43,7 +46,8 @@ TEST_P(Invite, TheCreatorsInviteIsTheCommandLineOnTheDesktopAndThePagesAddressIn
   devices.on(D::A, [](Harness& h) {
     EXPECT_TRUE(P::Shown(h, "InviteText"));
     EXPECT_EQ(Text(h, "InviteText"), "Invite a friend: ludo --join 'den o'\\''mine'");
-    MatchContext::Current().multiPlayer.inviteBase = "http://127.0.0.1:8080/?server=ws%3A%2F%2F127.0.0.1%3A7357";
+    MatchContext::Current().multiPlayer.inviteBase =
+        "http://127.0.0.1:8080/?server=ws%3A%2F%2F127.0.0.1%3A7357";
     EXPECT_EQ(MultiPlayer::InviteTo("den o'mine"),
               "http://127.0.0.1:8080/?server=ws%3A%2F%2F127.0.0.1%3A7357&room=den%20o%27mine");
     MatchContext::Current().multiPlayer.inviteBase = "http://127.0.0.1:8080/";
@@ -59,7 +63,8 @@ TEST_P(Invite, OpeningAnInviteGoesThroughTheNamePanelStraightIntoTheRoom) {
     MatchContext::Current().multiPlayer.joinByInvite = "den o'mine";
     h.load(MatchColors::MenuScene);
   });
-  ASSERT_TRUE(devices.runUntil(D::B, [](Harness&) { return P::Multi().Connected; }, 2));
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness&) { return P::Multi().Connected; }, 2));
   devices.seconds(0.3);
   devices.on(D::B, [](Harness& h) {
     EXPECT_TRUE(P::Shown(h, "MultiPlayerPanel")) << "online play opened by itself";
@@ -67,7 +72,8 @@ TEST_P(Invite, OpeningAnInviteGoesThroughTheNamePanelStraightIntoTheRoom) {
     EXPECT_FALSE(P::Shown(h, "Lobby"));
     ASSERT_TRUE(P::ConfirmName(h, "Bo", 3));
   });
-  ASSERT_TRUE(devices.runUntil(D::B, [](Harness&) { return P::RowNames().size() == 2; }, 2));
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness&) { return P::RowNames().size() == 2; }, 2));
   devices.on(D::B, [](Harness& h) {
     EXPECT_EQ(P::RowNames(), (Names{"Ace", "Bo"}));
     EXPECT_EQ(Text(h, "RoomName"), "Room name: den o'mine");
@@ -77,7 +83,8 @@ TEST_P(Invite, OpeningAnInviteGoesThroughTheNamePanelStraightIntoTheRoom) {
   });
   devices.seconds(1.5);
   devices.on(D::B, [](Harness& h) { EXPECT_FALSE(P::Shown(h, "Lobby")) << "left, and not joined again"; });
-  ASSERT_TRUE(devices.runUntil(D::A, [](Harness&) { return P::RowNames() == Names{"Ace"}; }, 2));
+  ASSERT_TRUE(devices.runUntil(
+      D::A, [](Harness&) { return P::RowNames() == Names{"Ace"}; }, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, Invite, ::testing::ValuesIn(OnlineServers::all()),

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <vector>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "DisplayRun.h"
 #include "WorldShot.h"
@@ -20,9 +20,9 @@
 #include "net/NetServices.h"
 #include "online/MultiPlayer.h"
 #include "tests/support/LoopbackPort.h"
-#include "tests/support/ServerThread.h"
 #include "tests/support/OnlineDevices.h"
 #include "tests/support/OnlinePlayer.h"
+#include "tests/support/ServerThread.h"
 
 namespace {
 
@@ -107,7 +107,8 @@ TEST_F(OnlineTrialScreens, TheJoinerOfANamedRoomSeesHisOwnRowAndWhyTheMatchCanno
     eng::Object* mark = P::Multi().PlayersActive[1]->child(4);
     EXPECT_TRUE(mark->activeInHierarchy());
     auto rgb = WorldShot::At(lobby, mark->worldPosition() + eng::Vec3{-30, 0, 0});
-    EXPECT_TRUE(DisplayRun::near(rgb, {52, 168, 86})) << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
+    EXPECT_TRUE(DisplayRun::near(rgb, {52, 168, 86}))
+        << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
   });
 }
 
@@ -177,7 +178,10 @@ class OnlineTrialBoards : public OnlineTrialScreens, public ::testing::WithParam
 TEST_P(OnlineTrialBoards, TheChatBoxCountsAndTheBubblesLeaveTheDiceClear) {
   P::SearchTogether(devices, GetParam() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake);
   ASSERT_TRUE(devices.runUntil(
-      D::B, [](Harness& h) { return h.world().activeScene() != MatchColors::MenuScene && !h.world().transition().busy(); },
+      D::B,
+      [](Harness& h) {
+        return h.world().activeScene() != MatchColors::MenuScene && !h.world().transition().busy();
+      },
       5));
   devices.seconds(1);
   devices.on(D::A, [](Harness& h) {
@@ -213,7 +217,10 @@ TEST_P(OnlineTrialBoards, TheChatBoxCountsAndTheBubblesLeaveTheDiceClear) {
 TEST_P(OnlineTrialBoards, TheLastOpponentLeavingIsNamedOverTheResult) {
   P::SearchTogether(devices, GetParam() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake);
   ASSERT_TRUE(devices.runUntil(
-      D::B, [](Harness& h) { return h.world().activeScene() != MatchColors::MenuScene && !h.world().transition().busy(); },
+      D::B,
+      [](Harness& h) {
+        return h.world().activeScene() != MatchColors::MenuScene && !h.world().transition().busy();
+      },
       5));
   devices.seconds(1);
   devices.on(D::B, [](Harness& h) {
@@ -234,7 +241,8 @@ TEST_P(OnlineTrialBoards, TheLastOpponentLeavingIsNamedOverTheResult) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, OnlineTrialBoards, ::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene));
+INSTANTIATE_TEST_SUITE_P(Boards, OnlineTrialBoards,
+                         ::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene));
 
 // The real desktop game started with `--join den` (its online name saved before) goes into online
 // play by itself and joins the room a player made on the same ludo-server: his lobby gets the row.
@@ -261,8 +269,8 @@ TEST(DesktopInvite, LudoJoinGoesStraightIntoTheNamedRoom) {
 
   const std::string data = DisplayRun::tempFolder();
   std::ofstream(data + "/UserDetails.txt") << "Bo`3\n";
-  pid_t game = DisplayRun::start({DisplayRun::binary(), "--data", data, "--server", address, "--join", "den",
-                                  "--window", "360x640"});
+  pid_t game = DisplayRun::start(
+      {DisplayRun::binary(), "--data", data, "--server", address, "--join", "den", "--window", "360x640"});
   const bool joined = until([] { return P::RowNames() == std::vector<std::string>{"Ace", "Bo"}; }, 30);
   DisplayRun::stop(game);
   EXPECT_TRUE(joined) << "the desktop game joined the room by its invite";
