@@ -6,6 +6,7 @@
 
 #include "app/MatchSetup.h"
 #include "frontend/OnlineClient.h"
+#include "match/MatchContext.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
@@ -71,6 +72,7 @@ bool DesktopApp::start() {
   if (!frontend::OnlineClient::attach(*world_, options_.server, error))
     std::cerr << "ludo: --server " << options_.server << ": " << error << "; online play is off\n";
   Scenes::RegisterAll(*world_);
+  MatchContext::Of(*world_).multiPlayer.joinByInvite = options_.join;
   MatchSetup::load(*world_, options_.scene, options_.people);
   SDL_StopTextInput();
   // Only presses count as taps; motion would only wake the loop for nothing.
@@ -177,9 +179,8 @@ bool DesktopApp::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       redraw_ = true;
       if (e.key.keysym.sym == SDLK_BACKSPACE) world_->input().backspace();
-      if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
-          e.key.keysym.sym == SDLK_ESCAPE)
-        world_->input().clearFocus();
+      if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) world_->input().submit();
+      if (e.key.keysym.sym == SDLK_ESCAPE) world_->input().clearFocus();
       break;
     default:
       break;

@@ -27,6 +27,7 @@ struct LaunchOptions {
   bool headless = false;                       // play the terminal match even with a display
   bool verbose = false;                        // echo the game's debug log to the terminal
   std::string server = "ws://127.0.0.1:7357";  // the ludo-server of online play
+  std::string join;                            // a named room to join at once (an invite passed on)
 
   // The chosen seed, or one drawn from the system's random device.
   uint64_t seedOrRandom() const {

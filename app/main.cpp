@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
         std::string why;
         return net::ServerAddress::parse(text, &why) ? std::string() : why;
       });
+  cli.add_option("--join", options.join,
+                 "Join this named room (an invite): through the name panel straight into its lobby");
   CLI11_PARSE(cli, argc, argv);
   if (!servers.empty()) options.server = net::ServerAddress::joinList(servers);
   if (*seedOption) options.seed = seed;

@@ -61,6 +61,17 @@ void ChatManager::Start() {
 
 void ChatManager::Update() {
   if (client) client->service();
+  ShowCharactersLeft();
+}
+
+void ChatManager::ShowCharactersLeft() {
+  eng::Object* field = Field.get();
+  eng::Object* left = CharactersLeft.get();
+  if (!field || !field->input || !left || !left->text || !left->activeInHierarchy()) return;
+  const size_t remaining =
+      field->input->maxLength - std::min(field->input->maxLength, field->input->length());
+  std::string text = std::to_string(remaining) + (remaining == 1 ? " character left" : " characters left");
+  if (left->text->text != text) left->text->text = std::move(text);
 }
 
 void ChatManager::OnDestroy() {

@@ -47,6 +47,9 @@ class ChatManager : public eng::ComponentOf<ChatManager>, public eng::ChatListen
   // The longest message text sent; longer texts are cut (and the cut noted in the log).
   static constexpr size_t kMaxText = 200;
 
+  eng::ObjRef Field;           // the chat box's text field
+  eng::ObjRef CharactersLeft;  // the chat box's count of the characters still free in Field
+
   std::unique_ptr<eng::ChatService> client;
   std::string channel = kChannel;
   std::string Uid;
@@ -56,4 +59,6 @@ class ChatManager : public eng::ComponentOf<ChatManager>, public eng::ChatListen
   const eng::RoomPlayer* RoomPlayerNumbered(const std::string& id) const;
   // The colour whose panel shows player's messages: the one he held when the match started.
   static std::string PanelColourOf(const eng::RoomPlayer& player);
+  // Writes how many characters Field still takes, while the chat box is open.
+  void ShowCharactersLeft();
 };

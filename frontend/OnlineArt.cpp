@@ -29,7 +29,7 @@ bool OnlineArt::draw(const std::string& category, const std::string& variant, co
   } else if (variant == "changeColor") {
     changeColor(pen, d);
   } else if (variant == "spinner") {
-    spinner(pen, d / 2, ctx.time);
+    spinner(pen, d / 2);
   } else {
     return false;
   }
@@ -62,8 +62,9 @@ void OnlineArt::changeColor(const Pen& pen, float d) {
   for (int c = 0; c < 4; ++c) pen.roundRect(xs[c], ys[c], s, s, s * 0.25f, Palette::base(c));
 }
 
-void OnlineArt::spinner(const Pen& pen, float r, double time) {
-  const float turn = static_cast<float>(std::fmod(time * 1.2, 1.0));
+void OnlineArt::spinner(const Pen& pen, float r) {
+  // The ring stands still here; its object turns on game time.
+  const float turn = 0;
   for (int i = 0; i < kSpinnerDots; ++i) {
     const float a = 2 * std::numbers::pi_v<float> * (static_cast<float>(i) / kSpinnerDots - turn);
     const auto fade = static_cast<uint8_t>(60 + 195 * i / (kSpinnerDots - 1));

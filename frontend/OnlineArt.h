@@ -20,7 +20,7 @@ class OnlineArt {
   static void noAvatar(const Pen& pen, float r);
   static void noColor(const Pen& pen, float w, float h);
   static void changeColor(const Pen& pen, float d);
-  static void spinner(const Pen& pen, float r, double time);
+  static void spinner(const Pen& pen, float r);
 };
 
 }  // namespace frontend

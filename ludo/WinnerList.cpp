@@ -206,6 +206,12 @@ void WinnerList::SetUpWinnerMultiplayer() {
   FillRows(true);
 }
 
+void WinnerList::SetUpWinnerAfterDepartures(const std::vector<std::string>& departed) {
+  if (GameOver) return;
+  leftTheMatch = departed;
+  SetUpWinnerMultiplayer();
+}
+
 void WinnerList::OpenPanel() {
   GameOver = true;
   if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->playSfx("Loose");
@@ -222,12 +228,18 @@ void WinnerList::FillRows(bool online) {
   }
   std::string last = "Red";
   for (const std::string& color : gameColors())
-    if (!contains(gameBlocked(), color)) {
+    if (!contains(gameBlocked(), color) && !contains(leftTheMatch, color)) {
       last = color;
       break;
     }
   // Online rooms hold two players, so the last row's place always has a badge there.
   AddRow(last, textFor(last), online || i <= 2 ? i : -1);
+  ++i;
+  for (auto it = leftTheMatch.rbegin(); it != leftTheMatch.rend(); ++it) {
+    if (*it == last || placed(winners, *it)) continue;
+    AddRow(*it, textFor(*it) + " (left)", i <= 2 ? i : -1);
+    ++i;
+  }
 }
 
 void WinnerList::AddRow(const std::string& color, const std::string& text, int rank) {

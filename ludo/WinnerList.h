@@ -31,6 +31,9 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   void SetupWinnerList();
   // Builds and shows the result panel of an online match.
   void SetUpWinnerMultiplayer();
+  // Ends an online match whose last opponent has left: the finishers in order, then the player still
+  // in the match, then those who left, the last to leave first.
+  void SetUpWinnerAfterDepartures(const std::vector<std::string>& departed);
   // Takes every crowded-cell marker and badge off the board.
   void FlushAlertAndCount();
   // Forces the turn to pass.
@@ -42,6 +45,8 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   bool GameOver = false;
   std::map<std::string, eng::Sprite> tags;
   std::map<std::string, std::string> PlayerNames;
+  // The colours whose players left the match, in leaving order; their rows come last.
+  std::vector<std::string> leftTheMatch;
   std::array<eng::Sprite, 4> ghutis;
   std::vector<eng::Sprite> avatrs;
   std::vector<eng::Sprite> rankBadge;

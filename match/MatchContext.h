@@ -66,6 +66,8 @@ class MatchContext {
     std::string MineIs;
     std::string GhutiValueSent;
     std::map<int, std::string> coloursAtStart;  // each room player's colour as the match started, by actor
+    std::string joinByInvite;  // a room to join once the online name is confirmed (an invite opened)
+    std::string inviteBase;    // the address an invite link adds "?room=NAME" to; empty: the command line
   };
   // What the sound component keeps.
   struct AudioValues {

@@ -93,6 +93,8 @@ void MenuScreenHandle::Start() {
     services->rooms().leaveLobby();
     services->rooms().leaveRoom();
   }
+  // An opened invite goes straight into online play; the room is joined once the name is confirmed.
+  if (!MatchContext::Current().multiPlayer.joinByInvite.empty()) GoMultiplayer();
 }
 
 void MenuScreenHandle::ResetMatch() {
@@ -262,6 +264,7 @@ void MenuScreenHandle::changeScreens(eng::Object& dynamic) {
   if (dynamic.text) dynamic.text->text = changeScreen ? "MENU" : "CHANGE GAME";
   SetChangeFlag(Menu, changeScreen);
   SetChangeFlag(GameSelect, changeScreen);
+  if (eng::Object* quick = QuickMatch.get()) quick->setActive(true);
 }
 
 void MenuScreenHandle::changeScreensInMulti(eng::Object& dynamic) {
@@ -269,6 +272,10 @@ void MenuScreenHandle::changeScreensInMulti(eng::Object& dynamic) {
   if (dynamic.text) dynamic.text->text = changeRoomScreen ? "MENU" : "CHANGE GAME";
   SetChangeFlag(Rooms, changeRoomScreen);
   SetChangeFlag(GameSelect, changeRoomScreen);
+  // Opened from online play the game screen chooses the game only: its local start stays away, and
+  // the switch is the one way back, to the rooms screen.
+  if (eng::Object* quick = QuickMatch.get(); quick && changeRoomScreen) quick->setActive(false);
+  if (eng::Object* back = OnlineBack.get()) back->setActive(!changeRoomScreen);
 }
 
 void MenuScreenHandle::ShowAlert(const std::string& msg) {
@@ -368,6 +375,8 @@ void MenuScreenHandle::StartMultiplayer(const std::string& txt) {
 }
 
 void MenuScreenHandle::GotoMainMenu() {
+  // The game screen opened from online play goes with it, so the menu comes back whole.
+  if (eng::Object* label = RoomsSwitchLabel.get(); label && changeRoomScreen) changeScreensInMulti(*label);
   if (eng::Object* panel = MultiPlayerPanel.get()) panel->setActive(false);
 }
 

@@ -94,6 +94,9 @@ class MenuScreenHandle : public eng::ComponentOf<MenuScreenHandle> {
   eng::ObjRef Menu;
   eng::ObjRef GameSelect;
   eng::ObjRef Rooms;
+  eng::ObjRef QuickMatch;        // the count-and-colour start on the game screen: local play only
+  eng::ObjRef RoomsSwitchLabel;  // the label of the switch between the rooms and the game screen
+  eng::ObjRef OnlineBack;        // the way out of online play, hidden while the game screen is up
   eng::ObjRef Alert;
   eng::ObjRef AlertArea;
   eng::ObjRef _GLobalAlert;

@@ -28,6 +28,7 @@ class NetServices : public eng::OnlineServices {
   eng::RoomService& rooms() override { return *rooms_; }
   std::unique_ptr<eng::ChatService> newChatClient(eng::ChatListener& listener) override;
   void pump(double realDt) override;
+  std::string serverAddress() const override { return settings_.server; }
 
   // The room service with what only this implementation has (the session, a cut, the log).
   NetRoomService& client() { return *rooms_; }

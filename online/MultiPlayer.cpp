@@ -1,6 +1,7 @@
 #include "online/MultiPlayer.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "ludo/DiceAndTurn.h"
 #include "ludo/WinnerList.h"
@@ -35,7 +36,8 @@ constexpr double kRetrySeconds = 1;
 constexpr double kLobbySeconds = 1;
 constexpr float kFadeRate = 2;
 constexpr int kRoomPlayers = 2;
-constexpr int kSearchRetries = 10;  // automatic search joins at random this often more before making a room
+constexpr double kNoticeSeconds = 4;  // how long "Blue left the match" stays up
+constexpr int kSearchRetries = 10;    // automatic search joins at random this often more before making a room
 
 bool Holds(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
@@ -97,6 +99,7 @@ void MultiPlayer::Start() {
 }
 
 void MultiPlayer::Update() {
+  JoinByInvite();
   eng::RoomService* rooms = Rooms();
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   if (!room || AutoSearch) return;
@@ -106,6 +109,49 @@ void MultiPlayer::Update() {
   playerData["GameType"] = type;
   PublishPlayer();
   ShowText(SelectedText, "Game Selected: " + type);
+}
+
+void MultiPlayer::JoinByInvite() {
+  std::string& invited = MatchContext::Current().multiPlayer.joinByInvite;
+  if (invited.empty() || !Connected || Room() || PlayerName.empty()) return;
+  eng::World& w = world();
+  // The name and avatar come first: from the saved details, or from the name panel.
+  if (eng::Object* names = w.find("AvatarSelectionPanel"); !names || names->activeInHierarchy()) return;
+  eng::Object* field = w.find("RoomJoinPanelField");
+  if (!field || !field->input) return;
+  const std::string room = invited;
+  invited.clear();
+  w.log().write("Joining the room \"" + room + "\" of an invite");
+  SetActiveRoomJoin();
+  field->input->text.clear();
+  field->input->insert(room);
+  RoomJoin(*field);
+}
+
+std::string MultiPlayer::InviteTo(const std::string& name) {
+  const std::string& base = MatchContext::Current().multiPlayer.inviteBase;
+  if (base.empty()) {
+    // Quoted for a shell when the name holds anything but letters, digits and - _ .
+    bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+      return std::isalnum(c) || c == '-' || c == '_' || c == '.';
+    });
+    if (plain) return "ludo --join " + name;
+    std::string quoted = "'";
+    for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return "ludo --join " + quoted + "'";
+  }
+  static const char* kHex = "0123456789ABCDEF";
+  std::string encoded;
+  for (unsigned char c : name) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  return base + (base.find('?') == std::string::npos ? "?" : "&") + "room=" + encoded;
 }
 
 void MultiPlayer::OnDestroy() {
@@ -181,7 +227,31 @@ void MultiPlayer::ConnectAgain() {
     return;
   }
   lastAttempt_ = w.time();
+  ++attempts_;
+  ShowConnectionDetail();
   services->rooms().connect(services->settings());
+}
+
+std::string MultiPlayer::ConnectionTrouble(const std::string& cause) {
+  auto says = [&cause](const char* words) { return cause.find(words) != std::string::npos; };
+  if (says("TLS")) return "This game has no TLS: it reaches a server by a ws:// address, not wss://";
+  if (says("efused")) return "Refused: no server answers at that address";
+  if (says("did not answer") || says("timed out")) return "Timed out: the server did not answer";
+  if (says("cannot find")) return "No such host";
+  if (says("no server address")) return "That is no server address";
+  return cause;
+}
+
+void MultiPlayer::ShowConnectionDetail() {
+  eng::Object* detail = ConnectionDetail.get();
+  if (!detail) return;
+  eng::OnlineServices* services = world().services();
+  const std::string address = services ? services->serverAddress() : std::string();
+  const std::string lines[3] = {address.empty() ? std::string() : "Server: " + address, trouble_,
+                                "Attempt " + std::to_string(attempts_) + ", again every second"};
+  for (size_t i = 0; i < 3; ++i)
+    if (eng::Object* line = detail->child(i); line && line->text) line->text->text = lines[i];
+  detail->setActive(true);
 }
 
 void MultiPlayer::ShowDisconnectedPanel() {
@@ -214,6 +284,8 @@ void MultiPlayer::ShowDisconnectedPanel() {
 void MultiPlayer::OnConnectedToMaster() {
   Connected = true;
   Show(Connection, false);
+  trouble_.clear();
+  attempts_ = 0;
   // A controller whose online play was never opened leaves the menu's seats alone.
   if (!GotDtails && connectRequested_) {
     GotDtails = true;
@@ -234,6 +306,8 @@ void MultiPlayer::OnConnectedToMaster() {
 void MultiPlayer::OnDisconnected(const std::string& cause) {
   Connected = false;
   world().log().write("Disconnected from the room service: " + cause);
+  trouble_ = ConnectionTrouble(cause);
+  ShowConnectionDetail();
   if (world().activeScene() != MatchColors::MenuScene) {
     // A refused attempt is itself a disconnection: asking again at once would ask every frame, so
     // within a second of the last attempt the 1 s repetition asks instead.
@@ -373,6 +447,8 @@ void MultiPlayer::OnJoinedRoom() {
   } else {
     ShowText(RoomName, "Room name: " + room->name);
     playerData["GameType"] = type;
+    // The creator of a named room has an invite to pass on.
+    if (MeAsAdmin) ShowText(InviteText, "Invite a friend: " + InviteTo(room->name));
     PublishPlayer();
     SetCurrentGameType(type);
   }
@@ -432,6 +508,7 @@ void MultiPlayer::SetGameTypeSnake(eng::Object& set) {
 
 void MultiPlayer::LeaveRoom() {
   Show(Lobby, false);
+  Show(InviteText, false);
   // Out of the room the lobby has nothing to follow; the next join starts it again.
   stopRoutine(lobby_);
   if (eng::RoomService* rooms = Rooms()) {
@@ -522,7 +599,10 @@ void MultiPlayer::LobbyPass() {
   if (AutoSearch && w.activeScene() == MatchColors::MenuScene) SetupAutoSearchColors();
   if (w.activeScene() != MatchColors::LudoScene) BuildTurnOrder(_players);
   ShowRows(type);
-  if (w.activeScene() != MatchColors::MenuScene) HandleDepartures(type);
+  if (w.activeScene() == MatchColors::MenuScene)
+    ShowLobbyHint(type);
+  else
+    HandleDepartures(type);
 }
 
 void MultiPlayer::BuildTurnOrder(const std::vector<eng::RoomPlayer>& players) {
@@ -557,6 +637,7 @@ void MultiPlayer::ShowRows(const std::string& type) {
     int color = MatchColors::IndexOf(eng::PropertyText(p.properties, "col"));
     if (eng::Object* swatch = row.child(2); swatch && swatch->image && color >= 0 && menu)
       swatch->image->sprite = menu->colorsNomal[static_cast<size_t>(color)];
+    if (eng::Object* you = row.child(4)) you->setActive(p.isLocal);
     eng::Object* change = row.child(3);
     if (!change) continue;
     if (p.isLocal && !AutoSearch && change->button) {
@@ -570,6 +651,28 @@ void MultiPlayer::ShowRows(const std::string& type) {
   }
 }
 
+void MultiPlayer::ShowLobbyHint(const std::string& type) {
+  eng::Object* hint = LobbyHint.get();
+  if (!hint || !hint->text) return;
+  const eng::RoomPlayer* me = nullptr;
+  const eng::RoomPlayer* other = nullptr;
+  for (const eng::RoomPlayer& p : _players) {
+    if (eng::PropertyText(p.properties, "GameType") != type) continue;
+    (p.isLocal ? me : other) = &p;
+  }
+  std::string note;
+  if (!AutoSearch && me && other) {
+    const std::string mine = eng::PropertyText(me->properties, "col");
+    if (!mine.empty() && mine == eng::PropertyText(other->properties, "col"))
+      note = "You and " + other->nickname + " both play " + mine +
+             ": one of you must pick another colour before the match can start";
+    else if (!MeAsAdmin)
+      note = "Waiting for " + other->nickname + ", who made the room, to start the match";
+  }
+  hint->text->text = note;
+  hint->setActive(!note.empty());
+}
+
 void MultiPlayer::HandleDepartures(const std::string& type) {
   const eng::RoomState* room = Room();
   if (!room) return;
@@ -578,6 +681,10 @@ void MultiPlayer::HandleDepartures(const std::string& type) {
     if (eng::PropertyText(p.properties, "GameType") != type || InRoom(*room, p.actor)) continue;
     const std::string col = eng::PropertyText(p.properties, "col");
     if (!MatchColors::IsColor(col)) continue;
+    if (!Holds(departed_, col)) {
+      departed_.push_back(col);
+      AnnounceDeparture(col);
+    }
     std::vector<std::string>& blocked = CurrentBlocked();
     if (!Holds(blocked, col)) blocked.push_back(col);
     if (eng::Object* panel = w.find(col + "Panel")) {
@@ -588,9 +695,34 @@ void MultiPlayer::HandleDepartures(const std::string& type) {
       turn->ChangeTurn(true, false, true);
     WinnerList* winner = WinnerList::GetWinner().get();
     eng::Object* result = winner ? winner->WinnerPanel.get() : nullptr;
-    if (winner && CurrentColors().size() <= 1 && !(result && result->activeSelf()))
+    if (!winner || (result && result->activeSelf())) continue;
+    if (CurrentColors().size() <= 1) {
       winner->SetUpWinnerMultiplayer();
+    } else if (IsLudo()) {
+      // The Ludo turn order keeps the colours of those who left; once nobody but one player is still
+      // in the match there is nobody left to play against, and the match ends with its places.
+      const std::vector<std::string>& colours = CurrentColors();
+      auto playing = std::count_if(colours.begin(), colours.end(),
+                                   [&blocked](const std::string& c) { return !Holds(blocked, c); });
+      if (playing <= 1) winner->SetUpWinnerAfterDepartures(departed_);
+    }
   }
+}
+
+void MultiPlayer::AnnounceDeparture(const std::string& colour) {
+  eng::World& w = world();
+  w.log().write(colour + " left the match");
+  eng::Object* notice = w.find("DepartureNotice");
+  if (!notice) return;
+  notice->setActive(true);
+  eng::Object* text = notice->child(0);
+  if (text && text->text) text->text->text = colour + " left the match";
+  eng::ObjRef shown = *notice;
+  // A later departure's notice replaces this one and keeps its own full time.
+  cancelInvoke(noticeTimer_);
+  noticeTimer_ = invoke(kNoticeSeconds, [shown] {
+    if (eng::Object* o = shown.get()) o->setActive(false);
+  });
 }
 
 void MultiPlayer::SetupPeople() {
@@ -649,6 +781,7 @@ void MultiPlayer::StartMatch() {
   }
   MatchHasStarted = true;
   AutoSearch = false;
+  departed_.clear();
   MineIs() = eng::PropertyText(rooms->localProperties(), "col");
   std::map<int, std::string>& colours = MatchContext::Current().multiPlayer.coloursAtStart;
   colours.clear();

@@ -121,6 +121,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   // Scene references.
   eng::ObjRef Loader;
   eng::ObjRef Connection;
+  eng::ObjRef ConnectionDetail;   // the connecting panel's text: the address, why it failed, the retry
   eng::ObjRef DisconnectedPanel;  // template
   eng::ObjRef RoomCreatePanel;
   eng::ObjRef RoomJoinPanel;
@@ -129,6 +130,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   eng::ObjRef SelectedText;
   eng::ObjRef RoomName;
   eng::ObjRef Leave;
+  eng::ObjRef InviteText;  // the invite a named room's creator passes on
 
   // Lobby.
   std::vector<eng::RoomPlayer> _players;
@@ -136,6 +138,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   std::vector<eng::ObjRef> PlayersActive;
   eng::ObjRef PlayerDetails;  // template of a lobby row
   eng::ObjRef LobbyCanvas;
+  eng::ObjRef LobbyHint;  // a named room's note: whom the players wait for, or the clash of colours
   std::array<eng::Vec3, 4> SpawnLobbyPos{};
   eng::ObjRef ColorPanel;
   eng::ObjRef _GlobalColorHolder;
@@ -150,6 +153,11 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   static std::string& GhutiValueSent();
   // The colour the room's player actor held when the match started, or empty.
   static std::string ColourAtStart(int actor);
+  // The invite to the named room name: the page's address with "?room=NAME" (the name
+  // percent-encoded) when the game runs on a page, else the desktop's command line.
+  static std::string InviteTo(const std::string& name);
+  // What a failed connection's cause means to a player: refused, no TLS here, timed out, ...
+  static std::string ConnectionTrouble(const std::string& cause);
 
  private:
   // The room service, or null when the game runs offline.
@@ -169,6 +177,10 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   std::string NamedRoomRequest(eng::Object& roomId);
   // Creates a two-player room called name (empty: the service picks one) of the current game type.
   void CreateRoom(const std::string& name, bool visible);
+  // Joins the room of an opened invite once connected and the online name is confirmed.
+  void JoinByInvite();
+  // Fills the connecting panel's detail: the address tried, the last failure, the attempts.
+  void ShowConnectionDetail();
   // Keeps ConnectAgain repeating every 1 s from now on.
   void KeepReconnecting();
   // Shows the disconnected panel of the board scene, unless one is up already.
@@ -181,17 +193,26 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void LobbyPass();
   // Rebuilds the lobby rows from _players.
   void ShowRows(const std::string& type);
-  // Takes the players who left the room out of the match on the board.
+  // A named room's note under the rows: the colour both players hold, or whom the joiner waits for.
+  void ShowLobbyHint(const std::string& type);
+  // Takes the players who left the room out of the match on the board; ends a Ludo match whose
+  // last opponent has gone.
   void HandleDepartures(const std::string& type);
+  // Tells the player on the board that colour's player left the match.
+  void AnnounceDeparture(const std::string& colour);
   // Passes a text the master client sent during a match to the board's replica.
   void ReadTurnRecord(const std::string& record);
   // True when the room's master client, who alone streams turn records, is the player whose colour
   // (as the match started) is on turn on this board; otherwise the record is dropped with a log line.
   bool RecordFromPlayerOnTurn();
 
-  bool connectRequested_ = false;  // ConnectMultiplayer has been asked for in this controller's life
-  eng::TimerHandle reconnect_;     // the 1 s repetition of ConnectAgain
-  double lastAttempt_ = -1e9;      // game time of the last connection request
-  eng::RoutineHandle lobby_;       // the one lobby routine
-  eng::ObjRef disconnectedShown_;  // the disconnected panel now up on the board
+  bool connectRequested_ = false;      // ConnectMultiplayer has been asked for in this controller's life
+  eng::TimerHandle reconnect_;         // the 1 s repetition of ConnectAgain
+  double lastAttempt_ = -1e9;          // game time of the last connection request
+  eng::RoutineHandle lobby_;           // the one lobby routine
+  eng::ObjRef disconnectedShown_;      // the disconnected panel now up on the board
+  int attempts_ = 0;                   // connection requests since the connection was last up
+  std::string trouble_;                // why the last attempt failed, in a player's words
+  std::vector<std::string> departed_;  // colours whose players left the match, in leaving order
+  eng::TimerHandle noticeTimer_;       // hides the departure notice
 };

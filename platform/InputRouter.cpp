@@ -77,6 +77,16 @@ bool InputRouter::backspace() {
   return f->input->backspace();
 }
 
+bool InputRouter::submit() {
+  Object* f = focus_.get();
+  if (!f || !f->input || !f->activeInHierarchy()) return false;
+  auto action = f->input->onSubmit;
+  clearFocus();
+  if (!action) return false;
+  action(*f);
+  return true;
+}
+
 void InputRouter::clearFocus() {
   if (Object* f = focus_.get(); f && f->input) f->input->focused = false;
   focus_ = ObjRef();

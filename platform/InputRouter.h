@@ -26,6 +26,9 @@ class InputRouter {
   bool type(const std::string& text);
   // Deletes the last character of the focused field.
   bool backspace();
+  // Enter in the focused field: drops the focus and runs the field's submit action; false when no
+  // field has the focus or the field has no such action.
+  bool submit();
   // The focused field's object, or null.
   Object* focused() const { return focus_.get(); }
   // Drops the focus.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/ChatService.h"
 #include "platform/RoomService.h"
@@ -23,6 +24,8 @@ class OnlineServices {
   virtual std::unique_ptr<ChatService> newChatClient(ChatListener& listener) = 0;
   // Delivers due events and writes the stream at network ticks; realDt is the frame's real time.
   virtual void pump(double realDt) = 0;
+  // Where the room service connects, as a player may be shown it; empty when it is no address.
+  virtual std::string serverAddress() const { return {}; }
 };
 
 }  // namespace eng

@@ -52,6 +52,8 @@ struct InputField {
   size_t maxLength = 16;     // in characters (Unicode code points)
   std::string refusedChars;  // characters (UTF-8) that never enter the field
   bool focused = false;
+  // Run by Enter while the field has the focus; none: Enter only ends the typing.
+  std::function<void(Object& self)> onSubmit = nullptr;
 
   // Inserts text, each broken UTF-8 sequence as U+FFFD, dropping refused and control characters and
   // anything past maxLength; true if it changed.

@@ -64,8 +64,17 @@ void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, 
   eng::Object& text = SceneKit::Label(w, name + "BubbleText", &bubble, {0, 0, 0},
                                       {kBubbleWidth - 24, kBubbleHeight - 14, 0}, "", 24);
   text.text->lines = kBubbleLines;
-  eng::Object& chat = SceneKit::ButtonObj(w, name + "Chat", &panel, {130, 30, 0}, {44, 44, 0}, "button/chat",
-                                          "", ControllerAction(controller, &SceneManagementGame::OpnChatBox));
+  // Opening the chat box puts the typing into its field at once.
+  eng::CompRef<SceneManagementGame> ref(&controller);
+  eng::Object& chat = SceneKit::ButtonObj(
+      w, name + "Chat", &panel, {130, 30, 0}, {44, 44, 0}, "button/chat", "", [ref](eng::Object& self) {
+        SceneManagementGame* c = ref.get();
+        if (!c) return;
+        c->OpnChatBox();
+        eng::Object* box = c->ChatBox.get();
+        if (eng::Object* field = box ? box->findChild("ChatInput") : nullptr)
+          self.world().input().tap(*field);
+      });
   chat.setActive(false);
 }
 
@@ -234,6 +243,8 @@ void BoardCommon::Popups(eng::World& w, SceneManagementGame& controller) {
   field.size = {560, 70, 0};
   field.image = eng::Image{SpriteOf("field/text"), kWhite};
   field.input = eng::InputField{"", "Say something", 40, "~", false};
+  // How many of the field's characters are still free.
+  SceneKit::Label(w, "ChatCharactersLeft", &chat, {170, -14, 0}, {240, 30, 0}, "", 20, {90, 90, 100, 255});
   SceneKit::ButtonObj(w, "SendButton", &chat, {110, -65, 0}, {200, 64, 0}, "button/yes", "Send", nullptr);
   eng::CompRef<SceneManagementGame> ref(&controller);
   SceneKit::ButtonObj(w, "CloseChat", &chat, {-110, -65, 0}, {200, 64, 0}, "button/no", "Close",
@@ -255,6 +266,12 @@ void BoardCommon::Popups(eng::World& w, SceneManagementGame& controller) {
                       ControllerAction(controller, &SceneManagementGame::No));
   warning.setActive(false);
   controller.WarningBox = warning;
+
+  // Who left an online match, over everything else on the board (the result panel too).
+  eng::Object& notice = SceneKit::Panel(w, "DepartureNotice", nullptr, {0, 420, 0}, {520, 72, 0}, "alert/box",
+                                        {40, 40, 48, 235});
+  SceneKit::Label(w, "DepartureText", &notice, {0, 0, 0}, {480, 60, 0}, "", 30, kWhite);
+  notice.setActive(false);
 }
 
 ChatManager& BoardCommon::ChatClient(eng::World& w, SceneManagementGame& controller) {
@@ -270,7 +287,11 @@ ChatManager& BoardCommon::ChatClient(eng::World& w, SceneManagementGame& control
       eng::Object* f = input.get();
       if (c && f) c->SendMessages(*f);
     };
+    // Enter in the field sends, as the send control does.
+    if (field->input) field->input->onSubmit = send->button->onClick;
+    chat.Field = *field;
   }
+  if (eng::Object* left = box ? box->findChild("ChatCharactersLeft") : nullptr) chat.CharactersLeft = *left;
   return chat;
 }
 

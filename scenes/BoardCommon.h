@@ -65,7 +65,8 @@ class BoardCommon {
   // The object "MachineAI" with the computer player, its console and the "ConsoleButton" at
   // buttonPos under parent.
   static MachineAI& ComputerPlayer(eng::World& w, eng::Object& parent, eng::Vec3 buttonPos);
-  // The leave-match warning "WarningBox" (with "Yes" and "No") and the chat box "ChatBox".
+  // The leave-match warning "WarningBox" (with "Yes" and "No"), the chat box "ChatBox" and the
+  // notice "DepartureNotice" (child 0 its text) that says who left an online match.
   static void Popups(eng::World& w, SceneManagementGame& controller);
   // The object "ChatManager" with the chat client; the chat box's send control publishes the text of
   // its field through it. Needs the popups.

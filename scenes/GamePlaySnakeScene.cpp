@@ -17,6 +17,7 @@
 #include "scenes/SnakesLayout.h"
 #include "snakes/DiceAndTurnSnake.h"
 #include "snakes/SnakeDest.h"
+#include "snakes/WaitingRow.h"
 
 namespace {
 
@@ -148,11 +149,21 @@ void GamePlaySnakeScene::Build(eng::World& w) {
     w.find(colour + "Area")->transform.scale = {kRankScale, kRankScale, 1};
 
   eng::Object& ghutiPos = w.create("GhutiPos", &canvas);
-  ghutiPos.transform.position = SnakesLayout::CellPosition(1) + eng::Vec3{-16, -61, 0};
+  ghutiPos.transform.position = SnakesLayout::CellPosition(1) + eng::Vec3{-2, -61, 0};
   ghutiPos.layout = eng::LayoutArea{eng::LayoutArea::Axis::Horizontal, kGhutiSize + 6, 1, 0, {}};
   turn.GhutiPos = ghutiPos;
   buildGhutiTemplates(w, turn);
   buildDice(w, canvas, turn);
+  // Every ghuti still waiting to start is drawn in its own place of the row, whoever is on turn;
+  // made after the cells, so the row is set after the cells' display in each frame.
+  WaitingRow& waiting = w.create("WaitingRow", &canvas).addComponent<WaitingRow>();
+  waiting.GhutiPos = ghutiPos;
+  waiting.FirstCell = *w.find("1");
+  for (size_t i = 0; i < waiting.standIns.size(); ++i) {
+    eng::Object& standIn = w.create("Waiting" + std::to_string(i), &waiting.object());
+    standIn.setActive(false);
+    waiting.standIns[i] = standIn;
+  }
   BoardCommon::PlayerPanels(w, kPanelPos, kBubblePos, controller);
 
   BoardCommon::ResultController(w, controller);

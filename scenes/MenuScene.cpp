@@ -8,6 +8,7 @@
 #include "menu/MenuScreenHandle.h"
 #include "menu/SavedDetails.h"
 #include "menu/ScreenSlide.h"
+#include "menu/WaitingSpinner.h"
 #include "online/MultiPlayer.h"
 #include "platform/World.h"
 #include "scenes/SceneKit.h"
@@ -155,7 +156,10 @@ void GameTypeControl(eng::World& w, eng::Object& parent, const std::string& game
   highlight.setActive(false);
 }
 
-void QuickMatch(eng::World& w, eng::Object& content, MenuScreenHandle& menu) {
+void QuickMatch(eng::World& w, eng::Object& screen, MenuScreenHandle& menu) {
+  eng::Object& content = w.create("QuickMatch", &screen);
+  content.size = screen.size;
+  menu.QuickMatch = content;
   SceneKit::Label(w, "QuickTitle", &content, {0, 40, 0}, {640, 60, 0}, "QUICK MATCH", 40, kWhite);
   SceneKit::Label(w, "SeatCountLabel", &content, {0, -30, 0}, {640, 50, 0}, "How many seats?", 28, kWhite);
   for (int n = 2; n <= 4; ++n) {
@@ -240,7 +244,7 @@ eng::Object& CardTitle(eng::World& w, const std::string& name, eng::Object& pare
 }
 
 // The switch to the game screen and the way back to the menu, above the rooms screen.
-void OnlineTopBar(eng::World& w, eng::Object& panel) {
+void OnlineTopBar(eng::World& w, eng::Object& panel, MenuScreenHandle& menu) {
   eng::Object& bar = w.create("OnlineTopBar", &panel);
   bar.size = {kScreenWidth, 160, 0};
   bar.transform.position = {0, 560, 0};
@@ -251,8 +255,9 @@ void OnlineTopBar(eng::World& w, eng::Object& panel) {
     MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get();
     if (menu && self.child(0)) menu->changeScreensInMulti(*self.child(0));
   };
-  SceneKit::ButtonObj(w, "OnlineBackButton", &bar, {200, -42, 0}, {240, 64, 0}, "button/menu", "BACK",
-                      Bind(&MenuScreenHandle::GotoMainMenu));
+  menu.RoomsSwitchLabel = *change.child(0);
+  menu.OnlineBack = SceneKit::ButtonObj(w, "OnlineBackButton", &bar, {200, -42, 0}, {240, 64, 0},
+                                        "button/menu", "BACK", Bind(&MenuScreenHandle::GotoMainMenu));
 }
 
 // The rooms screen: the colour to join with, and the three ways into a room.
@@ -281,6 +286,9 @@ void RoomsScreen(eng::World& w, eng::Object& panel, MenuScreenHandle& menu) {
                       "PLAY RANDOM", BindMulti(&MultiPlayer::autoSearchRoom));
   SceneKit::Label(w, "AutoSearchHint", content, {0, -230, 0}, {640, 80, 0},
                   "Random play meets a player who picked the same game", 24, kWhite);
+  // Random play gives colours by order of arrival; the colour picked above counts in named rooms.
+  SceneKit::Label(w, "AutoSearchColours", content, {0, -300, 0}, {640, 80, 0},
+                  "Random play ignores your colour: the first in plays Red, the second Blue", 24, kGold);
 }
 
 // A popup with a room-name field, a confirming control that hands the field to op, and a close.
@@ -335,6 +343,10 @@ eng::Object& LobbyRow(eng::World& w) {
   name.text->align = eng::TextAlign::Left;
   SceneKit::Panel(w, "RowColor", &row, {165, 0, 0}, {84, 72, 0}, "online/noColor");
   SceneKit::ButtonObj(w, "RowChange", &row, {252, 0, 0}, {76, 76, 0}, "online/changeColor", "", {});
+  // 4: the mark of the local player's own row.
+  eng::Object& you = SceneKit::Label(w, "RowYou", &row, {-245, -36, 0}, {84, 26, 0}, "YOU", 20, kWhite);
+  you.image = eng::Image{eng::Sprite{"button/type", "button/type"}, {52, 168, 86, 255}};
+  you.setActive(false);
   return row;
 }
 
@@ -386,6 +398,10 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
       SceneKit::Label(w, "RoomName", &lobby, {0, 525, 0}, {640, 50, 0}, "Room name: ", 30, kWhite);
   roomName.setActive(false);
   multi.RoomName = roomName;
+  eng::Object& invite = SceneKit::Label(w, "InviteText", &lobby, {0, -362, 0}, {660, 56, 0}, "", 24, kGold);
+  invite.text->lines = 2;
+  invite.setActive(false);
+  multi.InviteText = invite;
   GameRadios(w, lobby, multi);
   eng::Object& selected =
       SceneKit::Label(w, "SelectedText", &lobby, {0, 450, 0}, {640, 56, 0}, "Game Selected: ", 32, kGold);
@@ -406,6 +422,11 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
   SceneKit::Label(w, "PlayersTitle", &canvas, {0, 300, 0}, {640, 50, 0}, "PLAYERS", 30, kWhite);
   SceneKit::Label(w, "SearchNote", &canvas, {0, -260, 0}, {640, 90, 0},
                   "The match starts as soon as an opponent is in", 26, kWhite);
+  // What a named room's players wait for, and why the start is refused while two colours are equal.
+  eng::Object& hint = SceneKit::Label(w, "LobbyHint", &canvas, {0, -170, 0}, {640, 70, 0}, "", 24, kGold);
+  hint.text->lines = 2;
+  hint.setActive(false);
+  multi.LobbyHint = hint;
   multi.PlayerDetails = LobbyRow(w);
 
   eng::Object& leave = SceneKit::ButtonObj(w, "Leave", &lobby, {0, -430, 0}, {300, 84, 0}, "button/red",
@@ -425,15 +446,27 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
   }
 }
 
-// A waiting card over the whole frame: a turning ring, a line of text and one control, which runs
-// action (none: closes the card through the menu's Deactivate).
+// A waiting card over the whole frame: a ring turning on game time, a line of text, three detail
+// lines (under name + "Detail", hidden until there is something to say) and one control, which runs action
+// (none: closes the card through the menu's Deactivate).
 eng::Object& WaitingPanel(eng::World& w, eng::Object& panel, const std::string& name, const std::string& text,
                           const std::string& caption, std::function<void(eng::Object&)> action) {
   eng::Object& cover = Cover(w, name, &panel, "panel/dim", false);
-  eng::Object& card = SceneKit::Panel(w, name + "Card", &cover, {0, 0, 0}, {560, 420, 0}, "panel/card");
-  SceneKit::Panel(w, name + "Spinner", &card, {0, 90, 0}, {120, 120, 0}, "online/spinner");
-  SceneKit::Label(w, name + "Text", &card, {0, -30, 0}, {520, 60, 0}, text, 32, kInk);
-  SceneKit::ButtonObj(w, name + "Button", &card, {0, -130, 0}, {300, 84, 0}, "button/red", caption,
+  eng::Object& card = SceneKit::Panel(w, name + "Card", &cover, {0, 0, 0}, {600, 520, 0}, "panel/card");
+  SceneKit::Panel(w, name + "Spinner", &card, {0, 150, 0}, {110, 110, 0}, "online/spinner")
+      .addComponent<WaitingSpinner>();
+  SceneKit::Label(w, name + "Text", &card, {0, 45, 0}, {540, 60, 0}, text, 32, kInk);
+  eng::Object& detail = w.create(name + "Detail", &card);
+  detail.transform.position = {0, -55, 0};
+  detail.size = {560, 130, 0};
+  for (int line = 0; line < 3; ++line) {
+    eng::Object& text = SceneKit::Label(w, name + "Detail" + std::to_string(line), &detail,
+                                        {0, 42.0f - 42.0f * static_cast<float>(line), 0}, {560, 40, 0}, "",
+                                        23, line == 1 ? eng::Color{190, 40, 40, 255} : kInk);
+    text.text->lines = line == 1 ? 2 : 1;
+  }
+  detail.setActive(false);
+  SceneKit::ButtonObj(w, name + "Button", &card, {0, -185, 0}, {300, 84, 0}, "button/red", caption,
                       action ? std::move(action) : BindOn(&MenuScreenHandle::Deactivate, cover));
   return cover;
 }
@@ -444,7 +477,7 @@ void OnlinePanel(eng::World& w, MenuScreenHandle& menu, MultiPlayer& multi) {
   eng::Object& panel = Cover(w, "MultiPlayerPanel", nullptr, "menu/background", false);
   menu.MultiPlayerPanel = panel;
   RoomsScreen(w, panel, menu);
-  OnlineTopBar(w, panel);
+  OnlineTopBar(w, panel, menu);
   multi.RoomCreatePanel =
       RoomNamePanel(w, panel, "RoomCreatePanel", "CREATE A ROOM", "CREATE", &MultiPlayer::RoomCreate);
   multi.RoomJoinPanel =
@@ -454,6 +487,7 @@ void OnlinePanel(eng::World& w, MenuScreenHandle& menu, MultiPlayer& multi) {
   multi.Loader = WaitingPanel(w, panel, "Loading", "Finding a room...", "CANCEL", {});
   multi.Connection = WaitingPanel(w, panel, "ConnectionPanel", "Connecting...", "BACK",
                                   Bind(&MenuScreenHandle::GotoMainMenu));
+  multi.ConnectionDetail = *w.find("ConnectionPanelDetail");
   multi.UIMusk = {"UIMusk", "online/noAvatar"};
 }
 

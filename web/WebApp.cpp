@@ -6,6 +6,7 @@
 
 #include "frontend/OnlineClient.h"
 #include "frontend/Palette.h"
+#include "match/MatchContext.h"
 #include "platform/Object.h"
 #include "platform/SeededRandom.h"
 #include "platform/World.h"
@@ -86,8 +87,17 @@ void WebApp::backspace() {
   redraw_ = true;
 }
 
-void WebApp::endTyping() {
-  world_->input().clearFocus();
+void WebApp::setInvite(const std::string& base, const std::string& room) {
+  MatchContext& match = MatchContext::Of(*world_);
+  match.multiPlayer.inviteBase = base;
+  match.multiPlayer.joinByInvite = room;
+}
+
+void WebApp::endTyping(bool submit) {
+  if (submit)
+    world_->input().submit();
+  else
+    world_->input().clearFocus();
   redraw_ = true;
 }
 

@@ -50,8 +50,11 @@ class WebApp {
   void type(const std::string& text);
   // The last character of the focused field is deleted.
   void backspace();
-  // Typing ends (enter, or the soft keyboard closed).
-  void endTyping();
+  // Typing ends: Enter (submit: the field's own action runs), Escape, or the soft keyboard closed.
+  void endTyping(bool submit);
+  // Invites: base is the address a room made here is passed on with (as base?room=NAME), room the
+  // room of an invite this page was opened with (empty: none).
+  void setInvite(const std::string& base, const std::string& room);
   // True while a text field has the focus, so the page keeps its text input focused.
   bool wantsText();
   // The first gesture came: the page may now make sound.

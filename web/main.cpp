@@ -42,6 +42,12 @@ EMSCRIPTEN_KEEPALIVE void ludo_start(int width, int height, double seed, double 
   game->resize(width, height, {});
 }
 
+// The page's own address for the invites of rooms made here, and the room of an invite opened with
+// the page (empty: none).
+EMSCRIPTEN_KEEPALIVE void ludo_invite(const char* base, const char* room) {
+  if (game) game->setInvite(base, room);
+}
+
 // Runs one frame at now milliseconds.
 EMSCRIPTEN_KEEPALIVE void ludo_frame(double now) {
   if (game) game->frame(now);
@@ -76,9 +82,9 @@ EMSCRIPTEN_KEEPALIVE void ludo_backspace() {
   if (game) game->backspace();
 }
 
-// Typing ends.
-EMSCRIPTEN_KEEPALIVE void ludo_end_typing() {
-  if (game) game->endTyping();
+// Typing ends; submit is 1 for Enter, which runs the field's own action (sending a chat text).
+EMSCRIPTEN_KEEPALIVE void ludo_end_typing(int submit) {
+  if (game) game->endTyping(submit != 0);
 }
 
 // True while a text field has the focus.

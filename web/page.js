@@ -44,6 +44,9 @@ Module.ludoPage = {
     };
     Module.ccall('ludo_start', null, ['number', 'number', 'number', 'number', 'string'],
                  [1, 1, Math.floor(number('seed', -1)), number('speed', 1) || 1, Module.ludoPage.serverAddress()]);
+    // An invite ("?room=NAME") goes through the name panel straight into that room; a room made here
+    // hands out this page's own address with "?room=NAME" (and the same "?server=", if one was asked).
+    Module.ccall('ludo_invite', null, ['string', 'string'], [Module.ludoPage.inviteBase(), query.get('room') || '']);
     fit();
     window.addEventListener('resize', fit);
     window.addEventListener('orientationchange', fit);
@@ -85,7 +88,7 @@ Module.ludoPage = {
     });
     field.addEventListener('keydown', (e) => {
       if (e.key === 'Enter' || e.key === 'Escape') {
-        Module._ludo_end_typing();
+        Module._ludo_end_typing(e.key === 'Enter' ? 1 : 0);
         field.blur();
       }
     });
@@ -126,6 +129,13 @@ Module.ludoPage = {
   keepForOffline() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn('ludo: no offline play', e));
+  },
+
+  // The address an invite adds "room=NAME" to: this page, with the server it was asked to use.
+  inviteBase() {
+    const server = new URLSearchParams(window.location.search).get('server');
+    const page = window.location.origin + window.location.pathname;
+    return server ? page + '?server=' + encodeURIComponent(server) : page;
   },
 
   // The ludo-server of online play: the page's own host (over wss:// when the page came over https),

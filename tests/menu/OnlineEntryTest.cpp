@@ -218,7 +218,8 @@ TEST_P(OnlineEntry, EveryOnlinePanelFitsTheFrameAndCoversWhatIsUnderIt) {
   ASSERT_TRUE(h.tap("RoomJoinPanelClose"));
   ASSERT_TRUE(h.tap("OnlineGameButton"));
   h.seconds(1.5);
-  CheckReachable(h, "game", 12);
+  // Opened from online play the game screen offers the two games and the switch back, nothing else.
+  CheckReachable(h, "game", 3);
   ASSERT_TRUE(h.tap("OnlineGameButton"));
   h.seconds(1.5);
   ASSERT_TRUE(OnlinePlayer::CreateRoom(h, "den"));

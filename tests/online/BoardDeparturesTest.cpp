@@ -84,7 +84,7 @@ class OnlineBoard : public OnlineBoardFixture {
   }
 };
 
-TEST_P(OnlineBoard, AnOpponentWhoLeavesOnHisTurnIsSkippedFromThenOnWithinOneSecond) {
+TEST_P(OnlineBoard, AnOpponentWhoLeavesOnHisTurnIsNamedAndTheMatchEndsWithThePlacesWithinOneSecond) {
   // Red's 2 moves nothing off the base (Ludo) and is a plain step on the snakes board: Blue's turn.
   Roll(D::A, 2);
   UntilTurnOf("Blue");
@@ -103,35 +103,53 @@ TEST_P(OnlineBoard, AnOpponentWhoLeavesOnHisTurnIsSkippedFromThenOnWithinOneSeco
     EXPECT_EQ(panel->child(1)->text->text, "");
     EXPECT_EQ(h.find("RedPanel")->child(1)->text->text, "Ace");
   });
-  if (Ludo()) {
-    // The match goes on for Red alone: a roll that moves nothing comes back to Red, never to Blue.
-    devices.on(D::A, [this](Harness&) {
-      EXPECT_TRUE(DiceAllowed());
-      EXPECT_EQ(TurnOrder(), (Colors{"Red", "Blue"}));
-    });
-    for (int face : {3, 4, 6}) {
-      Roll(D::A, face);
-      devices.seconds(1.2);
-      devices.on(D::A, [this, face](Harness&) {
-        EXPECT_EQ(OnTurn(), "Red") << face;
-        EXPECT_FALSE(ResultsShown());
-      });
-    }
-  } else {
-    devices.on(D::A, [this](Harness&) {
-      EXPECT_EQ(TurnOrder(), Colors{"Red"}) << "the snakes turn order follows the room";
-      EXPECT_TRUE(ResultsShown()) << "one colour left: the online result";
-    });
-  }
+  devices.on(D::A, [this](Harness& h) {
+    eng::Object* notice = h.find("DepartureNotice");
+    EXPECT_TRUE(notice->activeInHierarchy()) << "the player left alone is told who left";
+    EXPECT_EQ(notice->child(0)->text->text, "Blue left the match");
+    EXPECT_TRUE(ResultsShown()) << "nobody is left to play against: the result at once";
+    EXPECT_TRUE(WinnerList::GetWinner()->GameOver);
+    // The Ludo turn order keeps its colours; the snakes one follows the room.
+    EXPECT_EQ(TurnOrder(), (Ludo() ? Colors{"Red", "Blue"} : Colors{"Red"}));
+  });
+  devices.on(D::A, [this](Harness& h) {
+    std::vector<std::string> rows;
+    for (eng::Object* row : h.find("SpawnPanel")->children()) rows.push_back(row->child(1)->text->text);
+    // The snakes board shows the one player left; the Ludo board gives the leaver his place too.
+    EXPECT_EQ(rows, (Ludo() ? Colors{"Ace", "Bo (left)"} : Colors{"Ace"}));
+    EXPECT_EQ(h.find("SpawnPanel")->child(0)->child(0)->child(0)->image->sprite.name,
+              WinnerList::GetWinner()->rankBadge[0].name)
+        << "the player left alone takes first place";
+    h.random().dice({6});
+    h.tap("Dice");
+    EXPECT_EQ(Rolled(), 0) << "the dice stay still once the match is over";
+  });
+  devices.seconds(4.1);
+  devices.on(D::A, [](Harness& h) { EXPECT_FALSE(h.find("DepartureNotice")->activeInHierarchy()); });
 }
 
-TEST_P(OnlineBoard, EachPlayerHasTheChatControlOnHisOwnPanelAndHisMessageShowsOnBothBoards) {
+TEST_P(OnlineBoard, EachPlayerHasTheChatControlOnHisOwnPanelAndHisMessageTypedThereShowsOnBothBoards) {
   devices.on(D::A, [](Harness& h) {
     EXPECT_TRUE(P::Shown(h, "RedChat"));
     EXPECT_FALSE(P::Shown(h, "BlueChat"));
     ASSERT_TRUE(h.tap("RedChat"));
-    ASSERT_TRUE(h.type("ChatInput", "good luck"));
-    ASSERT_TRUE(h.tap("SendButton"));
+    // The box opens with its field ready for typing, and says how much more it takes.
+    ASSERT_EQ(h.world().input().focused(), h.find("ChatInput"));
+    ASSERT_TRUE(h.world().input().type("good luck"));
+  });
+  devices.frames(1);
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_EQ(h.find("ChatCharactersLeft")->text->text, "31 characters left");
+    ASSERT_TRUE(h.world().input().type(std::string(40, 'x')));
+  });
+  devices.frames(1);
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_EQ(h.find("ChatCharactersLeft")->text->text, "0 characters left");
+    for (int i = 0; i < 31; ++i) h.world().input().backspace();
+    // Enter sends, as the send control does, and closes the box.
+    ASSERT_TRUE(h.world().input().submit());
+    EXPECT_FALSE(P::Shown(h, "ChatBox"));
+    EXPECT_EQ(h.world().input().focused(), nullptr);
   });
   devices.on(D::B, [](Harness& h) {
     EXPECT_TRUE(P::Shown(h, "BlueChat"));
@@ -176,10 +194,9 @@ TEST_P(OnlineBoardInProcess, ALostConnectionPutsUpOnePanelThereAndTakesThePlayer
 
 class OnlineLudo : public OnlineBoard {};
 
-// The departure's forced turn change can come while the leaver's last walk is still under way, and
-// the remaining player may roll at once: the walk still makes the steps of the roll it was chosen
-// with, and the remaining player plays on.
-TEST_P(OnlineLudo, AWalkUnderWayWhenItsPlayerLeavesKeepsItsOwnRollAndTheOtherPlaysOn) {
+// The departure can come while the leaver's last walk is still under way: the match ends at once
+// for the player left alone, and the walk still makes the steps of the roll it was chosen with.
+TEST_P(OnlineLudo, AWalkUnderWayWhenItsPlayerLeavesKeepsItsOwnRollBehindTheResult) {
   Roll(D::A, 2);
   UntilTurnOf("Blue");
   for (int entry = 0; entry < 2; ++entry) {  // a 6 brings Blue1 in, the bonus 6 walks it
@@ -192,25 +209,15 @@ TEST_P(OnlineLudo, AWalkUnderWayWhenItsPlayerLeavesKeepsItsOwnRollAndTheOtherPla
     ASSERT_TRUE(h.tap("LeaveButton"));
     ASSERT_TRUE(h.tap("Yes"));
   });
-  UntilTurnOf("Red", {D::A});
+  ASSERT_TRUE(devices.runUntil(
+      D::A, [this](Harness&) { return ResultsShown(); }, 1.2));
   devices.on(D::A, [](Harness& h) {
-    EXPECT_NE(CellOf(h, "Blue1"), "46") << "the walk is still under way when the turn comes back";
-    h.random().dice({2});
-    ASSERT_TRUE(h.tap("Dice"));
+    EXPECT_NE(CellOf(h, "Blue1"), "46") << "the walk is still under way when the match ends";
   });
   devices.seconds(2);
   devices.on(D::A, [](Harness& h) {
     EXPECT_EQ(CellOf(h, "Blue1"), "46") << "six steps from Blue's start cell 40, not two";
-  });
-  UntilTurnOf("Red", {D::A});
-  Roll(D::A, 6);
-  devices.seconds(0.6);
-  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("Red1")); });
-  devices.seconds(2);
-  devices.on(D::A, [](Harness& h) {
-    EXPECT_EQ(CellOf(h, "Red1"), "1");
-    EXPECT_EQ(DiceAndTurn::turn()->IsTurnOf, "Red");
-    EXPECT_TRUE(DiceAndTurn::turn()->allowDice) << "the 6 rolls again";
+    EXPECT_EQ(CellOf(h, "Red1"), "-");
   });
 }
 

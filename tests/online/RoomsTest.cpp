@@ -90,6 +90,8 @@ TEST_P(Rooms, NamedRoomLobbyColoursGameTypeAndTheStartOnBothDevices) {
     EXPECT_EQ(m.PlayersActive[1]->child(0)->image->sprite.art, "avatar/3");
     EXPECT_TRUE(m.PlayersActive[0]->child(3)->activeSelf()) << "the own row has the colour button";
     EXPECT_FALSE(m.PlayersActive[1]->child(3)->activeSelf());
+    EXPECT_TRUE(m.PlayersActive[0]->child(4)->activeSelf()) << "and its mark";
+    EXPECT_FALSE(m.PlayersActive[1]->child(4)->activeSelf());
     EXPECT_TRUE(MultiPlayer::IsMultiplayer());
   });
   devices.on(D::B, [](Harness& h) {
@@ -99,7 +101,12 @@ TEST_P(Rooms, NamedRoomLobbyColoursGameTypeAndTheStartOnBothDevices) {
     EXPECT_EQ(P::RowNames(), (Colors{"Ace", "Bo"}));
     EXPECT_FALSE(P::Multi().PlayersActive[0]->child(3)->activeSelf());
     EXPECT_TRUE(P::Multi().PlayersActive[1]->child(3)->activeSelf());
+    EXPECT_FALSE(P::Multi().PlayersActive[0]->child(4)->activeSelf());
+    EXPECT_TRUE(P::Multi().PlayersActive[1]->child(4)->activeSelf());
     EXPECT_EQ(DiceAndTurn::colors(), (Colors{"Red", "Red"})) << "both joined with the first colour";
+    // The joiner, who cannot press the start, is told why it cannot come yet.
+    EXPECT_EQ(Text(h, "LobbyHint"),
+              "You and Ace both play Red: one of you must pick another colour before the match can start");
   });
 
   // Both hold "Red": the start is refused.
@@ -118,8 +125,12 @@ TEST_P(Rooms, NamedRoomLobbyColoursGameTypeAndTheStartOnBothDevices) {
     EXPECT_EQ(eng::PropertyText(h.world().services()->rooms().localProperties(), "col"), "Blue");
   });
   Until(D::A, [](Harness&) { return DiceAndTurn::colors() == Colors{"Red", "Blue"}; });
-  devices.on(D::A, [](Harness&) {
+  devices.on(D::A, [](Harness& h) {
     EXPECT_EQ(P::Multi().PlayersActive[1]->child(2)->image->sprite.art, "swatch/Blue");
+    EXPECT_FALSE(P::Shown(h, "LobbyHint")) << "the creator has the start control and its own hint";
+  });
+  Until(D::B, [](Harness& h) {
+    return Text(h, "LobbyHint") == "Waiting for Ace, who made the room, to start the match";
   });
 
   // The creator picks snakes and ladders; the joiner follows the room's type.

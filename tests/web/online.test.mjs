@@ -50,3 +50,33 @@ test('two browser pages meet in a named room through a real ludo-server, both bo
   assert.deepEqual(ann.errors, []);
   assert.deepEqual(bea.errors, []);
 });
+
+test('an invite opened in a second page goes through the name panel straight into the room', async () => {
+  const ann = await onlinePage(browser, site.url);
+  await goOnline(ann, 'Ann', 2);
+  await makeRoom(ann, 'den 2');
+  const invite = await textOf(ann, 'InviteText');
+  const prefix = 'Invite a friend: ';
+  assert.ok(invite.startsWith(prefix), invite);
+  const link = invite.slice(prefix.length);
+  assert.equal(new URL(link).origin, new URL(site.url).origin, 'the page\'s own address');
+  assert.equal(new URL(link).searchParams.get('room'), 'den 2');
+
+  // Bea opens the link: online play opens by itself with the name panel, and its confirmation joins.
+  const bea = await onlinePage(browser, link);
+  await tap(bea, 'OnlineNameField');
+  await bea.keyboard.type('Bea');
+  await bea.keyboard.press('Enter');
+  await tap(bea, 'OnlineAvatar3');
+  await tap(bea, 'OnlineNameConfirm');
+  await shown(bea, 'Lobby');
+  await bea.waitForTimeout(1500);  // the next lobby pass shows both rows
+  assert.equal(await textOf(bea, 'RoomName'), 'Room name: den 2');
+  assert.equal(await textOf(bea, 'PlayerDetails/RowName'), 'Ann');
+  if (process.env.LUDO_KEEP_SHOTS) {
+    await ann.screenshot({ path: `${process.env.LUDO_KEEP_SHOTS}/web-invite-maker.png` });
+    await bea.screenshot({ path: `${process.env.LUDO_KEEP_SHOTS}/web-invite-joiner.png` });
+  }
+  assert.deepEqual(ann.errors, []);
+  assert.deepEqual(bea.errors, []);
+});
