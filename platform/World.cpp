@@ -318,7 +318,7 @@ void World::reindexTag(Object& obj, const std::string& newTag) {
 }
 
 void World::reparent(Object& obj, Object* parent) {
-  ++counts_.schedule;
+  if (obj.holdsComponents()) ++counts_.schedule;
   ++counts_.shown;
   if (obj.parent_) {
     auto& sib = obj.parent_->children_;
