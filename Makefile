@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-de
             pkg-config zlib1g-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core \
             libfontconfig-dev fonts-lohit-deva fonts-lohit-beng-bengali fonts-wqy-microhei \
             xvfb xauth xdotool libboost-dev nlohmann-json3-dev clang libclang-rt-14-dev \
-            redis-server libhiredis-dev
+            redis-server libhiredis-dev valgrind
 
 # The browser build and its tests need these too; only `make web` and `make test` install them.
 # Node and npm are asked for only when missing: a machine may already have a Node.js of its own,
