@@ -21,6 +21,7 @@ namespace detail {
 struct ChangeCounts {
   uint64_t schedule = 1;  // anything that can alter which components a frame updates
   uint64_t shown = 1;     // an active flag or a parent that changes
+  uint64_t slept = 0;     // components gone to sleep
 };
 }  // namespace detail
 
