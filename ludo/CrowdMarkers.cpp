@@ -39,10 +39,8 @@ eng::Object& CrowdMarkers::Show(eng::World& w, eng::ObjRef& kept, const eng::Obj
     restoreParts(*copy, templ);
     copy->transform = templ.transform;
     // Last among the canvas's children, drawn above what is already there, as a new copy is.
-    if (copy->parent() != canvas || (canvas && canvas->children().back() != copy)) {
-      copy->setParent(nullptr);
-      copy->setParent(canvas);
-    }
+    copy->setParent(canvas);
+    copy->setAsLastSibling();
     copy->setTag(templ.tag());
     copy->setActive(templ.activeSelf());
   }

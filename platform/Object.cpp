@@ -62,6 +62,11 @@ void Object::setParent(Object* parent) {
   world_->reparent(*this, parent);
 }
 
+void Object::setAsLastSibling() {
+  if (!parent_ || parent_->children_.back() == this) return;
+  world_->reparent(*this, parent_);
+}
+
 Vec3 Object::worldScale() const {
   Vec3 s = transform.scale;
   for (const Object* p = parent_; p; p = p->parent_) s = s * p->transform.scale;

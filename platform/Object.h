@@ -97,6 +97,8 @@ class Object {
   size_t siblingIndex() const;
   // Moves the object under parent (null: to the roots), as its last child; keeps the local transform.
   void setParent(Object* parent);
+  // Moves the object to the end of its parent's children, drawn above its siblings.
+  void setAsLastSibling();
   // Position in the reference frame, through every parent's position, scale and layout slot.
   Vec3 worldPosition() const;
   // Moves the object so that its world position becomes p.
