@@ -30,6 +30,7 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   // computer player.
   class RollRequest {
    public:
+    // The request kept in flag.
     explicit RollRequest(bool& flag) : flag_(flag) {}
     // Sets the request; a set request wakes the computer player.
     RollRequest& operator=(bool on);

@@ -39,8 +39,8 @@ eng::Object& CrowdMarkers::Show(eng::World& w, eng::ObjRef& kept, const eng::Obj
     restoreParts(*copy, templ);
     copy->transform = templ.transform;
     // Last among the canvas's children, drawn above what is already there, as a new copy is.
-    copy->setParent(nullptr);
     copy->setParent(canvas);
+    copy->setAsLastSibling();
     copy->setTag(templ.tag());
     copy->setActive(templ.activeSelf());
   }

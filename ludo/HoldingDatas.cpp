@@ -11,22 +11,6 @@ struct GhutiStates {
 };
 }  // namespace
 
-GhutiFlag& GhutiFlag::operator=(bool value) {
-  if (value != value_) {
-    value_ = value;
-    owner_->StateChanged();
-  }
-  return *this;
-}
-
-GhutiCell& GhutiCell::operator=(const eng::ObjRef& cell) {
-  if (!sameAs(cell)) {
-    eng::ObjRef::operator=(cell);
-    owner_->StateChanged();
-  }
-  return *this;
-}
-
 HoldingDatas::HoldingDatas(const HoldingDatas& other)
     : eng::ComponentOf<HoldingDatas>(other),
       InBoard(this, other.InBoard),

@@ -3,46 +3,14 @@
 #include <cstdint>
 
 #include "ludo/CellHoldingInfo.h"
+#include "ludo/GhutiCell.h"
+#include "ludo/GhutiFlag.h"
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
 
 namespace eng {
 class World;
 }
-
-class HoldingDatas;
-
-// One flag of a ghuti's state. It reads and is set as a plain flag; setting it to the other value
-// tells the ghuti that its state has changed.
-class GhutiFlag {
- public:
-  GhutiFlag(HoldingDatas* owner, bool value) : value_(value), owner_(owner) {}
-  // Sets the flag.
-  GhutiFlag& operator=(bool value);
-  // Sets the flag to other's value.
-  GhutiFlag& operator=(const GhutiFlag& other) { return *this = other.value_; }
-  // The flag.
-  operator bool() const { return value_; }  // NOLINT: reads as the flag it is
-
- private:
-  bool value_;
-  HoldingDatas* owner_;
-};
-
-// The cell a ghuti stands on or moves to: a handle to the cell object; setting it to another cell
-// (or to none) tells the ghuti that its state has changed.
-class GhutiCell : public eng::ObjRef {
- public:
-  explicit GhutiCell(HoldingDatas* owner) : owner_(owner) {}
-  GhutiCell(HoldingDatas* owner, const eng::ObjRef& cell) : eng::ObjRef(cell), owner_(owner) {}
-  // Sets the cell.
-  GhutiCell& operator=(const eng::ObjRef& cell);
-  // Sets the cell to other's.
-  GhutiCell& operator=(const GhutiCell& other) { return *this = static_cast<const eng::ObjRef&>(other); }
-
- private:
-  HoldingDatas* owner_;
-};
 
 // The state of one ghuti: whether it has left its base, entered its home column or finished, the
 // cell it stands on (or is moving to), and the number of its colour's final cell.
@@ -54,6 +22,7 @@ class GhutiCell : public eng::ObjRef {
 // also counts in the world's ghuti state revision, for those who watch the board from outside.
 class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
  public:
+  // A ghuti in its base.
   HoldingDatas() = default;
   // A copy of other's state, belonging to the copy.
   HoldingDatas(const HoldingDatas& other);

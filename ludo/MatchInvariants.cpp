@@ -48,10 +48,13 @@ std::string MatchInvariants::Inspect(eng::World& w) {
   statesSeen_ = *states_;
   seenValid_ = true;
   if (quiet) {
+    // Its state, its cell and whether it moves are as they were: only its place on screen can have
+    // changed.
     for (size_t i : resting_) {
       Watched& g = ghutis_[i];
       if (!g.object || !g.holding) continue;
-      if (Fault fault = CheckRest(g, *g.holding); fault != Fault::None) return Describe(fault, g, *g.holding);
+      if (g.object->parent() != g.rest.parent || g.object->transform.position != g.rest.position)
+        return Describe(Fault::Moved, g, *g.holding);
     }
     return {};
   }

@@ -9,6 +9,12 @@ World& Component::world() const {
   return object_->world();
 }
 
+void Component::sleep() {
+  if (asleep_) return;
+  asleep_ = true;
+  if (object_) ++object_->worldChanges_->slept;
+}
+
 void Component::wake() {
   if (!asleep_) return;
   asleep_ = false;

@@ -74,7 +74,7 @@ class Component {
 
   // Leaves the frame loop's updates until woken, for a component whose Update has nothing to do
   // until something it keeps an eye on changes. A change of its object's tag wakes it too.
-  void sleep() { asleep_ = true; }
+  void sleep();
   // Takes part in the updates again; this very frame when its turn in the frame has not yet come.
   void wake();
   // True while asleep.

@@ -50,9 +50,21 @@ size_t Object::siblingIndex() const {
   return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
+bool Object::holdsComponents() const {
+  if (!components_.empty()) return true;
+  for (const Object* child : children_)
+    if (child->holdsComponents()) return true;
+  return false;
+}
+
 void Object::setParent(Object* parent) {
   if (parent == parent_) return;
   world_->reparent(*this, parent);
+}
+
+void Object::setAsLastSibling() {
+  if (!parent_ || parent_->children_.back() == this) return;
+  world_->reparent(*this, parent_);
 }
 
 Vec3 Object::worldScale() const {

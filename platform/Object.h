@@ -21,6 +21,7 @@ namespace detail {
 struct ChangeCounts {
   uint64_t schedule = 1;  // anything that can alter which components a frame updates
   uint64_t shown = 1;     // an active flag or a parent that changes
+  uint64_t slept = 0;     // components gone to sleep
 };
 }  // namespace detail
 
@@ -73,9 +74,12 @@ class Object {
   void setActive(bool active) {
     if (active == active_) return;
     active_ = active;
-    ++worldChanges_->schedule;
+    // Which components a frame updates changes only when some are carried here or below.
+    if (holdsComponents()) ++worldChanges_->schedule;
     ++worldChanges_->shown;
   }
+  // True when the object or one of the objects below it carries a component.
+  bool holdsComponents() const;
   // True when the object and all its parents are active (it is visible).
   bool activeInHierarchy() const { return activeAt(worldChanges_->shown); }
 
@@ -93,6 +97,8 @@ class Object {
   size_t siblingIndex() const;
   // Moves the object under parent (null: to the roots), as its last child; keeps the local transform.
   void setParent(Object* parent);
+  // Moves the object to the end of its parent's children, drawn above its siblings.
+  void setAsLastSibling();
   // Position in the reference frame, through every parent's position, scale and layout slot.
   Vec3 worldPosition() const;
   // Moves the object so that its world position becomes p.

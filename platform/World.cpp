@@ -318,7 +318,7 @@ void World::reindexTag(Object& obj, const std::string& newTag) {
 }
 
 void World::reparent(Object& obj, Object* parent) {
-  ++counts_.schedule;
+  if (obj.holdsComponents()) ++counts_.schedule;
   ++counts_.shown;
   if (obj.parent_) {
     auto& sib = obj.parent_->children_;
@@ -453,7 +453,9 @@ bool World::reschedule(Component& c) {
 
 void World::updateComponents() {
   size_t n = components_.size();
-  if (!scheduleFits(n)) {
+  // Sleeping components stay listed until the schedule is made again: once enough have gone to
+  // sleep, making it again costs less than passing over them frame after frame.
+  if (!scheduleFits(n) || counts_.slept - sleptAtSchedule_ > kSleepersKept) {
     updateChecked(0, n, true);
     return;
   }
@@ -484,6 +486,7 @@ void World::updateChecked(size_t from, size_t to, bool record) {
   uint64_t changes = counts_.schedule;
   if (record) {
     ++scheduleNumber_;
+    sleptAtSchedule_ = counts_.slept;
     scheduled_.clear();
     scheduledIndex_.clear();
     runs_.clear();

@@ -242,6 +242,8 @@ class World {
   std::vector<Run> runs_;
   bool scheduleValid_ = false;
   uint64_t scheduleNumber_ = 0;  // counts the schedules made
+  uint64_t sleptAtSchedule_ = 0;  // the components gone to sleep when the schedule was last made
+  static constexpr uint64_t kSleepersKept = 16;
   bool updating_ = false;        // the scheduled components' updates are under way
   uint64_t scheduledChanges_ = 0;
   size_t scheduledCount_ = 0;

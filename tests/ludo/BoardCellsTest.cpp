@@ -188,6 +188,35 @@ TEST_F(BoardCells, MarkerFollowsTheCountsWhileTheBadgeIsMadeOncePerTurn) {
   EXPECT_TRUE(shown("Blue1") && shown("Blue2"));
 }
 
+// Changes the turn's display as a frame starts, before any cell's update in that frame.
+class TurnChangeAtStart : public eng::ComponentOf<TurnChangeAtStart> {
+ public:
+  void Start() override {
+    DiceAndTurn::turn()->SetActiveAllSafe();
+    DiceAndTurn::turn()->FlushAlertAndCount();
+  }
+};
+
+// The markers a turn change takes are gone at the end of its frame, and the crowded cells show
+// theirs again from the next frame on, even when the cells update after the change in its frame.
+TEST_F(BoardCells, AfterATurnChangeEarlyInAFrameTheMarkersComeBackOnTheNextFrame) {
+  place("Red1", 20);
+  place("Blue1", 20);
+  turnOf("Red");
+  h.frame();
+  ASSERT_TRUE(cell(20)._globalAlert);
+  turnOf("Blue");
+  h.world().create("TurnChange").addComponent<TurnChangeAtStart>();
+  h.frame();
+  EXPECT_TRUE(h.world().tagged("Alert").empty()) << "no marker in the frame of the turn change";
+  EXPECT_FALSE(cell(20)._globalAlert);
+  EXPECT_TRUE(shown("Blue1") && !shown("Red1")) << "the ghutis are shown for the new colour at once";
+  h.frame();
+  ASSERT_TRUE(cell(20)._globalAlert);
+  EXPECT_EQ(dot(20, 0), "");
+  EXPECT_EQ(dot(20, 1), std::nullopt);
+}
+
 TEST_F(BoardCells, ACellLeftWithOneGhutiKeepsItsDisplayUntilTheTurnChanges) {
   place("Red1", 44);
   place("Blue1", 44);

@@ -78,6 +78,20 @@ TEST_F(WorldFixture, FindByNameAndTagUsesIndexesThatFollowRenamesAndRetags) {
   EXPECT_EQ(w.find("other"), &a) << "hidden objects are still found";
 }
 
+TEST_F(WorldFixture, AnObjectMovedToTheEndOfItsSiblingsKeepsItsParentAndPlace) {
+  eng::Object& parent = w.create("parent");
+  eng::Object& a = w.create("a", &parent);
+  eng::Object& b = w.create("b", &parent);
+  eng::Object& c = w.create("c", &parent);
+  a.transform.position = {3, 4, 0};
+  a.setAsLastSibling();
+  EXPECT_EQ(parent.children(), (std::vector<eng::Object*>{&b, &c, &a}));
+  EXPECT_EQ(a.parent(), &parent);
+  EXPECT_EQ(a.transform.position, (eng::Vec3{3, 4, 0}));
+  a.setAsLastSibling();
+  EXPECT_EQ(parent.children(), (std::vector<eng::Object*>{&b, &c, &a}));
+}
+
 TEST_F(WorldFixture, DestroyHappensAtEndOfFrameAndHandlesThenReadNone) {
   eng::Object& parent = w.create("parent");
   eng::Object& child = w.create("child", &parent);
