@@ -81,6 +81,7 @@ bool GameWindow::create(const Options& options, std::string& error) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   texts_ = std::make_unique<TextCache>(renderer_, faces->regular, faces->bold);
   painter_ = std::make_unique<SdlPainter>(renderer_, box_, *texts_);
+  painter_->setKeepsFrames(offscreen_ != nullptr || rendererName() == "software");
   refit();
   return true;
 }
@@ -108,7 +109,6 @@ void GameWindow::refit() {
 void GameWindow::render(eng::World& w, double time) {
   if (offscreen_) SDL_SetRenderTarget(renderer_, offscreen_);
   texts_->nextFrame();
-  painter_->clear(frontend::Palette::kNight);
   drawer_.draw(w, *painter_, time);
   if (waitsForFrame_) {
     waitsForFrame_ = false;

@@ -55,6 +55,8 @@ class GameWindow {
   std::optional<std::vector<uint8_t>> readPixels(int& width, int& height);
   // Turns the drawing's layer and sprites on or off (off: every frame drawn afresh, shape by shape).
   void setCaching(bool on) { drawer_.setCaching(on); }
+  // The scene drawer, for what it tells of its drawing.
+  const frontend::SceneDrawer& drawer() const { return drawer_; }
   // The art, for its log of unknown keys.
   frontend::ArtBook& art() { return art_; }
   // The window's size in screen points.

@@ -69,6 +69,27 @@ void SdlPainter::drawSprite(uint64_t key, const frontend::PaintRect& box,
   SDL_RenderCopy(renderer_, sprite.texture, nullptr, &dst);
 }
 
+void SdlPainter::clearFrame(eng::Color c) {
+  clear(c);
+  frameDrawn_ = true;
+}
+
+void SdlPainter::beginDamage(const frontend::PaintRect& r) {
+  // Whole pixels around the area, one more on each side for the feathered rims.
+  const int left = static_cast<int>(std::floor(box_.pixelX(r.cx - r.w / 2))) - 1;
+  const int top = static_cast<int>(std::floor(box_.pixelY(r.cy + r.h / 2))) - 1;
+  const int right = static_cast<int>(std::ceil(box_.pixelX(r.cx + r.w / 2))) + 1;
+  const int bottom = static_cast<int>(std::ceil(box_.pixelY(r.cy - r.h / 2))) + 1;
+  damage_ = {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+  damaged_ = true;
+  SDL_RenderSetClipRect(renderer_, &damage_);
+}
+
+void SdlPainter::endDamage() {
+  damaged_ = false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void SdlPainter::paintOver(uint8_t level, const std::function<void()>& paint, int w, int h,
                            std::vector<uint8_t>& pixels) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -94,6 +115,7 @@ bool SdlPainter::makeSprite(const frontend::PaintRect& box, const std::function<
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   std::vector<uint8_t> overBlack, overWhite;
   if (SDL_SetRenderTarget(renderer_, canvas) == 0) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
     inSprite_ = true;
     shiftX_ = static_cast<float>(left), shiftY_ = static_cast<float>(top);
     paintOver(0, paint, w, h, overBlack);
@@ -102,6 +124,8 @@ bool SdlPainter::makeSprite(const frontend::PaintRect& box, const std::function<
     inSprite_ = false;
   }
   SDL_SetRenderTarget(renderer_, previous);
+  // A change of target forgets the clip: a frame drawn where something changed keeps to it.
+  if (damaged_) SDL_RenderSetClipRect(renderer_, &damage_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_DestroyTexture(canvas);
   if (overBlack.empty() || overWhite.size() != overBlack.size()) return false;

@@ -41,9 +41,16 @@ class SdlPainter : public frontend::Painter {
   bool drawLayer() override;
   void drawSprite(uint64_t key, const frontend::PaintRect& box, const std::function<void()>& paint) override;
   frontend::PaintRect visibleArea() const override { return box_.visibleArea(); }
+  bool keepsFrame() const override { return keepsFrames_ && frameDrawn_; }
+  void clearFrame(eng::Color c) override;
+  void beginDamage(const frontend::PaintRect& r) override;
+  void endDamage() override;
 
-  // Forgets the retained layer (after the drawable changed or its textures were lost).
-  void forgetLayer() { layerDrawn_ = false; }
+  // Whether what is drawn stays on the drawable from one frame to the next (SDL's software renderer
+  // and off-screen pictures keep it; a GPU's back buffer does not).
+  void setKeepsFrames(bool keeps) { keepsFrames_ = keeps; }
+  // Forgets the retained layer and the last frame (after the drawable changed or its textures were lost).
+  void forgetLayer() { layerDrawn_ = false, frameDrawn_ = false; }
   // Paints the bars around the frame and clears the frame to colour c (opaque).
   void clear(eng::Color c);
 
@@ -79,6 +86,10 @@ class SdlPainter : public frontend::Painter {
   std::unordered_map<uint64_t, Sprite> sprites_;
   float spriteScale_ = 0;  // the pixels per unit the sprites were drawn at
   bool inSprite_ = false;
+  bool keepsFrames_ = false;
+  bool frameDrawn_ = false;
+  bool damaged_ = false;  // drawing is clipped to damage_
+  SDL_Rect damage_{};
   // While a sprite is drawn, the drawable's pixel at the sprite's top-left corner.
   float shiftX_ = 0, shiftY_ = 0;
 };

@@ -60,6 +60,15 @@ class Painter {
     (void)box;
     paint();
   }
+  // True when the last frame drawn is still on the drawable when the next begins, so that the next
+  // may be drawn only where something changed.
+  virtual bool keepsFrame() const { return false; }
+  // Paints the margins and clears the frame to c, at the start of a frame drawn whole.
+  virtual void clearFrame(eng::Color c) { (void)c; }
+  // Until endDamage, drawing reaches only inside r (a frame drawn where something changed).
+  virtual void beginDamage(const PaintRect& r) { (void)r; }
+  // Drawing reaches the whole drawable again.
+  virtual void endDamage() {}
   // The part of the reference frame's plane that the drawable shows: the 720 x 1280 frame and the
   // margins around it, where a backdrop goes on to the edges.
   virtual PaintRect visibleArea() const { return {0, 0, 720, 1280}; }

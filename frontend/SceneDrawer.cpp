@@ -120,7 +120,8 @@ void SceneDrawer::collectList(const eng::Object& list, Look look) {
   }
 }
 
-void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
+void SceneDrawer::draw(eng::World& w, Painter& painter, double time, const std::function<void()>& overlay) {
+  ++frame_;
   items_.clear();
   looks_.clear();
   onTurn_ = panelOnTurn(w);
@@ -132,6 +133,31 @@ void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
     above_.push_back(drawnAbove(*items_[i]) ? 1 : 0);
   }
   const size_t layered = caching_ ? layers_.plan(items_, reach_, above_) : 0;
+  const float fade = w.transition().alpha();
+  PaintRect area;
+  const bool partly =
+      caching_ && !whole_ && fade <= 0 && layered > 0 && layers_.reusable() && painter.keepsFrame();
+  const int changed = changes(partly, area);
+  whole_ = false;
+  // Nothing changed: the drawable still shows this very frame.
+  if (changed < 0) return;
+  if (changed > 0) {
+    painter.beginDamage(area);
+    if (painter.drawLayer()) {
+      for (size_t i = 0; i < items_.size(); ++i) {
+        const LayerCache::Reach& r = reach_[i];
+        if (layers_.layered(i) || r.w == LayerCache::kPaintsNothing) continue;
+        if (std::fabs(r.x - area.cx) < r.w + area.w / 2 && std::fabs(r.y - area.cy) < r.h + area.h / 2)
+          drawObject(*items_[i], looks_[i], painter, time);
+      }
+      if (overlay) overlay();
+      painter.endDamage();
+      ++framesInPart_;
+      return;
+    }
+    painter.endDamage();
+  }
+  painter.clearFrame(Palette::kNight);
   const bool reused = layered > 0 && layers_.reusable() && painter.drawLayer();
   if (layered > 0 && !reused) {
     const bool retained = painter.beginLayer();
@@ -141,10 +167,62 @@ void SceneDrawer::draw(eng::World& w, Painter& painter, double time) {
   }
   for (size_t i = 0; i < items_.size(); ++i)
     if (layered == 0 || !layers_.layered(i)) drawObject(*items_[i], looks_[i], painter, time);
-  const float fade = w.transition().alpha();
-  if (fade > 0)
+  if (overlay) overlay();
+  if (fade > 0) {
     painter.fillRect(painter.visibleArea(),
                      {0, 0, 0, static_cast<uint8_t>(std::clamp(fade, 0.0f, 1.0f) * 255)});
+    // The next frame, with the fade gone or changed, is drawn whole.
+    whole_ = true;
+  }
+}
+
+int SceneDrawer::changes(bool partly, PaintRect& area) {
+  float left = 0, right = 0, bottom = 0, top = 0;
+  bool any = false, everywhere = false;
+  const auto add = [&](const LayerCache::Reach& r) {
+    if (r.w == LayerCache::kPaintsNothing) return;
+    if (r.w >= kEverywhere || r.h >= kEverywhere) everywhere = true;
+    if (!any) left = r.x - r.w, right = r.x + r.w, bottom = r.y - r.h, top = r.y + r.h;
+    left = std::min(left, r.x - r.w), right = std::max(right, r.x + r.w);
+    bottom = std::min(bottom, r.y - r.h), top = std::max(top, r.y + r.h);
+    any = true;
+  };
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (caching_ && layers_.layered(i)) continue;
+    const eng::Object& o = *items_[i];
+    const Look& look = looks_[i];
+    // What moves with time by itself looks new in every frame.
+    const bool moving = animates(o) || (o.image && ArtBook::moves(o.image->sprite.art));
+    uint64_t summary = LayerCache::look(o);
+    const auto mix = [&summary](const void* data, size_t n) {
+      const auto* bytes = static_cast<const unsigned char*>(data);
+      for (size_t k = 0; k < n; ++k) summary = (summary ^ bytes[k]) * 1099511628211ull;
+    };
+    const float drawn[3] = {look.lift, look.opacity, look.muted ? 1.0f : 0.0f};
+    const uint64_t state[2] = {moving ? frame_ : 0, !onTurn_.empty() && o.name() == onTurn_ ? 1u : 0u};
+    mix(drawn, sizeof drawn);
+    mix(state, sizeof state);
+    auto [it, added] = shown_.try_emplace(o.serial(), Shown{summary, reach_[i], frame_});
+    if (added) {
+      add(reach_[i]);
+    } else if (it->second.look != summary) {
+      add(it->second.reach);
+      add(reach_[i]);
+    }
+    it->second = Shown{summary, reach_[i], frame_};
+  }
+  for (auto it = shown_.begin(); it != shown_.end();) {
+    if (it->second.frame == frame_) {
+      ++it;
+      continue;
+    }
+    add(it->second.reach);
+    it = shown_.erase(it);
+  }
+  if (!partly || everywhere) return 0;
+  if (!any) return -1;
+  area = {(left + right) / 2, (bottom + top) / 2, right - left, top - bottom};
+  return 1;
 }
 
 bool SceneDrawer::drawnAbove(const eng::Object& o) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/ArtBook.h"
@@ -27,8 +30,14 @@ class SceneDrawer {
  public:
   // A drawer painting art from art.
   explicit SceneDrawer(ArtBook& art) : art_(art) {}
-  // Draws w's scene with painter at time seconds.
-  void draw(eng::World& w, Painter& painter, double time);
+  // Draws w's scene with painter at time seconds, and then overlay (what the front-end draws over the
+  // scene, which must look the same in every frame until invalidate() is called). Where the painter
+  // keeps its last frame, a frame redraws only the places where something changed.
+  void draw(eng::World& w, Painter& painter, double time, const std::function<void()>& overlay = {});
+  // The next frame is drawn whole (the front-end's overlay changed).
+  void invalidate() { whole_ = true; }
+  // How many frames so far were drawn only where something changed.
+  uint64_t framesInPart() const { return framesInPart_; }
   // With caching off every object is drawn afresh in every frame, with no layer and no sprites: the
   // reference picture that the cached drawing must match.
   void setCaching(bool on) { caching_ = on; }
@@ -73,6 +82,17 @@ class SceneDrawer {
   void drawField(const eng::Object& o, const Pen& pen, Painter& painter, float w, float h, float scale);
   static void drawToggle(const eng::Object& o, const Pen& pen, float w, float h);
   static bool animates(const eng::Object& o);
+  // Notes how each object outside the layer looks this frame; 1 with the area to redraw when only
+  // some of them changed (and may be redrawn there), 0 when the frame must be drawn whole, -1 when
+  // nothing changed at all.
+  int changes(bool partly, PaintRect& area);
+
+  // How an object outside the layer looked in the last frame, and where it could paint.
+  struct Shown {
+    uint64_t look = 0;
+    LayerCache::Reach reach;
+    uint64_t frame = 0;
+  };
 
   ArtBook& art_;
   LayerCache layers_;
@@ -82,6 +102,10 @@ class SceneDrawer {
   std::vector<char> above_;
   std::string onTurn_;
   bool caching_ = true;
+  std::unordered_map<uint64_t, Shown> shown_;  // by object serial
+  uint64_t frame_ = 0;
+  bool whole_ = true;
+  uint64_t framesInPart_ = 0;
 };
 
 }  // namespace frontend

@@ -118,6 +118,16 @@ EM_JS(void, canvas_draw_sprite, (int id, int x, int y), {
   const g = Module.ludoCanvas;
   g.ctx.drawImage(g.sprites[id], x, y);
 });
+EM_JS(void, canvas_clip, (float x, float y, float w, float h), {
+  const c = Module.ludoCanvas.main;
+  c.save();
+  c.beginPath();
+  c.rect(x, y, w, h);
+  c.clip();
+});
+EM_JS(void, canvas_unclip, (), {
+  Module.ludoCanvas.main.restore();
+});
 EM_JS(void, canvas_forget_sprites, (), {
   Module.ludoCanvas.sprites = [];
 });
@@ -148,6 +158,23 @@ void CanvasPainter::clear(eng::Color c) {
   background_ = c;
   canvas_begin_frame();
   paintBackground();
+}
+
+void CanvasPainter::clearFrame(eng::Color c) {
+  clear(c);
+  frameDrawn_ = true;
+}
+
+void CanvasPainter::beginDamage(const frontend::PaintRect& r) {
+  // Whole pixels around the area, one more on each side for the edges' smoothing.
+  const float left = std::floor(pixelX(r.cx - r.w / 2)) - 1, top = std::floor(pixelY(r.cy + r.h / 2)) - 1;
+  const float right = std::ceil(pixelX(r.cx + r.w / 2)) + 1, bottom = std::ceil(pixelY(r.cy - r.h / 2)) + 1;
+  canvas_begin_frame();
+  canvas_clip(left, top, right - left, bottom - top);
+}
+
+void CanvasPainter::endDamage() {
+  canvas_unclip();
 }
 
 void CanvasPainter::paintBackground() {

@@ -33,9 +33,13 @@ class CanvasPainter : public frontend::Painter {
   bool drawLayer() override;
   void drawSprite(uint64_t key, const frontend::PaintRect& box, const std::function<void()>& paint) override;
   frontend::PaintRect visibleArea() const override { return box_.visibleArea(); }
+  bool keepsFrame() const override { return frameDrawn_; }
+  void clearFrame(eng::Color c) override;
+  void beginDamage(const frontend::PaintRect& r) override;
+  void endDamage() override;
 
-  // Forgets the retained layer (after the canvas changed size).
-  void forgetLayer() { layerDrawn_ = false; }
+  // Forgets the retained layer and the last frame (after the canvas changed size).
+  void forgetLayer() { layerDrawn_ = false, frameDrawn_ = false; }
   // Paints the bars around the frame and clears the frame to colour c (opaque).
   void clear(eng::Color c);
 
@@ -62,6 +66,7 @@ class CanvasPainter : public frontend::Painter {
   float shiftX_ = 0, shiftY_ = 0;
   std::vector<float> pixels_;
   bool layerDrawn_ = false;
+  bool frameDrawn_ = false;              // the canvas shows the last frame, which the next may redraw in part
   eng::Color background_{0, 0, 0, 255};  // the colour of the last clear, which the layer starts from
 };
 

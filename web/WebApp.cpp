@@ -42,20 +42,22 @@ void WebApp::frame(double now) {
   last_ = now;
   sound_.update();
   world_->step(std::min(wall, kLongestFrame) * speed_, wall);
-  if (vibration_.update(*world_)) redraw_ = true;
+  // What is drawn over the scene changes only now and then; the frame after is drawn whole.
+  if (vibration_.update(*world_)) redraw_ = true, drawer_.invalidate();
   const bool note = network_.shows(*world_);
-  if (note != noteShown_) noteShown_ = note, redraw_ = true;
+  if (note != noteShown_) noteShown_ = note, redraw_ = true, drawer_.invalidate();
   if (activity_.idleTime(*world_) > 0 && !redraw_) return;
   redraw_ = false;
-  painter_.clear(frontend::Palette::kNight);
-  drawer_.draw(*world_, painter_, world_->time());
-  vibration_.draw(painter_, art_);
-  if (note) NetworkNote::draw(painter_);
+  drawer_.draw(*world_, painter_, world_->time(), [this, note] {
+    vibration_.draw(painter_, art_);
+    if (note) NetworkNote::draw(painter_);
+  });
 }
 
 void WebApp::resize(int width, int height, frontend::Letterbox::Insets insets) {
   box_.fit(std::max(width, 1), std::max(height, 1), insets);
   painter_.forgetLayer();
+  drawer_.invalidate();
   redraw_ = true;
 }
 
@@ -69,7 +71,10 @@ void WebApp::pointerDown(float x, float y) {
   redraw_ = true;
   if (std::fabs(p.x) > frontend::Letterbox::kWidth / 2 || std::fabs(p.y) > frontend::Letterbox::kHeight / 2)
     return;
-  if (vibration_.tap(p)) return;
+  if (vibration_.tap(p)) {
+    drawer_.invalidate();
+    return;
+  }
   world_->input().tapAt({p.x, p.y, 0});
 }
 

@@ -60,7 +60,7 @@ const recordFrames = (page, count) => page.evaluate((count) => new Promise((done
   let moved = 0, last = null;
   const ghutis = ['Red', 'Blue', 'Yellow', 'Green'].flatMap((c) => [1, 2, 3, 4].map((k) => c + k));
   const inner = Module._ludo_frame;
-  const g = Module.ludoCanvas;
+  const g = Module.ludoCanvas;  // a build before the counters has no layersDrawn
   const slow = [];
   Module._ludo_frame = (now) => {
     const layers = g.layersDrawn || 0, sprites = g.sprites ? g.sprites.length : 0;
@@ -69,7 +69,7 @@ const recordFrames = (page, count) => page.evaluate((count) => new Promise((done
     const took = performance.now() - t;
     spent.push(took);
     // What the slowest frames did: draw the board's layer anew, or make new sprites.
-    if (took > 2) slow.push(`${took.toFixed(1)} ms: ${(g.layersDrawn || 0) - layers} layer, ` +
+    if (took > 2 && g.layersDrawn !== undefined) slow.push(`${took.toFixed(1)} ms: ${(g.layersDrawn || 0) - layers} layer, ` +
                             `${(g.sprites ? g.sprites.length : 0) - sprites} sprites`);
     const at = JSON.stringify(ghutis.map((g) => Module.ludoPage.locate(g)));
     if (last !== null && at !== last) ++moved;

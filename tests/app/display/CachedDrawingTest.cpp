@@ -67,9 +67,10 @@ struct Size {
   bool software = true;  // SDL's software renderer, as where there is no GPU; else its default one
 };
 
-// A computer-only match drawn every frame through the kept layer and the sprites, with pieces
-// walking, entering, being captured and the turn going round, looks like the same frames drawn
-// afresh shape by shape: in windows of the frame's shape, a phone's and a wide desktop's.
+// A computer-only match drawn every frame through the kept layer and the sprites, most frames only
+// where something changed, with pieces walking, entering, being captured and the turn going round,
+// looks like the same frames drawn afresh shape by shape: in windows of the frame's shape, a phone's
+// and a wide desktop's.
 TEST(CachedDrawing, MatchesTheFramesDrawnAfreshThroughAWholeStretchOfPlay) {
   for (const Size size : {Size{720, 1280}, Size{450, 800}, Size{1000, 900}, Size{450, 800, false}}) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) +
@@ -106,6 +107,7 @@ TEST(CachedDrawing, MatchesTheFramesDrawnAfreshThroughAWholeStretchOfPlay) {
     }
     EXPECT_EQ(compared, 9);
     EXPECT_GT(moved, 0) << "the pictures compared show a match under way";
+    EXPECT_GT(cached->drawer().framesInPart(), 100u) << "most frames redraw only where something changed";
     RecordProperty("worst_share_" + std::to_string(size.w) + (size.software ? "" : "_default"),
                    std::to_string(worst));
   }
