@@ -226,7 +226,7 @@ TEST_P(OnlineLudo, AWalkUnderWayWhenItsPlayerLeavesKeepsItsOwnRollBehindTheResul
 TEST_P(OnlineLudo, ATurnRecordFromAPlayerWhoseColourIsNotOnTurnIsDropped) {
   Roll(D::A, 6);
   devices.seconds(0.6);
-  devices.on(D::A, [](Harness& h) {
+  devices.on(D::A, [](Harness&) {
     ASSERT_EQ(DiceAndTurn::turn()->IsTurnOf, "Red");
     ASSERT_TRUE(DiceAndTurn::turn()->AllowedSelection) << "Red's 6 waits for Red's choice";
   });
