@@ -131,7 +131,10 @@ void StaticSite::load() {
     }
     return false;
   };
-  for (const auto& [name, real] : byName) {
+  for (const auto& entry : byName) {
+    // Named, not bound: a structured binding cannot be captured by the lambda below in every compiler.
+    const std::string& name = entry.first;
+    const fs::path& real = entry.second;
     if (isCopy(name)) continue;
     File file;
     if (!take(real, file.plain.bytes)) continue;

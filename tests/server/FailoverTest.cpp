@@ -55,6 +55,12 @@ class Failover : public SharedRooms {
         ASSERT_FALSE(s->waitFor("\\+sentinel sentinel", 30).empty()) << s->text();
     }
   }
+  // Waits until the replica has acknowledged every write the master took so far; true when it has.
+  bool replicated() {
+    server::RedisConnection redis("127.0.0.1", redisPort_, 6000);
+    auto reply = redis.run(server::RedisConnection::Command{"WAIT", "1", "5000"});
+    return reply && reply->integer >= 1;
+  }
   // Waits until a sentinel has made the replica the master.
   bool switched() {
     for (auto& s : sentinels_)
@@ -143,6 +149,7 @@ class Failover : public SharedRooms {
 TEST_F(Failover, NodesFollowSentinelToTheNewMasterAndNoMatchHangs) {
   ASSERT_NO_FATAL_FAILURE(startReplicaAndSentinels(redisPort_));
   ASSERT_NO_FATAL_FAILURE(meetTwice());
+  ASSERT_TRUE(replicated()) << "the idle match is on the replica before the kill";
 
   // Ann plays on through the kill: a tick every 20 ms, each one different.
   Side ann, bob;
@@ -195,6 +202,9 @@ TEST_F(Failover, AMatchWhoseLastTicksTheNewMasterLacksEndsOnBothSides) {
   ASSERT_NO_FATAL_FAILURE(meetTwice());
   a->send({{"t", "stream"}, {"values", {1}}});
   ASSERT_EQ(b->waitFor("stream")["values"][0], 1);
+  // Everything so far (the idle match's tick too) has reached the replica before the cut, however
+  // slowly a busy machine copies it.
+  ASSERT_TRUE(replicated());
   link.cut();
   for (int i = 2; i <= 4; ++i) {
     a->send({{"t", "stream"}, {"values", {i}}});
