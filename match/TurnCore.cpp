@@ -71,7 +71,7 @@ void TurnCore::PlayRoll(int roll) {
 void TurnCore::StartShake(bool replayed) {
   const bool changeTurnNow = NoneStarted();
   if (crt.running()) stopRoutine(crt);
-  crt = startRoutine(Shake(changeTurnNow, replayed));
+  crt = startRoutine(replayed ? Shake(changeTurnNow, true) : DiceShake(changeTurnNow));
   shake_ = crt;
 }
 

@@ -173,17 +173,23 @@ TEST_F(OnlineTrialScreens, TheWaitingGhutisOfTheSnakesBoardLookTheSameWhoeverIsO
 
 // The chat box opens ready for typing with its count of characters left; the bubbles of both players
 // leave the dice of the colour on turn uncovered, on both boards.
-class OnlineTrialBoards : public OnlineTrialScreens, public ::testing::WithParamInterface<std::string> {};
+class OnlineTrialBoards : public OnlineTrialScreens, public ::testing::WithParamInterface<std::string> {
+ protected:
+  // Both devices meet by random play in the parameter's game and settle on its board.
+  void MeetOnTheBoard() {
+    P::SearchTogether(devices, GetParam() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake);
+    ASSERT_TRUE(devices.runUntil(
+        D::B,
+        [](Harness& h) {
+          return h.world().activeScene() != MatchColors::MenuScene && !h.world().transition().busy();
+        },
+        5));
+    devices.seconds(1);
+  }
+};
 
 TEST_P(OnlineTrialBoards, TheChatBoxCountsAndTheBubblesLeaveTheDiceClear) {
-  P::SearchTogether(devices, GetParam() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake);
-  ASSERT_TRUE(devices.runUntil(
-      D::B,
-      [](Harness& h) {
-        return h.world().activeScene() != MatchColors::MenuScene && !h.world().transition().busy();
-      },
-      5));
-  devices.seconds(1);
+  ASSERT_NO_FATAL_FAILURE(MeetOnTheBoard());
   devices.on(D::A, [](Harness& h) {
     ASSERT_TRUE(h.tap("RedChat"));
     ASSERT_TRUE(h.world().input().type("good luck, have fun"));
@@ -215,14 +221,7 @@ TEST_P(OnlineTrialBoards, TheChatBoxCountsAndTheBubblesLeaveTheDiceClear) {
 
 // The opponent leaves: the board left alone says who left, over the result it shows at once.
 TEST_P(OnlineTrialBoards, TheLastOpponentLeavingIsNamedOverTheResult) {
-  P::SearchTogether(devices, GetParam() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake);
-  ASSERT_TRUE(devices.runUntil(
-      D::B,
-      [](Harness& h) {
-        return h.world().activeScene() != MatchColors::MenuScene && !h.world().transition().busy();
-      },
-      5));
-  devices.seconds(1);
+  ASSERT_NO_FATAL_FAILURE(MeetOnTheBoard());
   devices.on(D::B, [](Harness& h) {
     ASSERT_TRUE(h.tap("LeaveButton"));
     ASSERT_TRUE(h.tap("Yes"));
