@@ -95,6 +95,13 @@ void MenuScreenHandle::Start() {
   }
   // An opened invite goes straight into online play; the room is joined once the name is confirmed.
   if (!MatchContext::Current().multiPlayer.joinByInvite.empty()) GoMultiplayer();
+  // A board whose opponent left after the result sends the player back to the rooms screen.
+  if (std::string& told = MatchContext::Current().multiPlayer.backToRooms; !told.empty()) {
+    const std::string message = told;
+    told.clear();
+    GoMultiplayer();
+    ShowAlert(message);
+  }
 }
 
 void MenuScreenHandle::ResetMatch() {

@@ -38,6 +38,7 @@ constexpr float kFadeRate = 2;
 constexpr int kRoomPlayers = 2;
 constexpr double kNoticeSeconds = 4;  // how long "Blue left the match" stays up
 constexpr int kSearchRetries = 10;    // automatic search joins at random this often more before making a room
+constexpr size_t kHeldRecords = 64;   // the most records of a rematch that wait for its board
 
 bool Holds(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
@@ -711,12 +712,15 @@ void MultiPlayer::HandleDepartures(const std::string& type) {
 
 void MultiPlayer::AnnounceDeparture(const std::string& colour) {
   eng::World& w = world();
-  w.log().write(colour + " left the match");
+  // After the result only the room is left to leave.
+  WinnerList* winner = WinnerList::GetWinner().get();
+  const std::string told = colour + (winner && winner->GameOver ? " left the room" : " left the match");
+  w.log().write(told);
   eng::Object* notice = w.find("DepartureNotice");
   if (!notice) return;
   notice->setActive(true);
   eng::Object* text = notice->child(0);
-  if (text && text->text) text->text->text = colour + " left the match";
+  if (text && text->text) text->text->text = told;
   eng::ObjRef shown = *notice;
   // A later departure's notice replaces this one and keeps its own full time.
   cancelInvoke(noticeTimer_);
@@ -816,7 +820,20 @@ void MultiPlayer::OnStreamRead(const std::vector<eng::StreamValue>& in) {
   }
   if (scene != MatchColors::LudoScene && scene != MatchColors::SnakeScene) return;
   if (in.empty() || !std::holds_alternative<std::string>(in[0])) return;
+  // Once this board's match is over nothing more of it comes: a record now is the first of the
+  // rematch the other device has already started, and waits for the new board.
+  if (WinnerList* winner = WinnerList::GetWinner().get(); winner && winner->GameOver) {
+    if (heldRecords_.size() < kHeldRecords) heldRecords_.push_back(std::get<std::string>(in[0]));
+    return;
+  }
+  PlayHeldRecords();
   ReadTurnRecord(std::get<std::string>(in[0]));
+}
+
+void MultiPlayer::PlayHeldRecords() {
+  std::vector<std::string> held;
+  held.swap(heldRecords_);
+  for (const std::string& record : held) ReadTurnRecord(record);
 }
 
 std::string MultiPlayer::ColourAtStart(int actor) {

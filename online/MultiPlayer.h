@@ -97,6 +97,11 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   // Takes the turn record a local roll or choice has just made; it goes out with the next network
   // tick while this device is the master client.
   void TurnRecordMade(const std::string& record) { DataToBeSent = record; }
+  // Plays the turn records that came while this board still showed the last match's result (the
+  // other device had already started the rematch), now that the new board is up.
+  void PlayHeldRecords();
+  // The colours whose players left the match being played, in leaving order.
+  const std::vector<std::string>& Departed() const { return departed_; }
 
   // The turn record (roll and choice forms) last made here.
   std::string DataToBeSent = "f,n,f,n";
@@ -116,6 +121,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   bool MeAsAdmin = false;
   bool delete_ = false;  // set by the cancel of "Loading": leave the room as soon as it is joined
   bool MatchHasStarted = false;
+  int Rematches = 0;  // the rematches started in this room
   eng::StreamSettings streamSettings;  // the stream's send rate and on-change mode (scene value)
 
   // Scene references.
@@ -215,4 +221,5 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   std::string trouble_;                // why the last attempt failed, in a player's words
   std::vector<std::string> departed_;  // colours whose players left the match, in leaving order
   eng::TimerHandle noticeTimer_;       // hides the departure notice
+  std::vector<std::string> heldRecords_;  // turn records of a rematch come before its board
 };

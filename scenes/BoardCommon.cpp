@@ -8,6 +8,7 @@
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
+#include "online/Rematch.h"
 #include "platform/World.h"
 #include "scenes/SceneKit.h"
 
@@ -197,8 +198,23 @@ WinnerList& BoardCommon::ResultController(eng::World& w, SceneManagementGame& co
   spawn.size = {500, 440, 0};
   spawn.transform.position = {0, 40, 0};
   spawn.layout = eng::LayoutArea{eng::LayoutArea::Axis::Vertical, 110, 1, 0, {0, 165, 0}};
-  SceneKit::ButtonObj(w, "MenuButton", &panel, {0, -290, 0}, {260, 80, 0}, "button/menu", "Menu",
-                      ControllerAction(controller, &SceneManagementGame::GoToMenuScene));
+  eng::Object& menu = SceneKit::ButtonObj(w, "MenuButton", &panel, {0, -290, 0}, {260, 80, 0}, "button/menu",
+                                          "Menu", ControllerAction(controller, &SceneManagementGame::GoToMenuScene));
+  // Online, "Play again" beside the menu, and above both who has pressed it and whom the player
+  // waits for.
+  Rematch& rematch = w.create("Rematch").addComponent<Rematch>();
+  eng::CompRef<Rematch> again(&rematch);
+  eng::Object& button = SceneKit::ButtonObj(w, "PlayAgainButton", &panel, {140, -290, 0}, {260, 80, 0},
+                                            "button/again", "Play again", [again](eng::Object&) {
+                                              if (Rematch* r = again.get()) r->PlayAgain();
+                                            });
+  button.setActive(false);
+  eng::Object& status = SceneKit::Label(w, "RematchStatus", &panel, {0, -212, 0}, {540, 56, 0}, "", 26);
+  status.text->lines = 2;
+  status.setActive(false);
+  rematch.PlayAgainButton = button;
+  rematch.RematchStatus = status;
+  rematch.MenuButton = menu;
   panel.setActive(false);
 
   results.WinnerPanel = panel;

@@ -60,7 +60,7 @@ class BoardCommon {
   static void HomeAreas(eng::World& w, eng::Object& parent, const std::array<eng::Vec3, 4>& positions,
                         float side);
   // The object "WinnerList" with the result controller, its result panel, row and label templates
-  // and pictures.
+  // and pictures, and the object "Rematch" with the panel's "Play again" control of online matches.
   static WinnerList& ResultController(eng::World& w, SceneManagementGame& controller);
   // The object "MachineAI" with the computer player, its console and the "ConsoleButton" at
   // buttonPos under parent.
