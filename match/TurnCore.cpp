@@ -8,6 +8,7 @@
 #include "ludo/CrowdMarkers.h"
 #include "ludo/DiceFace.h"
 #include "ludo/RollGate.h"
+#include "ludo/WinnerList.h"
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
@@ -35,7 +36,10 @@ void TurnCore::RegisterOnBoard() {
 
 void TurnCore::TurnFrame() {
   const bool online = MultiPlayer::IsMultiplayer();
-  if (online && MultiPlayer::MineIs() == IsTurnOf) {
+  // Once the match is over this board sends nothing more, and the stream belongs to the device that
+  // may already play the rematch.
+  const WinnerList* results = WinnerList::GetWinner().get();
+  if (online && !(results && results->GameOver) && MultiPlayer::MineIs() == IsTurnOf) {
     if (eng::OnlineServices* services = world().services()) {
       eng::RoomService& rooms = services->rooms();
       if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
