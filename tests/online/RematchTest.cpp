@@ -260,6 +260,33 @@ TEST_P(RematchInProcess, AConnectionGoneOnTheResultPanelSendsTheOtherBackToTheRo
   });
 }
 
+// A press is kept with the player's properties, which outlive the room: in the next room it counts
+// for nothing.
+TEST_P(RematchInProcess, APressMadeInAnEarlierRoomDoesNotCountInTheNext) {
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  ASSERT_TRUE(devices.on(D::A, [](Harness& h) { return h.tap("PlayAgainButton"); }));
+  UntilSays(D::B, "Ace wants to play again");
+  ASSERT_TRUE(devices.on(D::B, [](Harness& h) { return h.tap("MenuButton"); }));
+  ASSERT_TRUE(devices.runUntil(
+      D::A, [](Harness& h) { return P::Shown(h, "Rooms") && P::Shown(h, "AutoSearchButton"); }, 5));
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
+  ASSERT_TRUE(devices.runUntil(
+      D::A, [](Harness& h) { return P::Shown(h, "Lobby"); }, 2));
+  devices.on(D::B, [](Harness& h) { ASSERT_TRUE(h.tap("OnlineButton")); });
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness& h) { return P::Shown(h, "AutoSearchButton"); }, 2));
+  devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::PlayRandom(h)); });
+  for (D d : {D::A, D::B})
+    ASSERT_TRUE(devices.runUntil(
+        d, [](Harness& h) { return OnBoard(h) && !Over(h); }, 4));
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  ASSERT_TRUE(devices.on(D::B, [](Harness& h) { return h.tap("PlayAgainButton"); }));
+  UntilSays(D::B, "Waiting for Ace to press Play again");
+  UntilSays(D::A, "Bo wants to play again");
+  devices.seconds(1);
+  for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { EXPECT_TRUE(Over(h)) << "one press starts nothing"; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, RematchInProcess,
                          ::testing::Combine(::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene),
                                             ::testing::Values(OnlineDevices::Services::InProcess)),
