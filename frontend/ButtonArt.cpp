@@ -20,9 +20,9 @@ constexpr eng::Color kOrange{240, 140, 30, 255};
 const std::map<std::string, eng::Color>& pillColours() {
   static const std::map<std::string, eng::Color> colours{
       {"green", kGreen},          {"yes", kGreen},   {"start", kGreen},
-      {"stay", kGreen},           {"again", kGreen}, {"red", kRed},     {"no", kRed},
+      {"stay", kGreen},           {"red", kRed},     {"no", kRed},
       {"leave-yes", kRed},        {"menu", kViolet}, {"count", kSlate},
-      {"countSelected", kOrange}, {"type", kSlate}};
+      {"countSelected", kOrange}, {"type", kSlate},  {"again", kGreen}};
   return colours;
 }
 
