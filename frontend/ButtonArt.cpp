@@ -22,7 +22,8 @@ const std::map<std::string, eng::Color>& pillColours() {
       {"green", kGreen},          {"yes", kGreen},   {"start", kGreen},
       {"stay", kGreen},           {"red", kRed},     {"no", kRed},
       {"leave-yes", kRed},        {"menu", kViolet}, {"count", kSlate},
-      {"countSelected", kOrange}, {"type", kSlate},  {"again", kGreen}};
+      {"countSelected", kOrange}, {"type", kSlate},  {"again", kGreen},
+      {"waiting", kSlate}};
   return colours;
 }
 

@@ -141,7 +141,7 @@ void Rematch::CountPresses(const eng::RoomState& room) {
     else
       (yes ? pressed : waiting).push_back(now ? now->nickname : p.nickname);
   }
-  Show(PlayAgainButton, !mine);
+  ShowPressed(mine);
   if (mine && waiting.empty()) {
     StartRematch();
   } else if (mine) {
@@ -175,6 +175,17 @@ void Rematch::StartRematch() {
   MultiPlayer::GhutiValueSent().clear();
   multi->StartMatch();
   if (!world().transition().busy()) world().log().write("The rematch could not start");
+}
+
+void Rematch::ShowPressed(bool pressed) {
+  eng::Object* button = PlayAgainButton.get();
+  if (!button) return;
+  button->setActive(true);
+  if (button->button) button->button->interactable = !pressed;
+  const std::string art = pressed ? "button/waiting" : "button/again";
+  if (button->image && button->image->sprite.art != art) button->image->sprite = eng::Sprite{art, art};
+  if (eng::Object* caption = button->child(0); caption && caption->text)
+    caption->text->text = pressed ? "Ready" : "Play again";
 }
 
 void Rematch::Say(const std::string& text) {

@@ -53,6 +53,8 @@ class Rematch : public eng::ComponentOf<Rematch> {
   void CountPresses(const eng::RoomState& room);
   // Starts the new match: a fresh match context and the lobby's start.
   void StartRematch();
+  // Shows the control as pressed ("Ready", no longer tappable) or as on offer ("Play again").
+  void ShowPressed(bool pressed);
   // Sets the status text (hidden when empty).
   void Say(const std::string& text);
 

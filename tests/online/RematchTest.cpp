@@ -132,8 +132,11 @@ TEST_P(RematchBoard, BothPressPlayAgainAndTheSameRoomPlaysANewMatchWithTheSameCo
   ASSERT_TRUE(devices.on(D::B, [](Harness& h) { return h.tap("PlayAgainButton"); }));
   UntilSays(D::B, "Waiting for Ace to press Play again");
   UntilSays(D::A, "Bo wants to play again");
-  devices.on(D::B, [](Harness& h) { EXPECT_FALSE(P::Shown(h, "PlayAgainButton")) << "pressed once"; });
-  devices.on(D::A, [](Harness& h) { EXPECT_TRUE(P::Shown(h, "PlayAgainButton")); });
+  devices.on(D::B, [](Harness& h) {
+    EXPECT_EQ(h.find("PlayAgainButtonCaption")->text->text, "Ready");
+    EXPECT_FALSE(h.tap("PlayAgainButton")) << "pressed once";
+  });
+  devices.on(D::A, [](Harness& h) { EXPECT_EQ(h.find("PlayAgainButtonCaption")->text->text, "Play again"); });
 
   // Ace presses last, so his device starts first and Red rolls on the new board while Bo's still
   // shows the result (his phone busy for a long frame, in which both the press and the roll come):
