@@ -58,9 +58,9 @@ class Rematch : public eng::ComponentOf<Rematch> {
   // Sets the status text (hidden when empty).
   void Say(const std::string& text);
 
-  bool decided_ = false;  // the offer has been decided for this result
-  bool offered_ = false;  // a rematch is on offer
-  bool leaving_ = false;  // a player has left: back to the rooms screen
-  bool started_ = false;  // the rematch has been started here
+  bool decided_ = false;     // the offer has been decided for this result
+  bool offered_ = false;     // a rematch is on offer
+  bool leaving_ = false;     // a player has left: back to the rooms screen
+  bool started_ = false;     // the rematch has been started here
   bool heldPlayed_ = false;  // the turn records that came before this board was up have been played
 };

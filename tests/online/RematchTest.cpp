@@ -189,7 +189,8 @@ TEST_P(RematchBoard, OnePressesAndTheOtherLeavesThePanelTheOneWhoStaysIsToldAndG
   EXPECT_TRUE(devices.runUntil(
       D::A,
       [](Harness& h) {
-        return P::Shown(h, "DepartureNotice") && h.find("DepartureNotice")->child(0)->text->text == "Blue left the room";
+        return P::Shown(h, "DepartureNotice") &&
+               h.find("DepartureNotice")->child(0)->text->text == "Blue left the room";
       },
       1.1))
       << "the lobby's next pass says it at the top too";
@@ -287,11 +288,13 @@ TEST_P(RematchInProcess, APressMadeInAnEarlierRoomDoesNotCountInTheNext) {
   UntilSays(D::B, "Waiting for Ace to press Play again");
   UntilSays(D::A, "Bo wants to play again");
   devices.seconds(1);
-  for (D d : {D::A, D::B}) devices.on(d, [](Harness& h) { EXPECT_TRUE(Over(h)) << "one press starts nothing"; });
+  for (D d : {D::A, D::B})
+    devices.on(d, [](Harness& h) { EXPECT_TRUE(Over(h)) << "one press starts nothing"; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, RematchInProcess,
-                         ::testing::Combine(::testing::Values(MatchColors::LudoScene, MatchColors::SnakeScene),
+                         ::testing::Combine(::testing::Values(MatchColors::LudoScene,
+                                                              MatchColors::SnakeScene),
                                             ::testing::Values(OnlineDevices::Services::InProcess)),
                          OnlineBoardFixture::Name);
 
