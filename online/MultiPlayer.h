@@ -121,7 +121,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   bool MeAsAdmin = false;
   bool delete_ = false;  // set by the cancel of "Loading": leave the room as soon as it is joined
   bool MatchHasStarted = false;
-  int Rematches = 0;  // the rematches started in this room
+  int Rematches = 0;                   // the rematches started in this room
   eng::StreamSettings streamSettings;  // the stream's send rate and on-change mode (scene value)
 
   // Scene references.

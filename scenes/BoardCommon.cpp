@@ -198,8 +198,9 @@ WinnerList& BoardCommon::ResultController(eng::World& w, SceneManagementGame& co
   spawn.size = {500, 440, 0};
   spawn.transform.position = {0, 40, 0};
   spawn.layout = eng::LayoutArea{eng::LayoutArea::Axis::Vertical, 110, 1, 0, {0, 165, 0}};
-  eng::Object& menu = SceneKit::ButtonObj(w, "MenuButton", &panel, {0, -290, 0}, {260, 80, 0}, "button/menu",
-                                          "Menu", ControllerAction(controller, &SceneManagementGame::GoToMenuScene));
+  eng::Object& menu =
+      SceneKit::ButtonObj(w, "MenuButton", &panel, {0, -290, 0}, {260, 80, 0}, "button/menu", "Menu",
+                          ControllerAction(controller, &SceneManagementGame::GoToMenuScene));
   // Online, "Play again" beside the menu, and above both who has pressed it and whom the player
   // waits for.
   Rematch& rematch = w.create("Rematch").addComponent<Rematch>();
