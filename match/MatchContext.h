@@ -68,6 +68,7 @@ class MatchContext {
     std::map<int, std::string> coloursAtStart;  // each room player's colour as the match started, by actor
     std::string joinByInvite;  // a room to join once the online name is confirmed (an invite opened)
     std::string inviteBase;    // the address an invite link adds "?room=NAME" to; empty: the command line
+    bool rebuilding = false;   // a rejoining device replays the match's kept records: no sound, no prompt
   };
   // What the sound component keeps.
   struct AudioValues {

@@ -35,7 +35,9 @@ void TurnCore::RegisterOnBoard() {
 
 void TurnCore::TurnFrame() {
   const bool online = MultiPlayer::IsMultiplayer();
-  if (online && MultiPlayer::MineIs() == IsTurnOf) {
+  // While a rejoining device replays the match's past, its own old turns are not to be claimed.
+  const bool rebuilding = MatchContext::Current().multiPlayer.rebuilding;
+  if (online && !rebuilding && MultiPlayer::MineIs() == IsTurnOf) {
     if (eng::OnlineServices* services = world().services()) {
       eng::RoomService& rooms = services->rooms();
       if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
@@ -44,12 +46,13 @@ void TurnCore::TurnFrame() {
   eng::Object* prompt = cahcha.get();
   if (!prompt) return;
   prompt->setActive(online
-                        ? allowDice && MultiPlayer::MineIs() == IsTurnOf && RollGate::HoldsTheStream(world())
+                        ? !rebuilding && allowDice && MultiPlayer::MineIs() == IsTurnOf &&
+                              RollGate::HoldsTheStream(world())
                         : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
 }
 
 void TurnCore::DiceCheck(int) {
-  if (RollGate::Refuses(world(), IsTurnOf, allowDice)) return;
+  if (RollGate::Refuses(world(), IsTurnOf, allowDice) || MatchContext::Current().multiPlayer.rebuilding) return;
   playSfx("Dice");
   allowDice = false;
   AllowedSelection = false;

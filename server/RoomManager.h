@@ -45,6 +45,13 @@ class RoomManager {
     Abused,   // closed for breaking the rules: the player leaves at once
   };
 
+  // How a connection that the client closed with code ended: a page unloading (1001, going away) or
+  // a browser letting go of a connection it judged broken (4000) is a drop, after which the player
+  // may come back; any other close is a goodbye.
+  static Ending closedWith(int code) {
+    return code == 1001 || code == 4000 ? Ending::Dropped : Ending::Closed;
+  }
+
   // Makes the secret tokens of new players.
   using TokenMaker = std::function<std::string()>;
 
