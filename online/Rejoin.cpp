@@ -51,9 +51,19 @@ bool Rejoin::Rebuilding() {
   return MatchContext::Current().multiPlayer.rebuilding;
 }
 
+namespace {
+std::string PathIn(const eng::World& w) {
+  const std::string& folder = w.dataFolder();
+  return folder.empty() ? std::string() : folder + "/" + Rejoin::kFileName;
+}
+}  // namespace
+
 std::string Rejoin::Path() const {
-  const std::string& folder = world().dataFolder();
-  return folder.empty() ? std::string() : folder + "/" + kFileName;
+  return PathIn(world());
+}
+
+bool Rejoin::Pending(eng::World& w) {
+  return w.services() && Read(PathIn(w)).has_value();
 }
 
 std::string Rejoin::Line(const Saved& saved) {

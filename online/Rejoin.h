@@ -49,6 +49,8 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   // True while the board is being rebuilt from the kept records (no sound, no prompt, no master claim).
   static bool Rebuilding();
 
+  // True when the data folder of world keeps a match under way to rejoin.
+  static bool Pending(eng::World& world);
   // Reads the file: the match it keeps, or none.
   static std::optional<Saved> Read(const std::string& path);
   // The file's one line for saved.
