@@ -837,6 +837,9 @@ void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
 
 void MultiPlayer::OnStreamRead(const std::vector<eng::StreamValue>& in) {
   const std::string& scene = world().activeScene();
+  // A rejoined match's records wait for its board, whichever scene shows meanwhile.
+  if (Rejoin::Rebuilding() && !in.empty() && std::holds_alternative<std::string>(in[0]))
+    return ReadTurnRecord(std::get<std::string>(in[0]));
   if (scene == MatchColors::MenuScene) {
     const bool* started =
         in.size() >= 2 && std::holds_alternative<std::string>(in[0]) ? std::get_if<bool>(&in[1]) : nullptr;

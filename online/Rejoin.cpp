@@ -110,6 +110,8 @@ void Rejoin::Rejoined(const std::vector<eng::StreamTick>& ticks) {
       if (const auto* record = std::get_if<std::string>(&t.values[0])) ticks_.push_back({t.actor, *record});
   w.log().write("Rejoined the match: " + std::to_string(ticks_.size()) + " records to replay");
   state_ = State::Loading;
+  // From here on the records of the live match wait behind the kept ones.
+  MatchContext::Current().multiPlayer.rebuilding = true;
 }
 
 bool Rejoin::Disconnected(const std::string& cause) {
@@ -185,7 +187,6 @@ void Rejoin::Update() {
     if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->RejoinMatch();
   if (state_ == State::Loading && OnBoardScene(w) && TurnCore::OnBoard() && BoardReplay(w)) {
     state_ = State::Rebuilding;
-    MatchContext::Current().multiPlayer.rebuilding = true;
     lastFed_ = w.time();
     w.hurry(kAheadSeconds);
   }
@@ -195,7 +196,7 @@ void Rejoin::Update() {
 }
 
 void Rejoin::OnDestroy() {
-  if (state_ == State::Rebuilding) Finish();
+  if (state_ == State::Rebuilding || state_ == State::Loading) Finish();
 }
 
 void Rejoin::KeepToken() {

@@ -133,8 +133,11 @@ TEST_P(RejoinBoard, ARestartMidMatchComesBackToTheSameBoardWhileTheOpponentSeesI
   // Nobody plays on: both boards come to rest on the same one.
   for (D d : {D::A, D::B}) devices.on(d, [](Harness&) { MachineAI::UnderMachine().clear(); });
   play(5);
-  auto snapshot = [this](Harness& h) { return BoardSnapshot::Take(h.world(), Ludo()); };
-  EXPECT_EQ(BoardSnapshot::Difference(devices.on(D::A, snapshot), devices.on(D::B, snapshot)), "");
+  auto board = [](Harness& h) {
+    BoardSnapshot s = BoardSnapshot::Take(h.world(), Ludo());
+    return s.turn + " " + s.Digest();
+  };
+  EXPECT_EQ(devices.on(D::A, board), devices.on(D::B, board)) << "the same colour on turn and the same digest";
 }
 
 TEST_P(RejoinBoard, ARejoinTheServerRefusesOpensTheMenuWithANote) {
