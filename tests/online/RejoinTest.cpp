@@ -132,12 +132,11 @@ TEST_P(RejoinBoard, ARestartMidMatchComesBackToTheSameBoardWhileTheOpponentSeesI
   EXPECT_TRUE(InOrder(b, a)) << "every board the rejoined device rested on, the other one had, in order";
   // Nobody plays on: both boards come to rest on the same one.
   for (D d : {D::A, D::B}) devices.on(d, [](Harness&) { MachineAI::UnderMachine().clear(); });
-  play(5);
-  auto board = [](Harness& h) {
-    BoardSnapshot s = BoardSnapshot::Take(h.world(), Ludo());
-    return s.turn + " " + s.Digest();
-  };
-  EXPECT_EQ(devices.on(D::A, board), devices.on(D::B, board)) << "the same colour on turn and the same digest";
+  devices.seconds(5);
+  auto snapshot = [](Harness& h) { return BoardSnapshot::Take(h.world(), Ludo()); };
+  const BoardSnapshot restA = devices.on(D::A, snapshot), restB = devices.on(D::B, snapshot);
+  EXPECT_EQ(BoardSnapshot::Difference(restA, restB), "");
+  EXPECT_EQ(restA.Digest(), restB.Digest());
 }
 
 TEST_P(RejoinBoard, ARejoinTheServerRefusesOpensTheMenuWithANote) {
