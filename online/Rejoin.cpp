@@ -108,6 +108,7 @@ void Rejoin::Rejoined(const std::vector<eng::StreamTick>& ticks) {
   for (const eng::StreamTick& t : ticks)
     if (!t.values.empty())
       if (const auto* record = std::get_if<std::string>(&t.values[0])) ticks_.push_back({t.actor, *record});
+  kept_ = ticks_.size();
   w.log().write("Rejoined the match: " + std::to_string(ticks_.size()) + " records to replay");
   state_ = State::Loading;
   // From here on the records of the live match wait behind the kept ones.
@@ -227,6 +228,9 @@ void Rejoin::Feed() {
     ++next_;
     lastFed_ = w.time();
   }
+  // The past is played ahead of the screen; what the live match brought meanwhile plays at its own
+  // pace, so that this board never runs ahead of the device that made the move.
+  if (next_ >= kept_ && w.hurrying()) w.hurry(0);
   if (next_ < ticks_.size()) return;
   // Every record is handed over: the rebuild ends once the board is ready for the next roll, or
   // (a move that waits for a choice still to come live) after a while.

@@ -109,6 +109,7 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   State state_ = State::Idle;
   std::vector<Tick> ticks_;
   size_t next_ = 0;
+  size_t kept_ = 0;  // how many of ticks_ the room kept (the rest came live)
   size_t replayed_ = 0;
   double lastFed_ = 0;
   std::string savedToken_;

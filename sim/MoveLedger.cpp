@@ -2,6 +2,7 @@
 
 void MoveLedger::Note(int device, BoardSnapshot board) {
   std::lock_guard<std::mutex> lock(mutex_);
+  last_[static_cast<size_t>(device)] = board;
   waiting_[static_cast<size_t>(device)].push_back(std::move(board));
   ++noted_[static_cast<size_t>(device)];
   while (!waiting_[0].empty() && !waiting_[1].empty()) {
@@ -12,6 +13,36 @@ void MoveLedger::Note(int device, BoardSnapshot board) {
     waiting_[1].pop_front();
     ++compared_;
   }
+}
+
+void MoveLedger::Rejoined(int device, BoardSnapshot board) {
+  rejoined_.store(true);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& mine = waiting_[static_cast<size_t>(device)];
+    auto& theirs = waiting_[static_cast<size_t>(1 - device)];
+    const auto& last = last_[static_cast<size_t>(device)];
+    if (last && BoardSnapshot::Difference(*last, board).empty()) return;
+    if (mine.empty()) {
+      const size_t count = theirs.size();
+      size_t match = count;
+      for (size_t i = count; i-- > 0;)
+        if (BoardSnapshot::Difference(theirs[i], board).empty()) {
+          match = i;
+          break;
+        }
+      const bool found = match < count;
+      const size_t skipped = found ? match + 1 : count;
+      theirs.erase(theirs.begin(), theirs.begin() + static_cast<std::ptrdiff_t>(skipped));
+      noted_[static_cast<size_t>(device)] += skipped;
+      if (found) {
+        ++compared_;
+        last_[static_cast<size_t>(device)] = board;
+        return;
+      }
+    }
+  }
+  Note(device, std::move(board));
 }
 
 std::string MoveLedger::disagreement() const {
