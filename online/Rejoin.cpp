@@ -205,7 +205,6 @@ void Rejoin::KeepToken() {
   eng::RoomService* rooms = RoomsOf(w);
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   if (!room || !MultiPlayer::IsMultiplayer()) return;
-  // A match over (its result shown) is no longer one to come back to.
   const std::string token = rooms->resumeToken();
   if (token.empty() || token == savedToken_) return;
   Saved saved;
