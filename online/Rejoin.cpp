@@ -227,8 +227,8 @@ void Rejoin::Feed() {
     ++next_;
     lastFed_ = w.time();
   }
-  // The past is played ahead of the screen; what the live match brought meanwhile plays at its own
-  // pace, so that this board never runs ahead of the device that made the move.
+  // The past is played ahead of the screen; from its last record on the match plays at its own pace,
+  // so that this board never runs ahead of the device that is still playing that move out.
   if (next_ >= kept_ && w.hurrying()) w.hurry(0);
   if (next_ < ticks_.size()) return;
   // Every record is handed over: the rebuild ends once the board is ready for the next roll, or
