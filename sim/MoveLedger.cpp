@@ -21,9 +21,9 @@ void MoveLedger::Rejoined(int device, BoardSnapshot board) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto& mine = waiting_[static_cast<size_t>(device)];
     auto& theirs = waiting_[static_cast<size_t>(1 - device)];
-    const auto& last = last_[static_cast<size_t>(device)];
-    if (last && BoardSnapshot::Difference(*last, board).empty()) return;
-    if (mine.empty()) {
+    if (!mine.empty()) {
+      // This device is ahead of the other: the rebuilt board is its next move.
+    } else {
       const size_t count = theirs.size();
       size_t match = count;
       for (size_t i = count; i-- > 0;)
@@ -31,15 +31,18 @@ void MoveLedger::Rejoined(int device, BoardSnapshot board) {
           match = i;
           break;
         }
-      const bool found = match < count;
-      const size_t skipped = found ? match + 1 : count;
-      theirs.erase(theirs.begin(), theirs.begin() + static_cast<std::ptrdiff_t>(skipped));
-      noted_[static_cast<size_t>(device)] += skipped;
-      if (found) {
+      if (match < count) {
+        theirs.erase(theirs.begin(), theirs.begin() + static_cast<std::ptrdiff_t>(match + 1));
+        noted_[static_cast<size_t>(device)] += match + 1;
         ++compared_;
         last_[static_cast<size_t>(device)] = board;
         return;
       }
+      // The board this device rested on last before its restart: nothing new.
+      const auto& last = last_[static_cast<size_t>(device)];
+      if (count == 0 && last && BoardSnapshot::Difference(*last, board).empty()) return;
+      theirs.clear();
+      noted_[static_cast<size_t>(device)] += count;
     }
   }
   Note(device, std::move(board));
