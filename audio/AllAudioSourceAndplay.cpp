@@ -33,7 +33,8 @@ const std::string& AllAudioSourceAndplay::ClipFor(const std::string& music) cons
 }
 
 void AllAudioSourceAndplay::playSfx(const std::string& music) {
-  if (!musicOn() || !GeneralSfx) return;
+  // A board rebuilt after a restart replays the match's past in silence.
+  if (!musicOn() || !GeneralSfx || MatchContext::Current().multiPlayer.rebuilding) return;
   GeneralSfx->setClip(ClipFor(music));
   GeneralSfx->play();
 }

@@ -69,6 +69,7 @@ class MatchContext {
     std::string joinByInvite;  // a room to join once the online name is confirmed (an invite opened)
     std::string inviteBase;    // the address an invite link adds "?room=NAME" to; empty: the command line
     std::string backToRooms;   // why the board sent the player back to the rooms screen; the menu says it
+    bool rebuilding = false;   // a rejoining device replays the match's kept records: no sound, no prompt
   };
   // What the sound component keeps.
   struct AudioValues {

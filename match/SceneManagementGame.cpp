@@ -3,6 +3,7 @@
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
 #include "online/MultiPlayer.h"
+#include "online/Rejoin.h"
 #include "platform/World.h"
 
 std::string& SceneManagementGame::GameType() {
@@ -20,7 +21,9 @@ eng::CompRef<SceneManagementGame>& SceneManagementGame::SceneManagement() {
 
 void SceneManagementGame::Start() {
   SceneManagement() = this;
-  if (world().activeScene() == MatchColors::SplashScene) invoke(2.0, [this] { GoToMenuScene(); });
+  // A game that restarted in the middle of an online match skips the splash's wait: the match goes on.
+  if (world().activeScene() == MatchColors::SplashScene)
+    invoke(Rejoin::Pending(world()) ? 0.0 : 2.0, [this] { GoToMenuScene(); });
 }
 
 void SceneManagementGame::GoToMenuScene() {

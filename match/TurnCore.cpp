@@ -37,9 +37,11 @@ void TurnCore::RegisterOnBoard() {
 void TurnCore::TurnFrame() {
   const bool online = MultiPlayer::IsMultiplayer();
   // Once the match is over this board sends nothing more, and the stream belongs to the device that
-  // may already play the rematch.
+  // may already play the rematch. While a rejoining device replays the match's past, its own old
+  // turns are not to be claimed either.
   const WinnerList* results = WinnerList::GetWinner().get();
-  if (online && !(results && results->GameOver) && MultiPlayer::MineIs() == IsTurnOf) {
+  const bool rebuilding = MatchContext::Current().multiPlayer.rebuilding;
+  if (online && !rebuilding && !(results && results->GameOver) && MultiPlayer::MineIs() == IsTurnOf) {
     if (eng::OnlineServices* services = world().services()) {
       eng::RoomService& rooms = services->rooms();
       if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
@@ -48,12 +50,13 @@ void TurnCore::TurnFrame() {
   eng::Object* prompt = cahcha.get();
   if (!prompt) return;
   prompt->setActive(online
-                        ? allowDice && MultiPlayer::MineIs() == IsTurnOf && RollGate::HoldsTheStream(world())
+                        ? !rebuilding && allowDice && MultiPlayer::MineIs() == IsTurnOf &&
+                              RollGate::HoldsTheStream(world())
                         : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
 }
 
 void TurnCore::DiceCheck(int) {
-  if (RollGate::Refuses(world(), IsTurnOf, allowDice)) return;
+  if (RollGate::Refuses(world(), IsTurnOf, allowDice) || MatchContext::Current().multiPlayer.rebuilding) return;
   playSfx("Dice");
   allowDice = false;
   AllowedSelection = false;

@@ -18,6 +18,7 @@ struct ClientSettings {
   eng::ServiceSettings service;
   double connectTimeout = 5;  // one attempt to open the connection and say hello
   double retryInterval = 1;   // at least this long between two attempts
+  double rejoinPatience = 20;  // seconds a rejoin after a restart keeps trying before it gives up
   double pingAfter = 2;       // silence from the server before it is pinged
   double deadAfter = 6;       // silence after which the connection counts as broken
   double partingTime = 2;     // how long a goodbye may take before its connection is cut

@@ -177,10 +177,11 @@ void InProcessServer::take(Inbound& in) {
       if (line.serverOpen) toDevice(line, Kind::Heartbeat);
       return;
     case Kind::Close:
-      // The device's close frame: the player leaves at once, and the server's close answers it.
+      // The device's close frame: the player leaves at once (unless the close says he went away, as
+      // an unloading page does), and the server's close answers it.
       if (!line.serverOpen) return;
       line.serverOpen = false;
-      rules_.end(line.id, server::RoomManager::Ending::Closed, now_);
+      rules_.end(line.id, server::RoomManager::closedWith(in.code), now_);
       toDevice(line, Kind::Closed, {}, in.code, "");
       return;
     case Kind::Gone:

@@ -45,6 +45,13 @@ void NetRoomService::connect(const eng::ServiceSettings& settings) {
   session_.connect(settings);
 }
 
+void NetRoomService::rejoin(const eng::ServiceSettings& settings, const std::string& token) {
+  if (session_.state() != Session::State::Offline) return;
+  settings_.service = settings;
+  rejoining_ = true;
+  session_.rejoin(settings, token);
+}
+
 void NetRoomService::disconnect() {
   if (session_.state() == Session::State::Offline) return;
   session_.disconnect();
@@ -211,6 +218,12 @@ void NetRoomService::onMessage(const Json& message) {
 }
 
 void NetRoomService::onResumed() {
+  if (rejoining_) {
+    // Back as the same player after a restart: connected, and the room follows.
+    note("rejoining after a restart");
+    inbox_.push_back({Inbound::Kind::Up, {}, {}});
+    return;
+  }
   note("connection resumed after a drop");
   sendAgain();
 }
@@ -232,6 +245,10 @@ void NetRoomService::settle(Inbound& in) {
   const std::string type = m["t"].get<std::string>();
   if (is(type, P::kJoined)) {
     answered({P::kCreate, P::kJoin, P::kJoinRandom});
+    inRoomOnServer_ = true;
+    forgetRoomBooks();
+  } else if (is(type, P::kRejoined)) {
+    rejoining_ = false;
     inRoomOnServer_ = true;
     forgetRoomBooks();
   } else if (is(type, P::kCreateFailed)) {
@@ -323,6 +340,7 @@ void NetRoomService::deliver(Inbound& in) {
       break;
     case Inbound::Kind::Lost: {
       bool wasInRoom = room_.has_value();
+      rejoining_ = false;
       room_.reset();
       actor_ = 0;
       leaving_ = false;
@@ -390,6 +408,31 @@ void NetRoomService::apply(const std::string& type, const Json& m, NetChatClient
       me->properties = properties_;
     }
     if (l) l->OnJoinedRoom();
+  } else if (is(type, P::kRejoined)) {
+    auto snapshot = m.contains("room") ? Codec::toRoom(m["room"]) : std::nullopt;
+    auto actor = Codec::intField(m, "actor");
+    if (!snapshot || !actor) {
+      note("rejoined: a room the client cannot read");
+      return;
+    }
+    room_ = std::move(*snapshot);
+    std::set<int> seen;
+    std::erase_if(room_->players, [&](const eng::RoomPlayer& p) { return !seen.insert(p.actor).second; });
+    actor_ = *actor;
+    leaving_ = false;
+    // The game restarted knowing nothing: the player is as the room keeps him.
+    if (eng::RoomPlayer* me = localPlayer()) {
+      me->isLocal = true;
+      nickname_ = me->nickname;
+      properties_ = me->properties;
+    }
+    std::vector<eng::StreamTick> ticks;
+    for (const Json& tick : m.value("ticks", Json::array())) {
+      if (!tick.is_array() || tick.size() != 2 || !tick[0].is_number_integer()) continue;
+      auto values = Codec::toStream(tick[1]);
+      if (values) ticks.push_back({tick[0].get<int>(), std::move(*values)});
+    }
+    if (l) l->OnRejoinedRoom(ticks);
   } else if (is(type, P::kLeft)) {
     room_.reset();
     actor_ = 0;
@@ -455,6 +498,14 @@ void NetRoomService::apply(const std::string& type, const Json& m, NetChatClient
   } else if (is(type, P::kStream)) {
     auto values = m.contains("values") ? Codec::toStream(m["values"]) : std::nullopt;
     if (values && l) l->OnStreamRead(*values);
+  } else if (is(type, P::kAway)) {
+    auto actor = Codec::intField(m, "actor");
+    auto grace = m.find("grace");
+    if (actor && player(*actor) && l)
+      l->OnPlayerAway(*actor, grace != m.end() && grace->is_number() ? grace->get<double>() : 0);
+  } else if (is(type, P::kBack)) {
+    auto actor = Codec::intField(m, "actor");
+    if (actor && player(*actor) && l) l->OnPlayerBack(*actor);
   }
 }
 

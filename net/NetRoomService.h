@@ -61,6 +61,8 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   void setRoomProperties(const eng::Properties& props) override;
   void setMasterClient(int actor) override;
   void setStreamSettings(const eng::StreamSettings& settings) override { stream_ = settings; }
+  void rejoin(const eng::ServiceSettings& settings, const std::string& token) override;
+  std::string resumeToken() const override { return session_.token(); }
 
   // Lets dt seconds pass: input and output, then every event that arrived goes to the listener,
   // then the state stream is written if a tick is due.
@@ -166,6 +168,7 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   int askedMaster_ = 0;
   double askedMasterAt_ = 0;
 
+  bool rejoining_ = false;  // a rejoin after a restart waits for its room
   eng::StreamSettings stream_;
   double sinceTick_ = 0;
   std::vector<eng::StreamValue> lastStream_;

@@ -44,6 +44,9 @@ struct Protocol {
   static constexpr const char* kRoomFlags = "roomFlags";
   static constexpr const char* kChat = "chat";
   static constexpr const char* kChatSubscribed = "chatSubscribed";
+  static constexpr const char* kRejoined = "rejoined";
+  static constexpr const char* kAway = "away";
+  static constexpr const char* kBack = "back";
   static constexpr const char* kError = "error";
 
   // Error codes (the "code" of an error or of a refused room request).

@@ -64,10 +64,30 @@ void Session::connect(const eng::ServiceSettings& service) {
   std::fill(refused_.begin(), refused_.end(), false);
   token_.clear();
   rid_ = seq_ = mseq_ = 0;
+  afresh_ = false;
   fatal_.clear();
   outbox_.clear();
   nextAttempt_ = std::max(now_, lastFailure_ + settings_.retryInterval);
   if (nextAttempt_ <= now_) attempt();
+}
+
+void Session::rejoin(const eng::ServiceSettings& service, const std::string& token) {
+  if (state_ != State::Offline) return;
+  settings_.service = service;
+  if (addresses_.empty() || token.empty()) {
+    lastFailure_ = now_;
+    listener_.onLost(addresses_.empty() ? "no server address: " + addressError_ : "no token to rejoin with");
+    return;
+  }
+  token_ = token;
+  rid_ = seq_ = mseq_ = 0;
+  fatal_.clear();
+  outbox_.clear();
+  afresh_ = true;
+  resumeAnswered_ = false;
+  // The server's grace is not known before it answers: the attempts last as long as one may.
+  grace_ = settings_.rejoinPatience;
+  startResume("rejoining after a restart");
 }
 
 void Session::disconnect() {
@@ -271,12 +291,14 @@ void Session::opened(Port& port) {
                              {"app", settings_.service.appId},
                              {"appVersion", settings_.service.appVersion}}));
   } else if (state_ == State::Resuming) {
-    link_->send(Codec::text({{"t", Protocol::kResume},
-                             {"v", Protocol::kVersion},
-                             {"token", token_},
-                             {"rid", rid_},
-                             {"seq", seq_},
-                             {"mseq", mseq_}}));
+    Json resume = {{"t", Protocol::kResume},
+                   {"v", Protocol::kVersion},
+                   {"token", token_},
+                   {"rid", rid_},
+                   {"seq", seq_},
+                   {"mseq", mseq_}};
+    if (afresh_) resume["whole"] = true;
+    link_->send(Codec::text(resume));
   }
 }
 
@@ -350,7 +372,9 @@ bool Session::seenBefore(const Json& message) {
     mseq_ = *m;
     return false;
   }
-  if (message["t"] == Protocol::kJoined) {
+  if (message["t"] == Protocol::kJoined || message["t"] == Protocol::kRejoined) {
+    // The room came afresh: from here on a drop resumes after it.
+    if (message["t"] == Protocol::kRejoined) afresh_ = false;
     rid_ = place(message, "rid").value_or(0);
     seq_ = place(message, "seq").value_or(0);
     return false;
@@ -433,6 +457,7 @@ void Session::finishResume() {
 
 void Session::giveUp(const std::string& cause) {
   trouble_ = cause;
+  afresh_ = false;
   dropLink();
   state_ = State::Offline;
   outbox_.clear();

@@ -58,6 +58,11 @@ class Session {
   // Starts making a new session for the application in service (nothing unless offline). An
   // attempt comes at least retryInterval after the last one failed.
   void connect(const eng::ServiceSettings& service);
+  // Comes back as the player of token after the game restarted (nothing unless offline): a resume
+  // that asks for the room afresh, answered by "rejoined" (or refused, which loses the session).
+  void rejoin(const eng::ServiceSettings& service, const std::string& token);
+  // The secret of the next resume (empty: none yet).
+  const std::string& token() const { return token_; }
   // Says goodbye (the player leaves the server at once) and goes offline without a report.
   void disconnect();
   // Sends message now, or keeps it to send itself as soon as the message budget or the resume
@@ -183,6 +188,7 @@ class Session {
   SendBudget messages_;
   SendBudget chat_;
   int resumes_ = 0;
+  bool afresh_ = false;  // rejoining after a restart: resumes ask for the room afresh until it comes
 };
 
 }  // namespace net

@@ -10,6 +10,7 @@
 #include "match/SceneManagementGame.h"
 #include "match/TurnCore.h"
 #include "menu/MenuScreenHandle.h"
+#include "online/Rejoin.h"
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
 #include "online/TurnRecord.h"
@@ -97,6 +98,7 @@ void MultiPlayer::Start() {
     rooms->setListener(this);
     rooms->setStreamSettings(streamSettings);
   }
+  Rejoin::On(object()).TryAtStart();
 }
 
 void MultiPlayer::Update() {
@@ -306,6 +308,7 @@ void MultiPlayer::OnConnectedToMaster() {
 
 void MultiPlayer::OnDisconnected(const std::string& cause) {
   Connected = false;
+  if (Rejoin* rejoin = Rejoin::Of(world()); rejoin && rejoin->Disconnected(cause)) return;
   world().log().write("Disconnected from the room service: " + cause);
   trouble_ = ConnectionTrouble(cause);
   ShowConnectionDetail();
@@ -521,6 +524,7 @@ void MultiPlayer::LeaveRoom() {
 }
 
 void MultiPlayer::LeaveRoomMenu() {
+  if (Rejoin* rejoin = Rejoin::Of(world())) rejoin->Forget();
   eng::RoomService* rooms = Rooms();
   if (!rooms || !rooms->room()) {
     world().log().write("LeaveRoomMenu: not in a room");
@@ -797,6 +801,31 @@ void MultiPlayer::StartMatch() {
   w.transition().request(ludo ? MatchColors::LudoScene : MatchColors::SnakeScene, kFadeRate);
 }
 
+void MultiPlayer::RejoinMatch() {
+  const eng::RoomState* room = Room();
+  if (!room) return;
+  // The room's game is the match's; the turn order, the colours and the board follow as at a start.
+  SetCurrentGameType(RoomType());
+  IsMultiplayer() = true;
+  Connected = true;
+  _players = room->players;
+  StartMatch();
+  stopRoutine(lobby_);
+  lobby_ = startRoutine(GetLobbyDetails());
+}
+
+void MultiPlayer::OnRejoinedRoom(const std::vector<eng::StreamTick>& ticks) {
+  Rejoin::On(object()).Rejoined(ticks);
+}
+
+void MultiPlayer::OnPlayerAway(int actor, double grace) {
+  Rejoin::On(object()).Away(actor, grace);
+}
+
+void MultiPlayer::OnPlayerBack(int actor) {
+  Rejoin::On(object()).Back(actor);
+}
+
 void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
   const std::string& scene = world().activeScene();
   if (MatchHasStarted && scene == MatchColors::MenuScene) {
@@ -812,6 +841,9 @@ void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
 
 void MultiPlayer::OnStreamRead(const std::vector<eng::StreamValue>& in) {
   const std::string& scene = world().activeScene();
+  // A rejoined match's records wait for its board, whichever scene shows meanwhile.
+  if (Rejoin::Rebuilding() && !in.empty() && std::holds_alternative<std::string>(in[0]))
+    return ReadTurnRecord(std::get<std::string>(in[0]));
   if (scene == MatchColors::MenuScene) {
     const bool* started =
         in.size() >= 2 && std::holds_alternative<std::string>(in[0]) ? std::get_if<bool>(&in[1]) : nullptr;
@@ -857,6 +889,12 @@ bool MultiPlayer::RecordFromPlayerOnTurn() {
 
 void MultiPlayer::ReadTurnRecord(const std::string& record) {
   eng::World& w = world();
+  if (Rejoin::Rebuilding()) {
+    // The board is still replaying the match's past: this record follows the kept ones.
+    const eng::RoomState* room = Room();
+    if (Rejoin* rejoin = Rejoin::Of(w); rejoin && room) rejoin->Later(room->masterActor, record);
+    return;
+  }
   bool ludo = w.activeScene() == MatchColors::LudoScene;
   TurnRecord::Reading reading = TurnRecord::Read(record, ludo);
   if ((!reading.roll && !reading.ghuti) || !RecordFromPlayerOnTurn()) return;

@@ -94,6 +94,11 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void OnStreamWrite(std::vector<eng::StreamValue>& out) override;
   void OnStreamRead(const std::vector<eng::StreamValue>& in) override;
 
+  // Starts again on its board the match this device has rejoined after a restart (the room is back).
+  void RejoinMatch();
+  void OnRejoinedRoom(const std::vector<eng::StreamTick>& ticks) override;
+  void OnPlayerAway(int actor, double grace) override;
+  void OnPlayerBack(int actor) override;
   // Takes the turn record a local roll or choice has just made; it goes out with the next network
   // tick while this device is the master client.
   void TurnRecordMade(const std::string& record) { DataToBeSent = record; }

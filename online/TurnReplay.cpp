@@ -1,6 +1,7 @@
 #include "online/TurnReplay.h"
 
 #include "match/TurnCore.h"
+#include "match/MatchContext.h"
 #include "online/MultiPlayer.h"
 #include "platform/World.h"
 
@@ -40,7 +41,8 @@ void TurnReplay::PlayWaiting() {
     if (next.roll) {
       // A roll waits until the board has played the last move out.
       if (!turn->allowDice || !DiceDone) return;
-      if (turn->IsTurnOf == MultiPlayer::MineIs()) {
+      // (A device rebuilding its board after a restart replays its own rolls too.)
+      if (turn->IsTurnOf == MultiPlayer::MineIs() && !MatchContext::Current().multiPlayer.rebuilding) {
         world().log().write("Waiting records dropped: this device is on turn");
         waiting_.clear();
         return;

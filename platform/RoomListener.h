@@ -44,6 +44,13 @@ class RoomListener {
   virtual void OnStreamWrite(std::vector<StreamValue>& out) { (void)out; }
   // The master client's values of one tick, in the order written.
   virtual void OnStreamRead(const std::vector<StreamValue>& in) { (void)in; }
+  // This device is back in the room it was in before the game restarted: the room's view is there
+  // again, and ticks holds every tick of the state stream the room kept, oldest first.
+  virtual void OnRejoinedRoom(const std::vector<StreamTick>& ticks) { (void)ticks; }
+  // Another player lost his connection and keeps his place for grace seconds.
+  virtual void OnPlayerAway(int actor, double grace) { (void)actor, (void)grace; }
+  // A player who had lost his connection is back.
+  virtual void OnPlayerBack(int actor) { (void)actor; }
 };
 
 }  // namespace eng

@@ -70,6 +70,16 @@ class RoomService {
 
   // How the state stream is written.
   virtual void setStreamSettings(const StreamSettings& settings) = 0;
+  // Comes back, after the game restarted, to the room this player was in, with the resume token his
+  // last session had: OnRejoinedRoom answers (with the room's whole kept stream), or OnDisconnected
+  // when the service refuses. A service that cannot do this answers OnDisconnected.
+  virtual void rejoin(const ServiceSettings& settings, const std::string& token) {
+    (void)settings, (void)token;
+    if (RoomListener* l = listener()) l->OnDisconnected("this service cannot rejoin a match");
+  }
+  // The secret that lets this player come back after a restart, as it stands now (it changes with
+  // every resume); empty when there is none.
+  virtual std::string resumeToken() const { return {}; }
 };
 
 }  // namespace eng

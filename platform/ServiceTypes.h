@@ -64,6 +64,13 @@ struct RoomState {
   int masterActor = 0;  // the actor of the master client
 };
 
+// One tick of a room's state stream as the room kept it: who wrote it (the master client then) and
+// its values.
+struct StreamTick {
+  int actor = 0;
+  std::vector<StreamValue> values;
+};
+
 // Why a room operation was refused.
 enum class RoomError { NameTaken, NoSuchRoom, RoomFull, RoomClosed, NoOpenRoom, NotConnected, Refused };
 

@@ -396,6 +396,11 @@ void World::performLoad(const std::string& name) {
 }
 
 void World::step(double realDt, double wallDt) {
+  frame(realDt, wallDt);
+  for (int ahead = 0; hurry_ > 0 && ahead < kMostAheadFrames; ++ahead) frame(hurry_, 0);
+}
+
+void World::frame(double realDt, double wallDt) {
   makeCurrent();
   ++frame_;
   unscaledDeltaTime_ = static_cast<float>(realDt);

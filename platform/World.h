@@ -108,6 +108,15 @@ class World {
   // last one: a front-end that cuts a long frame short for the game still lets the online services'
   // clocks (heartbeats, resume grace) see all of it.
   void step(double realDt, double wallDt);
+  // Asks for frames to run ahead of the front-end's: while dt is above 0, each step runs after its
+  // own frame up to kMostAheadFrames more, of dt game seconds each, in which no wall time passes, so
+  // that the game can catch up on a long stretch of play at once without any of it being drawn.
+  // 0 (asked for in any frame) ends it.
+  void hurry(double dt) { hurry_ = dt < 0 ? 0 : dt; }
+  // True while frames run ahead.
+  bool hurrying() const { return hurry_ > 0; }
+  // The most frames run ahead in one step.
+  static constexpr int kMostAheadFrames = 20000;
   // Game time in seconds (the sum of scaled frame times).
   double time() const { return time_; }
   // The scaled time of the current frame.
@@ -193,6 +202,8 @@ class World {
   // Marks obj and its children for destroying; true when one of them carries a component.
   bool markDestroy(Object& obj);
   void destroyNow(Object& obj);
+  // One frame of realDt game seconds (before the time scale) and wallDt wall seconds.
+  void frame(double realDt, double wallDt);
   void finishFrame();
   // Step 3 of a frame: Update of every enabled component on a visible object, in creation order.
   void updateComponents();
@@ -261,6 +272,7 @@ class World {
   float deltaTime_ = 0;
   float unscaledDeltaTime_ = 0;
   float timeScale_ = 1;
+  double hurry_ = 0;
   uint64_t frame_ = 0;
 
   RoutineQueue routines_;

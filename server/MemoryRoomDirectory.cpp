@@ -147,6 +147,7 @@ void MemoryRoomDirectory::stream(uint64_t id, int actor, const std::string& valu
   Room* r = room(id);
   if (!r || r->master() != actor || !r->streamChanged(actor, values))
     return done(failure("unchanged", "not relayed"));
+  r->keepStream(actor, values, limits_.maxKeptStream, limits_.maxKeptStreamBytes);
   // The relay is spliced around the values' own text: no JSON tree is built or printed for it, and
   // every member here gets the same buffer.
   RoomEvent event;
@@ -168,6 +169,34 @@ void MemoryRoomDirectory::chat(uint64_t id, int actor, const std::string& channe
       *r,
       {{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"actor", actor}, {"text", text}}, 0,
       channel);
+}
+
+void MemoryRoomDirectory::rejoin(uint64_t id, int actor, uint64_t player, Rejoined done) {
+  Rejoin answer;
+  Room* r = room(id);
+  if (!r || r->playerOf(actor) != player) {
+    answer.outcome = failure(Protocol::kNotInRoom, "the match's room is gone");
+    return done(answer);
+  }
+  if (!r->streamWhole()) {
+    answer.outcome = failure(Protocol::kResumeRefused, "the match is too long to rebuild");
+    return done(answer);
+  }
+  answer.outcome.room = id;
+  answer.outcome.actor = actor;
+  answer.outcome.seq = r->seq();
+  answer.outcome.state = snapshot(*r);
+  answer.ticks = r->keptStream();
+  done(answer);
+}
+
+void MemoryRoomDirectory::presence(uint64_t id, int actor, uint64_t player, bool away, double grace) {
+  Room* r = room(id);
+  if (!r || r->playerOf(actor) != player) return;
+  if (away)
+    broadcast(*r, {{"t", Protocol::kAway}, {"actor", actor}, {"grace", grace}}, actor);
+  else
+    broadcast(*r, {{"t", Protocol::kBack}, {"actor", actor}}, actor);
 }
 
 void MemoryRoomDirectory::clear() {

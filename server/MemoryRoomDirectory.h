@@ -35,6 +35,8 @@ class MemoryRoomDirectory : public RoomDirectory {
   void stream(uint64_t room, int actor, const std::string& values, Done done) override;
   void chat(uint64_t room, int actor, const std::string& channel, const std::string& sender,
             const std::string& text) override;
+  void rejoin(uint64_t room, int actor, uint64_t player, Rejoined done) override;
+  void presence(uint64_t room, int actor, uint64_t player, bool away, double grace) override;
   size_t roomCount() const override { return rooms_.size(); }
   void clear() override;
 

@@ -594,7 +594,9 @@ void RedisRoomDirectory::setMaster(uint64_t room, int actor, int target, Done do
 
 void RedisRoomDirectory::stream(uint64_t room, int actor, const std::string& values, Done done) {
   std::string event = "{\"t\":\"stream\",\"actor\":" + std::to_string(actor) + ",\"values\":" + values + "}";
-  call(Script::Stream, {std::to_string(room), std::to_string(actor), values, event},
+  call(Script::Stream,
+       {std::to_string(room), std::to_string(actor), values, event, std::to_string(limits_.maxKeptStream),
+        std::to_string(limits_.maxKeptStreamBytes)},
        [this, room, done = std::move(done)](const std::optional<Reply>& reply) {
          auto refused = reply ? refusal(*reply) : unreachable();
          if (!refused) seen(room, seqOf(*reply));
@@ -607,6 +609,45 @@ void RedisRoomDirectory::chat(uint64_t room, int actor, const std::string& chann
   call(Script::Chat,
        {std::to_string(room), std::to_string(actor), channel,
         body({{"t", Protocol::kChat}, {"channel", channel}, {"sender", sender}, {"actor", actor}, {"text", text}})},
+       [this, room](const std::optional<Reply>& reply) {
+         if (reply) seen(room, seqOf(*reply));
+       });
+}
+
+void RedisRoomDirectory::rejoin(uint64_t room, int actor, uint64_t player, Rejoined done) {
+  call(Script::Rejoin, {std::to_string(room), std::to_string(actor), node_ + '\n' + std::to_string(player)},
+       [room, actor, done = std::move(done)](const std::optional<Reply>& reply) {
+         Rejoin answer;
+         if (auto refused = reply ? refusal(*reply) : unreachable()) {
+           answer.outcome = *refused;
+           return done(answer);
+         }
+         const std::vector<Reply>& items = reply->items;
+         auto parsed = items.size() >= 3 ? Json::parse(items[2].text, nullptr, false) : Json();
+         auto state = parsed.is_object() ? Codec::toRoom(parsed) : std::nullopt;
+         if (!state) {
+           answer.outcome = failure(Protocol::kResumeRefused, "the match's room could not be read");
+           return done(answer);
+         }
+         answer.outcome.room = room;
+         answer.outcome.actor = actor;
+         answer.outcome.seq = std::strtoull(items[1].text.c_str(), nullptr, 10);
+         answer.outcome.state = std::move(*state);
+         for (size_t i = 3; i < items.size(); ++i) {
+           const std::string& tick = items[i].text;
+           size_t cut = tick.find('\n');
+           if (cut == std::string::npos) continue;
+           answer.ticks.push_back({std::atoi(tick.substr(0, cut).c_str()), tick.substr(cut + 1)});
+         }
+         done(answer);
+       });
+}
+
+void RedisRoomDirectory::presence(uint64_t room, int actor, uint64_t player, bool away, double grace) {
+  Json event = away ? Json{{"t", Protocol::kAway}, {"actor", actor}, {"grace", grace}}
+                    : Json{{"t", Protocol::kBack}, {"actor", actor}};
+  call(Script::Presence,
+       {std::to_string(room), std::to_string(actor), node_ + '\n' + std::to_string(player), body(event)},
        [this, room](const std::optional<Reply>& reply) {
          if (reply) seen(room, seqOf(*reply));
        });
@@ -664,13 +705,13 @@ void RedisRoomDirectory::rekeyPlayer(const std::string& oldToken, const std::str
 }
 
 void RedisRoomDirectory::takeOver(const std::string& token, uint64_t player, uint64_t rid, uint64_t seq,
-                                  uint64_t mseq, HandedOver done) {
+                                  uint64_t mseq, bool whole, HandedOver done) {
   uint64_t request = nextRequest_++;
   pendingTakeOvers_.emplace(request, std::move(done));
   call(
       Script::TakeOver,
       {std::to_string(request), token, node_, std::to_string(player), std::to_string(rid),
-       std::to_string(seq), std::to_string(mseq)},
+       std::to_string(seq), std::to_string(mseq), whole ? "1" : "0"},
       [this, request](const std::optional<Reply>& reply) {
         auto it = pendingTakeOvers_.find(request);
         if (it == pendingTakeOvers_.end()) return;

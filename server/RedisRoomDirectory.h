@@ -73,6 +73,8 @@ class RedisRoomDirectory : public RoomDirectory {
   void stream(uint64_t room, int actor, const std::string& values, Done done) override;
   void chat(uint64_t room, int actor, const std::string& channel, const std::string& sender,
             const std::string& text) override;
+  void rejoin(uint64_t room, int actor, uint64_t player, Rejoined done) override;
+  void presence(uint64_t room, int actor, uint64_t player, bool away, double grace) override;
   size_t roomCount() const override { return localRooms_.size(); }
   void clear() override;
   bool sharesPlayers() const override { return true; }
@@ -80,7 +82,7 @@ class RedisRoomDirectory : public RoomDirectory {
                   const OwnMessage* message) override;
   void forgetPlayer(const std::string& token, uint64_t player) override;
   void rekeyPlayer(const std::string& oldToken, const std::string& newToken, uint64_t player) override;
-  void takeOver(const std::string& token, uint64_t player, uint64_t rid, uint64_t seq, uint64_t mseq,
+  void takeOver(const std::string& token, uint64_t player, uint64_t rid, uint64_t seq, uint64_t mseq, bool whole,
                 HandedOver done) override;
   void onTaken(std::function<void(uint64_t player)> taken) override { taken_ = std::move(taken); }
 

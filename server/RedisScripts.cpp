@@ -113,7 +113,7 @@ local function leave(id, actor, owner)
     if f[3] and f[3] ~= '' then redis.call('SREM', P .. 'typed:' .. f[1] .. '\n' .. f[3], id) end
     redis.call('SREM', P .. 'all', id)
     redis.call('DEL', key, P .. 'rprops:' .. id, P .. 'who:' .. id, P .. 'seat:' .. id, P .. 'last:' .. id,
-               P .. 'rlog:' .. id)
+               P .. 'rlog:' .. id, P .. 'kept:' .. id)
     return 1
   end
   local master = redis.call('HGET', key, 'master')
@@ -247,14 +247,49 @@ redis.call('HSET', rk(id), 'master', target)
 return {'ok', tostring(broadcast(id, '{"t":"master","actor":' .. target .. '}', 0, '', 0))}
 )LUA";
 
-// ARGV: room, actor, values (JSON), event body.
+// ARGV: room, actor, values (JSON), event body, the most ticks and bytes a match's stream keeps.
 const char* const kStream = R"LUA(
 local id, actor = ARGV[1], ARGV[2]
 if redis.call('HGET', rk(id), 'master') ~= actor then return {'unchanged', 'not the master client'} end
 if redis.call('HGET', P .. 'last:' .. id, actor) == ARGV[3] then return {'unchanged', 'the same values'} end
 renew(rk(id))
 if redis.call('HSET', P .. 'last:' .. id, actor, ARGV[3]) == 1 then renew(P .. 'last:' .. id) end
+-- The match's whole stream, for a player who rejoins after a restart: kept until it passes ARGV[5]
+-- ticks or ARGV[6] bytes of values, and from then on given up (flag 'ko').
+if redis.call('HGET', rk(id), 'ko') ~= '1' then
+  local kept = P .. 'kept:' .. id
+  local bytes = tonumber(redis.call('HGET', rk(id), 'kb') or '0') + #ARGV[3]
+  if redis.call('LLEN', kept) >= tonumber(ARGV[5]) or bytes > tonumber(ARGV[6]) then
+    redis.call('HSET', rk(id), 'ko', '1')
+    redis.call('DEL', kept)
+  else
+    redis.call('RPUSH', kept, actor .. '\n' .. ARGV[3])
+    redis.call('HSET', rk(id), 'kb', bytes)
+    renew(kept)
+  end
+end
 return {'ok', tostring(broadcast(id, ARGV[4], actor, '', 1))}
+)LUA";
+
+// ARGV: room, actor, owner (NODE\nPLAYER). The room as the member sees it, the number of its last
+// event and the match's kept stream ticks (ACTOR\nVALUES each), for a player who rejoins.
+const char* const kRejoin = R"LUA(
+local id, actor = ARGV[1], ARGV[2]
+if redis.call('HGET', P .. 'seat:' .. id, actor) ~= ARGV[3] then return {'notInRoom', "the match's room is gone"} end
+if redis.call('HGET', rk(id), 'ko') == '1' then return {'resume', 'the match is too long to rebuild'} end
+renew(rk(id))
+local out = {'ok', redis.call('HGET', rk(id), 'seq') or '0', snapshot(id)}
+for _, tick in ipairs(redis.call('LRANGE', P .. 'kept:' .. id, 0, -1)) do table.insert(out, tick) end
+return out
+)LUA";
+
+// ARGV: room, actor, owner (NODE\nPLAYER), event body. Tells the others that the member lost his
+// connection or is back, while he still holds the place.
+const char* const kPresence = R"LUA(
+local id, actor = ARGV[1], ARGV[2]
+if redis.call('HGET', P .. 'seat:' .. id, actor) ~= ARGV[3] then return 0 end
+renew(rk(id))
+return broadcast(id, ARGV[4], actor, '', 0)
 )LUA";
 
 // ARGV: room, actor, channel, event body.
@@ -345,9 +380,9 @@ redis.call('SADD', P .. 'tokens:' .. ARGV[3], new)
 return 1
 )LUA";
 
-// ARGV: request, token, node, player, rid, seq, mseq (the places the resuming client had). Moves a
-// player held by another node, with his place in his room, to this node when the client's places are
-// still known, tells the old node, and answers through this node's inbox with the record, the
+// ARGV: request, token, node, player, rid, seq, mseq (the places the resuming client had), "1" for a
+// client that rejoins afresh after a restart (his places are not asked for). Moves a player held by
+// another node, with his place in his room, to this node when the client's places are still known, tells the old node, and answers through this node's inbox with the record, the
 // room's short log and the player's own last messages: every event of the room after the move
 // comes after the answer.
 const char* const kTakeOver = R"LUA(
@@ -361,7 +396,7 @@ local room, actor = f[3] or '0', f[4] or '0'
 local log = {}
 if room ~= '0' then log = redis.call('HVALS', P .. 'rlog:' .. room) end
 local own = redis.call('LRANGE', P .. 'own:' .. id, 0, -1)
-local known = rid == '0' and seq == '0' and mseq == '0' and f[6] ~= '1'
+local known = (rid == '0' and seq == '0' and mseq == '0' and f[6] ~= '1') or ARGV[7] == '1'
 if rid ~= '0' and rid == room then
   if seq == f[5] then known = true end
   for _, e in ipairs(log) do
@@ -522,6 +557,12 @@ std::string RedisScripts::text(Script script, size_t roomLog, long long keyLifeM
       break;
     case Script::Chat:
       body = kChat;
+      break;
+    case Script::Rejoin:
+      body = kRejoin;
+      break;
+    case Script::Presence:
+      body = kPresence;
       break;
     case Script::Cleanup:
       body = kCleanup;

@@ -20,6 +20,8 @@ class RedisScripts {
     Master,
     Stream,
     Chat,
+    Rejoin,
+    Presence,
     Cleanup,
     Keep,
     Forget,

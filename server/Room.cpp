@@ -41,4 +41,16 @@ bool Room::streamChanged(int actor, const std::string& text) {
   return true;
 }
 
+void Room::keepStream(int actor, const std::string& values, size_t limit, size_t limitBytes) {
+  if (keptOver_) return;
+  if (kept_.size() >= limit || keptBytes_ + values.size() > limitBytes) {
+    keptOver_ = true;
+    kept_.clear();
+    kept_.shrink_to_fit();
+    return;
+  }
+  keptBytes_ += values.size();
+  kept_.push_back({actor, values});
+}
+
 }  // namespace server

@@ -58,6 +58,19 @@ class Room {
   // Records text as actor's stream value; false when it equals the value actor last relayed.
   bool streamChanged(int actor, const std::string& text);
 
+  // One relayed stream tick of the match: who sent it and its values (a JSON array).
+  struct KeptTick {
+    int actor;
+    std::string values;
+  };
+  // Keeps a relayed tick for players who rejoin, up to limit of them and limitBytes of values; past
+  // that the match's stream is no longer whole and nothing more is kept.
+  void keepStream(int actor, const std::string& values, size_t limit, size_t limitBytes);
+  // Every relayed tick since the room was made, oldest first.
+  const std::vector<KeptTick>& keptStream() const { return kept_; }
+  // True while keptStream holds every tick relayed (none was left out for the limit).
+  bool streamWhole() const { return !keptOver_; }
+
   bool open = true;
   bool visible = true;
   eng::Properties properties;
@@ -72,6 +85,9 @@ class Room {
   int nextActor_ = 1;
   uint64_t seq_ = 0;
   std::map<int, std::string> lastStream_;
+  std::vector<KeptTick> kept_;
+  size_t keptBytes_ = 0;
+  bool keptOver_ = false;
 };
 
 }  // namespace server

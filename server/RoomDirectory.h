@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ServiceTypes.h"
+#include "server/Room.h"
 
 namespace server {
 
@@ -95,6 +96,15 @@ class RoomDirectory {
   };
   using HandedOver = std::function<void(const Handover&)>;
 
+  // What a player who rejoins his match after a restart is given: the room as he sees it (in
+  // outcome, with the number of its last event) and every stream tick the match relayed; or an
+  // error code and message (the room is gone, or its stream is no longer whole).
+  struct Rejoin {
+    Outcome outcome;
+    std::vector<Room::KeptTick> ticks;
+  };
+  using Rejoined = std::function<void(const Rejoin&)>;
+
   virtual ~RoomDirectory() = default;
   // Creates a room and seats the creator as its first member (the master client).
   virtual void create(const NewRoom& room, const Seat& seat, Done done) = 0;
@@ -123,6 +133,12 @@ class RoomDirectory {
   // Sends a chat text on channel to the members listening on it.
   virtual void chat(uint64_t room, int actor, const std::string& channel, const std::string& sender,
                     const std::string& text) = 0;
+  // The room of actor (held by player) as he sees it now, with its whole kept stream, for a player
+  // who rejoins after his game restarted.
+  virtual void rejoin(uint64_t room, int actor, uint64_t player, Rejoined done) = 0;
+  // Tells the others of room that actor lost his connection and keeps his place for grace seconds
+  // (away), or that he is back.
+  virtual void presence(uint64_t room, int actor, uint64_t player, bool away, double grace) = 0;
   // The rooms this node knows of, for the metrics page.
   virtual size_t roomCount() const = 0;
   // Forgets every room (the server is shutting down).
@@ -140,9 +156,10 @@ class RoomDirectory {
   virtual void rekeyPlayer(const std::string& /*oldToken*/, const std::string& /*newToken*/,
                            uint64_t /*player*/) {}
   // Takes the player of token over from the node holding him, as this node's player, when the
-  // client's places (rid, seq, mseq) are still known there.
+  // client's places (rid, seq, mseq) are still known there, or whatever they are for a client that
+  // rejoins afresh (whole).
   virtual void takeOver(const std::string& /*token*/, uint64_t /*player*/, uint64_t /*rid*/, uint64_t /*seq*/,
-                        uint64_t /*mseq*/, HandedOver done) {
+                        uint64_t /*mseq*/, bool /*whole*/, HandedOver done) {
     Handover refused;
     refused.code = "none";
     refused.message = "no such player to resume (the grace is over)";

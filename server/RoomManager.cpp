@@ -293,10 +293,21 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
   if (!token || !rid || !seq || !mseq || *rid < 0 || *seq < 0 || *mseq < 0)
     return refuse(c, Protocol::kMalformed, "resume needs \"token\", \"rid\", \"seq\" and \"mseq\"",
                   Protocol::kResume, true, now);
+  // A client that lost everything but its token (the game restarted) rejoins his match afresh: he
+  // gets the room as it is now and the match's whole stream instead of what he missed.
+  auto whole = Codec::flagField(msg, "whole");
+  if (msg.contains("whole") && !msg["whole"].is_null() && !whole)
+    return refuse(c, Protocol::kMalformed, "resume's \"whole\" is a flag", Protocol::kResume, true, now);
+  const bool afresh = whole.value_or(false);
   auto found = tokenIndex_.find(*token);
   PlayerSession* p = found == tokenIndex_.end() ? nullptr : player(found->second);
-  if (!p && directory_->sharesPlayers()) return resumeElsewhere(c, *token, *rid, *seq, *mseq, now);
-  auto missed = p ? p->after(*rid, *seq, *mseq) : std::nullopt;
+  if (!p && directory_->sharesPlayers()) return resumeElsewhere(c, *token, *rid, *seq, *mseq, afresh, now);
+  if (p && afresh && !p->room)
+    return refuse(c, Protocol::kResumeRefused, "no match to rejoin: the player is in no room", Protocol::kResume,
+                  false, now, Protocol::kCloseNormal);
+  auto missed = !p ? std::nullopt
+                : afresh ? std::optional<std::vector<const PlayerSession::Sent*>>(std::in_place)
+                         : p->after(*rid, *seq, *mseq);
   if (!missed) {
     return refuse(
         c, Protocol::kResumeRefused,
@@ -315,6 +326,7 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
     p->connection = 0;
   } else {
     stopWaiting(*p);
+    if (p->room) directory_->presence(p->room, p->actor, p->id(), false, 0);
   }
   p->connection = c.id;
   p->missedWhileDetached = 0;
@@ -335,12 +347,44 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
     c.peer->deliverReplay(s->text, s->relay);
   }
   logLine(Logger::Level::Info, now,
-          describe(c.id) + "player " + std::to_string(p->id()) + " resumed, " +
-              std::to_string(missed->size()) + " messages sent again");
+          describe(c.id) + "player " + std::to_string(p->id()) + (afresh ? " rejoins his match" : " resumed, ") +
+              (afresh ? std::string() : std::to_string(missed->size()) + " messages sent again"));
+  if (afresh) rejoin(*p);
+}
+
+void RoomManager::rejoin(PlayerSession& p) {
+  directory_->rejoin(p.room, p.actor, p.id(), [this, id = p.id()](const RoomDirectory::Rejoin& r) {
+    PlayerSession* found = player(id);
+    if (!found || !found->connection) return;
+    PlayerSession& p = *found;
+    auto open = connections_.find(p.connection);
+    if (open == connections_.end()) return;
+    Connection& c = open->second;
+    if (!r.outcome.code.empty())
+      return refuse(c, Protocol::kResumeRefused, r.outcome.message, Protocol::kResume, false, now_,
+                    Protocol::kCloseNormal);
+    // Spliced around the ticks' own texts, which were checked and written compactly when relayed.
+    std::string text = "{\"t\":\"rejoined\",\"rid\":" + std::to_string(r.outcome.room) +
+                       ",\"seq\":" + std::to_string(r.outcome.seq) + ",\"actor\":" + std::to_string(r.outcome.actor) +
+                       ",\"room\":" + Codec::text(Codec::fromRoom(r.outcome.state)) + ",\"ticks\":[";
+    for (size_t i = 0; i < r.ticks.size(); ++i) {
+      if (i) text += ',';
+      text += '[' + std::to_string(r.ticks[i].actor) + ',' + r.ticks[i].values + ']';
+    }
+    text += "]}";
+    auto kept = std::make_shared<const std::string>(std::move(text));
+    // Kept at the room's place it brings, so that a later drop resumes right after it.
+    sendKept(p, r.outcome.room, r.outcome.seq, kept, false);
+    if (directory_->sharesPlayers()) {
+      RoomDirectory::OwnMessage own{r.outcome.room, r.outcome.seq, r.outcome.room, r.outcome.seq, *kept,
+                                    ++p.ownCount};
+      share(p, &own);
+    }
+  });
 }
 
 void RoomManager::resumeElsewhere(Connection& c, const std::string& token, uint64_t rid, uint64_t seq,
-                                  uint64_t mseq, double now) {
+                                  uint64_t mseq, bool whole, double now) {
   // Tokens are this server's hex secrets: anything else is nobody's, and is not looked up.
   bool plausible = !token.empty() && token.size() <= 64 &&
                    std::all_of(token.begin(), token.end(), [](char ch) { return std::isalnum(uint8_t(ch)); });
@@ -351,14 +395,14 @@ void RoomManager::resumeElsewhere(Connection& c, const std::string& token, uint6
   c.resuming = true;
   uint64_t id = nextPlayer_++;
   directory_->takeOver(
-      token, id, rid, seq, mseq,
-      [this, connection = c.id, id, token, rid, seq, mseq, now](const RoomDirectory::Handover& h) {
-        adopt(connection, id, token, rid, seq, mseq, h, now);
+      token, id, rid, seq, mseq, whole,
+      [this, connection = c.id, id, token, rid, seq, mseq, whole, now](const RoomDirectory::Handover& h) {
+        adopt(connection, id, token, rid, seq, mseq, whole, h, now);
       });
 }
 
 void RoomManager::adopt(uint64_t connection, uint64_t id, const std::string& token, uint64_t rid,
-                        uint64_t seq, uint64_t mseq, const RoomDirectory::Handover& h, double now) {
+                        uint64_t seq, uint64_t mseq, bool whole, const RoomDirectory::Handover& h, double now) {
   auto open = connections_.find(connection);
   Connection* c = open == connections_.end() ? nullptr : &open->second;
   if (c) c->resuming = false;
@@ -412,7 +456,10 @@ void RoomManager::adopt(uint64_t connection, uint64_t id, const std::string& tok
   bool roomLogShort = r.room && (h.roomLog.empty() || h.roomLog.front().seq > r.joinSeq + 1);
   if (h.ownTrimmed || roomLogShort) p.markTrimmed();
 
-  auto missed = p.after(rid, seq, mseq);
+  // A player rejoining afresh needs his room; without one he starts afresh with hello.
+  auto missed = !whole  ? p.after(rid, seq, mseq)
+                : r.room ? std::optional<std::vector<const PlayerSession::Sent*>>(std::in_place)
+                         : std::nullopt;
   if (!missed) {
     // The place came over but the client's place is not among what came with it: he starts afresh.
     if (r.room) directory_->leave(r.room, r.actor, id);
@@ -446,6 +493,8 @@ void RoomManager::adopt(uint64_t connection, uint64_t id, const std::string& tok
     metrics_.messageOut(sent.text->size());
     c->peer->deliverReplay(sent.text, sent.relay);
   }
+  if (r.room) directory_->presence(r.room, r.actor, id, false, 0);
+  if (whole && r.room) rejoin(p);
   logLine(Logger::Level::Info, now,
           describe(c->id) + "player " + std::to_string(id) + " taken over from another node, " +
               std::to_string(again.size()) + " messages sent again");
@@ -650,6 +699,7 @@ void RoomManager::end(uint64_t connection, Ending how, double now) {
             describe(connection) + "dropped; player " + std::to_string(playerId) + " may resume for " +
                 std::to_string(limits_.resumeGrace) + " s");
     startWaiting(*p, now);
+    if (p->room) directory_->presence(p->room, p->actor, p->id(), true, limits_.resumeGrace);
     return;
   }
   logLine(Logger::Level::Debug, now,

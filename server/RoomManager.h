@@ -45,6 +45,13 @@ class RoomManager {
     Abused,   // closed for breaking the rules: the player leaves at once
   };
 
+  // How a connection that the client closed with code ended: a page unloading (1001, going away) or
+  // a browser letting go of a connection it judged broken (4000) is a drop, after which the player
+  // may come back; any other close is a goodbye.
+  static Ending closedWith(int code) {
+    return code == 1001 || code == 4000 ? Ending::Dropped : Ending::Closed;
+  }
+
   // Makes the secret tokens of new players.
   using TokenMaker = std::function<std::string()>;
 
@@ -122,10 +129,12 @@ class RoomManager {
   void resume(Connection& c, const Json& msg, double now);
   // Asks the other nodes for the player of token, whom this node does not know.
   void resumeElsewhere(Connection& c, const std::string& token, uint64_t rid, uint64_t seq, uint64_t mseq,
-                       double now);
+                       bool whole, double now);
+  // Sends p, who rejoins his match afresh, the room as it is and the match's whole kept stream.
+  void rejoin(PlayerSession& p);
   // Makes the player taken over from another node this node's own, on connection when it is still open.
   void adopt(uint64_t connection, uint64_t id, const std::string& token, uint64_t rid, uint64_t seq,
-             uint64_t mseq, const RoomDirectory::Handover& h, double now);
+             uint64_t mseq, bool whole, const RoomDirectory::Handover& h, double now);
   // Another node took the player over: he is forgotten here without leaving his room.
   void handedOver(uint64_t id);
   // Keeps p's record where the other nodes find it, with message when given (shared rooms only).

@@ -37,6 +37,8 @@ struct ServerLimits {
   double resumeGrace = 20;          // seconds a dropped player keeps his place for a resume
   size_t replayLimit = 400;         // messages kept per player for a resume (never fewer than a slow
                                     // reader's queue, what its socket holds and the missed allowance)
+  size_t maxKeptStream = 8192;      // stream ticks a room keeps for players who rejoin its match ...
+  size_t maxKeptStreamBytes = 1 << 19;  // ... and their values' bytes (past either, no rejoin)
   size_t maxMissedWhileAway = 64;   // messages a dropped player may miss before his grace ends at once
 
   // Per client address (the peer's, or the one the trusted proxy header names).

@@ -61,6 +61,10 @@ ServerOptions::ServerOptions(CLI::App& app) {
   limits("--resume-grace", l.resumeGrace, "Seconds a dropped player keeps his place for a resume");
   limits("--replay-limit", l.replayLimit,
          "Messages kept per player for a resume (at least the queued and missed limits together, plus one)");
+  limits("--max-kept-stream", l.maxKeptStream,
+         "Stream ticks a room keeps of its match for players who rejoin after a restart");
+  limits("--max-kept-stream-bytes", l.maxKeptStreamBytes,
+         "Bytes of stream values a room keeps of its match (past either bound, no rejoin)");
   limits("--max-missed-while-away", l.maxMissedWhileAway,
          "Messages a dropped player may miss before his grace ends at once");
   limits("--max-connections-per-address", l.maxConnectionsPerAddress,

@@ -177,7 +177,7 @@ void WebSocketSession::finish(const beast::error_code& ec, const char* what) {
   if (forgotten_) return;
   forgotten_ = true;
   RoomManager::Ending how = RoomManager::Ending::Dropped;
-  if (ec == websocket::error::closed) how = RoomManager::Ending::Closed;
+  if (ec == websocket::error::closed) how = RoomManager::closedWith(ws_.reason().code);
   if (ec == websocket::error::message_too_big) {
     how = RoomManager::Ending::Abused;
     state_.metrics().error(Protocol::kTooBig);

@@ -21,6 +21,7 @@ struct MatchResult {
   uint64_t movesCompared = 0;  // online: the moves at which both devices' boards were compared
   bool resumed = false;        // online: a device's connection was cut mid-match and came back
   bool departed = false;       // online: a device left mid-match for good and the other finished
+  bool restarted = false;      // online: a device's game restarted mid-match and rejoined it
   std::string board;           // the end board in a word (the FNV-1a digest of its ghutis)
 
   // True when the match ended by the rules with every rule kept.

@@ -2,6 +2,7 @@
 
 void MoveLedger::Note(int device, BoardSnapshot board) {
   std::lock_guard<std::mutex> lock(mutex_);
+  last_[static_cast<size_t>(device)] = board;
   waiting_[static_cast<size_t>(device)].push_back(std::move(board));
   ++noted_[static_cast<size_t>(device)];
   while (!waiting_[0].empty() && !waiting_[1].empty()) {
@@ -12,6 +13,39 @@ void MoveLedger::Note(int device, BoardSnapshot board) {
     waiting_[1].pop_front();
     ++compared_;
   }
+}
+
+void MoveLedger::Rejoined(int device, BoardSnapshot board) {
+  rejoined_.store(true);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& mine = waiting_[static_cast<size_t>(device)];
+    auto& theirs = waiting_[static_cast<size_t>(1 - device)];
+    if (!mine.empty()) {
+      // This device is ahead of the other: the rebuilt board is its next move.
+    } else {
+      const size_t count = theirs.size();
+      size_t match = count;
+      for (size_t i = count; i-- > 0;)
+        if (BoardSnapshot::Difference(theirs[i], board).empty()) {
+          match = i;
+          break;
+        }
+      if (match < count) {
+        theirs.erase(theirs.begin(), theirs.begin() + static_cast<std::ptrdiff_t>(match + 1));
+        noted_[static_cast<size_t>(device)] += match + 1;
+        ++compared_;
+        last_[static_cast<size_t>(device)] = board;
+        return;
+      }
+      // The board this device rested on last before its restart: nothing new.
+      const auto& last = last_[static_cast<size_t>(device)];
+      if (count == 0 && last && BoardSnapshot::Difference(*last, board).empty()) return;
+      theirs.clear();
+      noted_[static_cast<size_t>(device)] += count;
+    }
+  }
+  Note(device, std::move(board));
 }
 
 std::string MoveLedger::disagreement() const {

@@ -16,6 +16,14 @@ class MoveLedger {
  public:
   // Notes device's board (0 or 1) at its next move.
   void Note(int device, BoardSnapshot board);
+  // Notes device's first board after its game restarted and rebuilt the match: the moves the other
+  // device noted meanwhile, which this one never rested on, count as seen up to the one that equals
+  // it (or all of them, this board being noted as its next move when the other has not reached it).
+  // A board this device had already noted before its restart is not noted again.
+  void Rejoined(int device, BoardSnapshot board);
+  // True once a device has rejoined: the counts of moves no longer tell anything (a rebuilt board
+  // never rested on the moves it replayed), the boards noted still do.
+  bool rejoined() const { return rejoined_.load(); }
   // Notes device's board when it saw the match end.
   void NoteEnd(int device, BoardSnapshot board);
   // The first disagreement ("move n: ..."), or empty while the boards agree.
@@ -35,8 +43,10 @@ class MoveLedger {
   std::array<size_t, 2> noted_{};
   std::array<std::optional<BoardSnapshot>, 2> end_;
   size_t compared_ = 0;
+  std::array<std::optional<BoardSnapshot>, 2> last_;  // each device's last board noted
   std::string disagreement_;
 
   void Disagree(const std::string& what, const BoardSnapshot& a, const BoardSnapshot& b);
   std::atomic<bool> abandoned_{false};
+  std::atomic<bool> rejoined_{false};
 };

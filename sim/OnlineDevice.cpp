@@ -13,6 +13,7 @@
 #include "match/SceneManagementGame.h"
 #include "match/TurnCore.h"
 #include "online/MultiPlayer.h"
+#include "online/Rejoin.h"
 #include "platform/Object.h"
 #include "platform/OnlineServices.h"
 #include "platform/SeededRandom.h"
@@ -173,6 +174,55 @@ void OnlineDevice::Vanish() {
   over_[static_cast<size_t>(device_)].store(true);
 }
 
+double OnlineDevice::boardTime() const {
+  return world_ && board_ && phase_ == Phase::Board ? world_->time() - board_->start : 0;
+}
+
+void OnlineDevice::Restart(std::unique_ptr<eng::OnlineServices> services, uint64_t seed) {
+  if (!world_ || phase_ != Phase::Board) return;
+  world_->makeCurrent();
+  const auto& r = board_->observer.rolls();
+  for (size_t c = 0; c < 4; ++c) rollsBefore_[c] += r[c];
+  boardBefore_ += world_->time() - board_->start;
+  board_.reset();
+  world_.reset();
+  world_ = std::make_unique<eng::World>(folder_, std::make_unique<eng::SeededRandom>(seed));
+  world_->setServices(std::move(services));
+  online_ = world_->services();
+  Scenes::RegisterAll(*world_);
+  world_->loadSceneNow(MatchColors::SplashScene);
+  rejoinFrames_ = 0;
+  phase_ = Phase::Rejoining;
+}
+
+void OnlineDevice::rejoinFrame() {
+  eng::World& w = *world_;
+  const std::string board = options_.ludo() ? MatchColors::LudoScene : MatchColors::SnakeScene;
+  Rejoin* rejoin = Rejoin::Of(w);
+  if (w.activeScene() == board && !w.transition().busy() && TurnCore::OnBoard() && rejoin &&
+      !rejoin->asking() && !Rejoin::Rebuilding()) {
+    enterBoard();
+    // The rebuilt board tells the ledger where this device is at its first rest: now, when it may
+    // roll at once, or after the move that is under way.
+    resync_ = true;
+    if (board_->couldRoll && options_.server.empty()) {
+      ledger_.Rejoined(device_, BoardSnapshot::Take(w, options_.ludo()));
+      resync_ = false;
+    }
+    return;
+  }
+  if ((over_[0].load() && over_[1].load()) || ledger_.abandoned()) {
+    phase_ = Phase::Done;
+    return;
+  }
+  // Counted in the device's own frames: the rebuild's frames run ahead add game time of their own.
+  if (++rejoinFrames_ * options_.dt > kMenuLimit) {
+    giveUp("rejoining after a restart (" + menuState() + ")");
+    return;
+  }
+  w.step(options_.dt);
+}
+
 void OnlineDevice::Begin() {
   folder_ = scratchFolder(seed_, device_, this);
   world_ = std::make_unique<eng::World>(
@@ -187,6 +237,8 @@ bool OnlineDevice::Step() {
   world_->makeCurrent();
   if (phase_ == Phase::Menu)
     menuFrame();
+  else if (phase_ == Phase::Rejoining)
+    rejoinFrame();
   else
     boardFrame();
   return phase_ != Phase::Done;
@@ -331,7 +383,7 @@ void OnlineDevice::enterBoard() {
   board_->startFrame = w.frameCount();
   board_->couldRoll = allowDice();
   board_->colours = ludo ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
-  if (options_.server.empty()) ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
+  if (options_.server.empty() && phase_ != Phase::Rejoining) ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
   phase_ = Phase::Board;
 }
 
@@ -364,7 +416,13 @@ void OnlineDevice::boardFrame() {
   // Over a real network they are not in step (the second board may come up after the opening roll,
   // and a replayed move ends a few frames after the original), so there each board's rules are
   // checked at every frame and the boards are compared at the end.
-  if (canRoll && !b.couldRoll && options_.server.empty()) ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
+  if (canRoll && !b.couldRoll && options_.server.empty()) {
+    if (resync_)
+      ledger_.Rejoined(device_, BoardSnapshot::Take(w, ludo));
+    else
+      ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
+    resync_ = false;
+  }
   b.couldRoll = canRoll;
   if (!out_.broken.empty()) ledger_.Abandon();
   if (matchOver() || !out_.broken.empty()) {
@@ -372,7 +430,7 @@ void OnlineDevice::boardFrame() {
     out_.over = true;
     phase_ = Phase::Over;
     over_[static_cast<size_t>(device_)].store(true);
-    out_.gameSeconds = w.time() - b.start;
+    out_.gameSeconds = boardBefore_ + w.time() - b.start;
     out_.frames = w.frameCount() - b.startFrame;
     out_.places = places(ludo);
     out_.board = BoardSnapshot::Take(w, ludo);
@@ -389,10 +447,11 @@ OnlineDevice::Outcome OnlineDevice::Finish() {
     world_->makeCurrent();
     if (board_) {
       if (!board_->over) {
-        out_.gameSeconds = world_->time() - board_->start;
+        out_.gameSeconds = boardBefore_ + world_->time() - board_->start;
         out_.frames = world_->frameCount() - board_->startFrame;
       }
       out_.rolls = board_->observer.rolls();
+      for (size_t c = 0; c < 4; ++c) out_.rolls[c] += rollsBefore_[c];
       out_.narration = board_->observer.narration();
     }
     phase_ = Phase::Done;

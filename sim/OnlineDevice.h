@@ -76,6 +76,13 @@ class OnlineDevice {
   void setSearchGate(std::function<bool()> ready) { searchGate_ = std::move(ready); }
   // Runs fn as part of the device's world (made the running one), between frames.
   void RunInside(const std::function<void()>& fn);
+  // The game restarts in the middle of the match: its world is torn down (its connection dropping
+  // without a goodbye) and a new one boots on the same data folder with services and the seed
+  // seed, through the splash straight back to the match's board, rebuilt; the board is played on
+  // from there.
+  void Restart(std::unique_ptr<eng::OnlineServices> services, uint64_t seed);
+  // Game seconds the board has been played (0 off the board).
+  double boardTime() const;
   // Leaves the match for good without a word, as a phone that is gone: no further frame is run.
   void Vanish();
   // After Begin: empty when the options' room name goes into the menu's room-name field as it is,
@@ -83,7 +90,7 @@ class OnlineDevice {
   std::string RoomNameRefusal() const;
 
  private:
-  enum class Phase { Menu, Board, Over, Done };
+  enum class Phase { Menu, Rejoining, Board, Over, Done };
   struct Board;
 
   void menuFrame();
@@ -92,6 +99,8 @@ class OnlineDevice {
   void giveUp(const std::string& where);
   void boardFrame();
   void enterBoard();
+  // A restarted game on its way back to the board.
+  void rejoinFrame();
   // What a device on the menu has done so far: the taps, the connection, the search and its room.
   std::string menuState() const;
 
@@ -115,4 +124,8 @@ class OnlineDevice {
   bool asked_ = false;     // named room: the room was asked for (made or joined)
   bool tookBlue_ = false;  // named room, device 1: Blue was picked in the lobby
   double nextTry_ = 0;     // named room: game time of the next request or start attempt
+  bool resync_ = false;    // restarted: the next board noted tells the ledger where this one is
+  uint64_t rejoinFrames_ = 0;  // frames since the restart
+  std::array<long, 4> rollsBefore_{};  // rolls seen on the boards before the last restart ...
+  double boardBefore_ = 0;              // ... and the game time played on them
 };

@@ -5,6 +5,7 @@
 
 #include "net/InProcessServer.h"
 #include "net/InProcessServices.h"
+#include "platform/SeededRandom.h"
 #include "sim/MatchRunner.h"
 #include "sim/MoveLedger.h"
 #include "sim/OnlineDevice.h"
@@ -32,15 +33,28 @@ MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index) {
   OnlineDevice* devices[2] = {&first, &second};
   OnlineDevice::Outcome outcomes[2];
   bool playing[2] = {true, true};
+  // A match may have one device's game restart once, at a moment of its board drawn from the
+  // match's seed; it rejoins the match and plays on.
+  eng::SeededRandom draw(settings.seed ^ 0x5265'6a6f'696eULL);
+  const bool restarts = options.restartChance > 0 && draw.range(0, 10000) < options.restartChance * 10000;
+  const int restarter = draw.range(0, 2);
+  const double restartAt = 5 + draw.range(0, 400) * 0.1;
+  bool restarted = false;
   for (OnlineDevice* d : devices) d->Begin();
   while (playing[0] || playing[1]) {
     for (int d = 0; d < 2; ++d) {
       if (!playing[d]) continue;
+      if (restarts && !restarted && d == restarter && devices[d]->boardTime() >= restartAt) {
+        restarted = true;
+        devices[d]->Restart(server.connectDevice(), MatchRunner::MatchSeed(settings.seed, 7 + d));
+      }
       playing[d] = devices[d]->Step();
       if (!playing[d]) outcomes[d] = devices[d]->Finish();
     }
   }
-  return Judge(options, index, outcomes[0], outcomes[1], ledger);
+  MatchResult result = Judge(options, index, outcomes[0], outcomes[1], ledger);
+  result.restarted = restarted;
+  return result;
 }
 
 MatchResult OnlineMatchRunner::Judge(const SimOptions& options, uint64_t index,
@@ -77,7 +91,7 @@ MatchResult OnlineMatchRunner::Judge(const SimOptions& options, uint64_t index,
     result.broken = "device " + std::to_string(1 - departed) + " did not finish after its opponent left";
   else if (departed < 0 && a.places != b.places)
     result.broken = "finishing orders differ: " + joined(a.places) + " / " + joined(b.places);
-  else if (departed < 0 && options.server.empty() && ledger.noted(0) != ledger.noted(1))
+  else if (departed < 0 && options.server.empty() && !ledger.rejoined() && ledger.noted(0) != ledger.noted(1))
     result.broken = "the devices saw " + std::to_string(ledger.noted(0)) + " and " +
                     std::to_string(ledger.noted(1)) + " moves";
 

@@ -34,6 +34,7 @@ struct SimOptions {
   double speed = 5;        // game seconds per wall second
   double runTime = 0;      // wall seconds after which no match starts (0: no limit)
   double drainTime = 120;  // wall seconds the matches under way may take after that
+  double restartChance = 0;  // online: chance that one device's game restarts mid-match and rejoins
   double cutShare = 0;     // share of matches in which one connection is cut mid-match ...
   double goneShare = 0.5;  // ... of which this share never comes back (the others resume)
   bool hostile = false;    // a hostile client sends malformed, oversized and flooding traffic meanwhile

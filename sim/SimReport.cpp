@@ -27,6 +27,7 @@ void SimReport::Add(const MatchResult& result) {
   movesCompared_ += result.movesCompared;
   if (result.resumed) ++resumed_;
   if (result.departed) ++departed_;
+  if (result.restarted) ++restarted_;
   if (result.stuck)
     failures_.push_back("match " + std::to_string(result.index) + " (seed " + std::to_string(result.seed) +
                         ") did not end within " + fixed(options_.maxGameSeconds, 0) + " s of game time");
@@ -75,6 +76,8 @@ void SimReport::Print(std::ostream& out) const {
   if (resumed_ || departed_)
     out << "matches with a connection cut: " << resumed_ << " resumed and played on, " << departed_
         << " where a player left for good and the other finished\n";
+  if (restarted_)
+    out << "matches where a device restarted mid-match and rejoined: " << restarted_ << '\n';
   out << "failed matches: " << failures_.size() << '\n';
   for (const std::string& f : failures_) out << "  " << f << '\n';
 }

@@ -34,6 +34,6 @@ class SimReport {
   double gameSeconds_ = 0;
   uint64_t frames_ = 0;
   uint64_t movesCompared_ = 0;
-  long resumed_ = 0, departed_ = 0;
+  long resumed_ = 0, departed_ = 0, restarted_ = 0;
   std::vector<std::string> failures_;
 };

@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
   app.add_option("--delay", options.delay, "online: seconds before what one device sends reaches the other")
       ->check(Finite)
       ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--restart-chance", options.restartChance,
+                 "online: chance that one device of a match restarts its game mid-match (its world torn down and"
+                 " booted again on its data folder) and rejoins the match; drawn from the match's seed")
+      ->check(Finite)
+      ->check(CLI::Range(0.0, 1.0));
   std::string strength;
   app.add_option("--strength", strength,
                  "the computer's strength on the Ludo board: default or hard for every colour, or per colour"

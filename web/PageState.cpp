@@ -8,6 +8,7 @@
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
 #include "online/MultiPlayer.h"
+#include "online/Rejoin.h"
 #include "platform/Object.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
@@ -48,6 +49,7 @@ std::string PageState::Describe(const eng::World& w) {
   s["scene"] = w.activeScene();
   s["online"] = MultiPlayer::IsMultiplayer();
   s["mine"] = MultiPlayer::MineIs();
+  s["rebuilding"] = Rejoin::Rebuilding();
   const eng::Object* dice = nullptr;
   std::string turn;
   bool choosing = false;

@@ -67,7 +67,7 @@ TEST_F(ConnectionLossTest, ResumeWithinTheGraceGetsExactlyWhatWasMissedOnceInOrd
   a->send({{"t", "chatSub"}, {"channels", {"Quorvane"}}});
   a->send({{"t", "chatPub"}, {"channel", "Quorvane"}, {"text", "hi"}});
   a->send({{"t", "stream"}, {"values", {"three"}}});
-  a->drain(0.1);
+  std::vector<Json> seenByA = a->drain(0.1);
 
   auto back = resumeB();
   Json resumed = back->waitFor("resumed");
@@ -79,13 +79,21 @@ TEST_F(ConnectionLossTest, ResumeWithinTheGraceGetsExactlyWhatWasMissedOnceInOrd
   EXPECT_EQ(missed[1]["text"], "hi");
   EXPECT_EQ(missed[1]["sender"], "A");
   EXPECT_EQ(missed[2]["values"][0], "three");
-  EXPECT_EQ(missed[0]["seq"], bSeq + 1);
-  EXPECT_EQ(missed[2]["seq"], bSeq + 3);
+  // The room's own numbers, rising; the other player's "away" and "back" take numbers of their own.
+  EXPECT_GT(missed[0]["seq"], bSeq);
+  EXPECT_GT(missed[1]["seq"], missed[0]["seq"]);
+  EXPECT_GT(missed[2]["seq"], missed[1]["seq"]);
 
   a->send({{"t", "stream"}, {"values", {"four"}}});
   EXPECT_EQ(back->waitFor("stream")["values"][0], "four") << "the match goes on";
   back->drain(limits.resumeGrace + 0.3);
-  for (const Json& msg : a->drain(0.1)) EXPECT_NE(msg["t"], "gone") << "the other player never saw a drop";
+  for (const Json& msg : a->drain(0.1)) seenByA.push_back(msg);
+  std::vector<std::string> seen;
+  for (const Json& msg : seenByA) {
+    EXPECT_NE(msg["t"], "gone") << "the other player never saw him leave";
+    if (msg["t"] == "away" || msg["t"] == "back") seen.push_back(msg["t"]);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"away", "back"})) << "the drop and the return are told";
 }
 
 TEST_F(ConnectionLossTest, ABeatIsAnsweredAtOnceAtAnyStageAndNeverReplayedByAResume) {

@@ -225,7 +225,9 @@ TEST_F(SharedRooms, AResumeReachingAnotherNodeTakesThePlayerOverWithExactlyWhatH
   EXPECT_EQ(got[0]["values"][0], "two");
   EXPECT_EQ(got[1]["text"], "still there?");
   EXPECT_EQ(got[2]["values"][0], "three");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i]["seq"], seq + 1 + i);
+  // Rising room numbers; Ann's view of his drop ("away") took one of them.
+  EXPECT_GT(got[0]["seq"], seq);
+  for (int i = 1; i < 3; ++i) EXPECT_GT(got[i]["seq"], got[i - 1]["seq"]);
 
   // He plays on from there, once; Ann saw nothing of it, not even when his old node's grace ends.
   a->send({{"t", "stream"}, {"values", {"four"}}});
@@ -295,3 +297,31 @@ TEST_F(SharedRooms, RoomChangesDuringAShortCutToRedisGoThroughOnceItIsBack) {
 }
 
 }  // namespace
+
+TEST_F(SharedRooms, AGameThatRestartedRejoinsOnAnotherNodeWithTheWholeStream) {
+  unsigned short one = startNode("one"), two = startNode("two");
+  auto a = player(two, "Ann"), b = player(one, "Bob");
+  ASSERT_NO_FATAL_FAILURE(meet(*a, *b));
+  a->send({{"t", "stream"}, {"values", {"one"}}});
+  ASSERT_EQ(b->waitFor("stream")["values"][0], "one");
+  a->send({{"t", "stream"}, {"values", {"two", true}}});
+  ASSERT_EQ(b->waitFor("stream")["values"][0], "two");
+
+  // Bob's game restarts: his socket goes, and the new game knows only his token.
+  b->vanish();
+  EXPECT_EQ(a->waitFor("away")["actor"], 2) << "Ann is told he is away";
+  auto back = std::make_unique<TestClient>(two);
+  back->send({{"t", "resume"}, {"v", 1}, {"token", token(*b)}, {"rid", 0}, {"seq", 0}, {"mseq", 0}, {"whole", true}});
+  Json resumed = back->waitFor("resumed", 5);
+  ASSERT_TRUE(resumed.is_object());
+  EXPECT_EQ(resumed["missed"], 0);
+  Json rejoined = back->waitFor("rejoined", 5);
+  ASSERT_TRUE(rejoined.is_object());
+  EXPECT_EQ(rejoined["actor"], 2);
+  EXPECT_EQ(rejoined["room"]["name"], "match");
+  EXPECT_EQ(rejoined["ticks"], Json::parse(R"([[1,["one"]],[1,["two",true]]])"));
+  EXPECT_EQ(a->waitFor("back")["actor"], 2) << "and that he is back";
+
+  a->send({{"t", "stream"}, {"values", {"three"}}});
+  EXPECT_EQ(back->waitFor("stream")["values"][0], "three") << "the match goes on from there";
+}

@@ -13,7 +13,7 @@ class HandingDirectory : public server::MemoryRoomDirectory {
  public:
   using MemoryRoomDirectory::MemoryRoomDirectory;
   bool sharesPlayers() const override { return true; }
-  void takeOver(const std::string& token, uint64_t, uint64_t, uint64_t, uint64_t, HandedOver done) override {
+  void takeOver(const std::string& token, uint64_t, uint64_t, uint64_t, uint64_t, bool, HandedOver done) override {
     asked.push_back(token);
     done(handover);
   }

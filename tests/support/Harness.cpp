@@ -21,6 +21,16 @@ Harness::Harness(uint64_t seed) : folder_(makeTempFolder()) {
   Scenes::RegisterAll(*world_);
 }
 
+void Harness::restart(uint64_t seed) {
+  world_->makeCurrent();
+  world_.reset();
+  auto random = std::make_unique<eng::ScriptedRandom>(seed);
+  random_ = random.get();
+  world_ = std::make_unique<eng::World>(folder_, std::move(random));
+  world_->setSoundSink(&sound_);
+  Scenes::RegisterAll(*world_);
+}
+
 Harness::~Harness() {
   world_.reset();
   std::error_code ec;

@@ -28,6 +28,10 @@ class Harness {
   // The temporary data folder.
   const std::string& dataFolder() const { return folder_; }
 
+  // The game restarts: the world is torn down and a new one boots on the same data folder, drawing
+  // from seed (nothing is loaded yet).
+  void restart(uint64_t seed);
+
   // Loads a scene at once.
   void load(const std::string& scene);
   // Runs one frame of dt seconds.

@@ -19,6 +19,12 @@ OnlineDevices::~OnlineDevices() {
   }
 }
 
+void OnlineDevices::restart(Device d, uint64_t seed) {
+  Harness& h = *harnesses_[d];
+  h.restart(seed);
+  h.world().setServices(servers_.connectDevice(d));
+}
+
 void OnlineDevices::frames(int n) {
   for (int i = 0; i < n; ++i) {
     for (auto& h : harnesses_) {

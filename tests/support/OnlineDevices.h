@@ -49,6 +49,9 @@ class OnlineDevices {
   void setFrameTime(double dt) { frameTime_ = dt; }
   // The frame time every device steps with.
   double frameTime() const { return frameTime_; }
+  // Device d's game restarts (its world torn down without a goodbye, a new one booting from the same
+  // data folder with the seed seed and fresh services to the same servers); nothing is loaded yet.
+  void restart(Device d, uint64_t seed);
   // Runs n frames on every device, a frame of each in turn.
   void frames(int n);
   // Runs frames on every device until at least seconds of game time have passed.

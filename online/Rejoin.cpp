@@ -1,0 +1,273 @@
+#include "online/Rejoin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "match/MatchColors.h"
+#include "match/MatchContext.h"
+#include "match/TurnCore.h"
+#include "menu/MenuScreenHandle.h"
+#include "online/MultiPlayer.h"
+#include "online/Replica.h"
+#include "online/ReplicaSnake.h"
+#include "online/TurnRecord.h"
+#include "platform/DataFolder.h"
+#include "platform/Object.h"
+#include "platform/OnlineServices.h"
+#include "platform/World.h"
+
+namespace {
+// The first word of the file's line: the form of what follows.
+const char* const kForm = "match1";
+
+bool OnBoardScene(const eng::World& w) {
+  return w.activeScene() == MatchColors::LudoScene || w.activeScene() == MatchColors::SnakeScene;
+}
+
+eng::RoomService* RoomsOf(eng::World& w) {
+  eng::OnlineServices* services = w.services();
+  return services ? &services->rooms() : nullptr;
+}
+
+TurnReplay* BoardReplay(eng::World& w) {
+  if (w.activeScene() == MatchColors::LudoScene) return Replica::replica().get();
+  if (w.activeScene() == MatchColors::SnakeScene) return ReplicaSnake::replica().get();
+  return nullptr;
+}
+}  // namespace
+
+Rejoin* Rejoin::Of(eng::World&) {
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
+  return multi ? multi->object().getComponent<Rejoin>() : nullptr;
+}
+
+Rejoin& Rejoin::On(eng::Object& multi) {
+  if (Rejoin* there = multi.getComponent<Rejoin>()) return *there;
+  return multi.addComponent<Rejoin>();
+}
+
+bool Rejoin::Rebuilding() {
+  return MatchContext::Current().multiPlayer.rebuilding;
+}
+
+namespace {
+std::string PathIn(const eng::World& w) {
+  const std::string& folder = w.dataFolder();
+  return folder.empty() ? std::string() : folder + "/" + Rejoin::kFileName;
+}
+}  // namespace
+
+std::string Rejoin::Path() const {
+  return PathIn(world());
+}
+
+bool Rejoin::Pending(eng::World& w) {
+  return w.services() && Read(PathIn(w)).has_value();
+}
+
+std::string Rejoin::Line(const Saved& saved) {
+  // The room's name goes last: it is the one field that may hold spaces.
+  return std::string(kForm) + " " + saved.token + " " + std::to_string(saved.rid) + " " +
+         std::to_string(saved.actor) + " " + saved.game + " " + saved.room;
+}
+
+std::optional<Rejoin::Saved> Rejoin::Read(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::optional<std::string> line = eng::DataFolder::readFirstLine(path);
+  if (!line) return std::nullopt;
+  std::istringstream in(*line);
+  std::string form;
+  Saved saved;
+  if (!(in >> form >> saved.token >> saved.rid >> saved.actor >> saved.game) || form != kForm) return std::nullopt;
+  if (saved.game != MatchColors::Ludo && saved.game != MatchColors::Snake) return std::nullopt;
+  if (!std::all_of(saved.token.begin(), saved.token.end(), [](char c) { return std::isalnum(uint8_t(c)); }))
+    return std::nullopt;
+  std::getline(in >> std::ws, saved.room);
+  return saved;
+}
+
+bool Rejoin::TryAtStart() {
+  eng::World& w = world();
+  std::optional<Saved> saved = Read(Path());
+  eng::OnlineServices* services = w.services();
+  if (!saved || !services || state_ != State::Idle) return false;
+  if (services->rooms().isConnected()) return false;
+  w.log().write("Rejoining the match in the room \"" + saved->room + "\"");
+  state_ = State::Asking;
+  savedToken_ = saved->token;
+  services->rooms().rejoin(services->settings(), saved->token);
+  return true;
+}
+
+void Rejoin::Rejoined(const std::vector<eng::StreamTick>& ticks) {
+  eng::World& w = world();
+  ticks_.clear();
+  next_ = 0;
+  replayed_ = 0;
+  for (const eng::StreamTick& t : ticks)
+    if (!t.values.empty())
+      if (const auto* record = std::get_if<std::string>(&t.values[0])) ticks_.push_back({t.actor, *record});
+  kept_ = ticks_.size();
+  w.log().write("Rejoined the match: " + std::to_string(ticks_.size()) + " records to replay");
+  state_ = State::Loading;
+  // From here on the records of the live match wait behind the kept ones.
+  MatchContext::Current().multiPlayer.rebuilding = true;
+}
+
+bool Rejoin::Disconnected(const std::string& cause) {
+  if (state_ != State::Asking) return false;
+  state_ = State::Idle;
+  eng::World& w = world();
+  w.log().write("The match could not be rejoined: " + cause);
+  Forget();
+  if (MenuScreenHandle* menu = MenuScreenHandle::menuScreen().get())
+    menu->ShowAlert("The match could not be rejoined: it is over");
+  return true;
+}
+
+void Rejoin::Later(int actor, const std::string& record) {
+  ticks_.push_back({actor, record});
+}
+
+void Rejoin::Forget() {
+  const std::string path = Path();
+  if (!path.empty() && eng::DataFolder::exists(path)) eng::DataFolder::writeLine(path, "");
+  savedToken_.clear();
+}
+
+void Rejoin::Away(int actor, double grace) {
+  Back(actor);
+  away_.emplace_back(actor, world().time() + grace);
+}
+
+void Rejoin::Back(int actor) {
+  std::erase_if(away_, [actor](const auto& a) { return a.first == actor; });
+}
+
+std::optional<double> Rejoin::AwayLeft(int actor) const {
+  for (const auto& [who, until] : away_)
+    if (who == actor) return std::max(0.0, until - world().time());
+  return std::nullopt;
+}
+
+std::string Rejoin::ReconnectingNote(double left) {
+  return "reconnecting " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+}
+
+std::string Rejoin::AwayText(int actor, const std::string& nickname) const {
+  std::optional<double> left = AwayLeft(actor);
+  return left ? nickname + "\n" + ReconnectingNote(*left) : nickname;
+}
+
+void Rejoin::ShowAway() {
+  eng::World& w = world();
+  if (away_.empty() && shownAway_.empty()) return;
+  eng::RoomService* rooms = RoomsOf(w);
+  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  if (!room) return;
+  std::vector<int> shown;
+  for (const eng::RoomPlayer& p : room->players) {
+    const bool away = AwayLeft(p.actor).has_value();
+    const bool wasShown = std::find(shownAway_.begin(), shownAway_.end(), p.actor) != shownAway_.end();
+    if (!away && !wasShown) continue;
+    eng::Object* panel = w.find(MultiPlayer::ColourAtStart(p.actor) + "Panel");
+    eng::Object* label = panel ? panel->child(1) : nullptr;
+    if (!label || !label->text) continue;
+    const std::string text = AwayText(p.actor, p.nickname);
+    if (label->text->text != text) label->text->text = text;
+    if (away) shown.push_back(p.actor);
+  }
+  shownAway_ = std::move(shown);
+}
+
+void Rejoin::Update() {
+  eng::World& w = world();
+  // The board is asked for once no fade runs (a fade ignores the request), as often as it takes.
+  if (state_ == State::Loading && !OnBoardScene(w) && !w.transition().busy())
+    if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->RejoinMatch();
+  if (state_ == State::Loading && OnBoardScene(w) && TurnCore::OnBoard() && BoardReplay(w)) {
+    state_ = State::Rebuilding;
+    lastFed_ = w.time();
+    w.hurry(kAheadSeconds);
+  }
+  if (state_ == State::Rebuilding) Feed();
+  if (OnBoardScene(w) && (state_ == State::Live || state_ == State::Idle)) KeepToken();
+  if (OnBoardScene(w)) ShowAway();
+}
+
+void Rejoin::OnDestroy() {
+  if (state_ == State::Rebuilding || state_ == State::Loading) Finish();
+}
+
+void Rejoin::KeepToken() {
+  eng::World& w = world();
+  eng::RoomService* rooms = RoomsOf(w);
+  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  if (!room || !MultiPlayer::IsMultiplayer()) return;
+  const std::string token = rooms->resumeToken();
+  if (token.empty() || token == savedToken_) return;
+  Saved saved;
+  saved.token = token;
+  saved.actor = rooms->localActor();
+  saved.game = w.activeScene() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake;
+  saved.room = room->name;
+  const std::string path = Path();
+  if (path.empty() || !eng::DataFolder::writeLine(path, Line(saved))) return;
+  savedToken_ = token;
+  if (state_ == State::Idle) state_ = State::Live;
+}
+
+void Rejoin::Feed() {
+  eng::World& w = world();
+  TurnCore* turn = TurnCore::OnBoard();
+  TurnReplay* replay = BoardReplay(w);
+  if (!turn || !replay) return Finish();
+  while (next_ < ticks_.size() && Play(ticks_[next_], *turn, *replay)) {
+    ++next_;
+    lastFed_ = w.time();
+  }
+  // The past is played ahead of the screen; from its last record on the match plays at its own pace,
+  // so that this board never runs ahead of the device that is still playing that move out.
+  if (next_ >= kept_ && w.hurrying()) w.hurry(0);
+  if (next_ < ticks_.size()) return;
+  // Every record is handed over: the rebuild ends once the board is ready for the next roll, or
+  // (a move that waits for a choice still to come live) after a while.
+  const bool ready = replay->Idle() && turn->allowDice && replay->DiceDone;
+  if (ready || w.time() - lastFed_ >= kSettleSeconds) Finish();
+}
+
+bool Rejoin::Play(const Tick& tick, TurnCore& turn, TurnReplay& replay) {
+  eng::World& w = world();
+  const bool ludo = w.activeScene() == MatchColors::LudoScene;
+  TurnRecord::Reading reading = TurnRecord::Read(tick.record, ludo);
+  if (!reading.roll && !reading.ghuti) return true;
+  // A roll waits until the board is ready for one, so that it is checked against the colour then on
+  // turn, as it was on the device that made it; a choice waits for its roll to be taken.
+  if (!replay.Idle()) return false;
+  if (reading.roll && (!turn.allowDice || !replay.DiceDone)) return false;
+  const std::string colour = MultiPlayer::ColourAtStart(tick.actor);
+  if (colour.empty() || colour != turn.IsTurnOf) {
+    w.log().write("Kept record dropped: it comes from player " + std::to_string(tick.actor) + " and " +
+                  turn.IsTurnOf + " is on turn");
+    return true;
+  }
+  ++replayed_;
+  if (!ludo) {
+    if (reading.roll) replay.DiceCheck(*reading.roll);
+    return true;
+  }
+  auto* replica = static_cast<Replica*>(&replay);
+  if (reading.roll) replica->DiceCheck(*reading.roll);
+  if (reading.ghuti) replica->GhutiSelected(*reading.ghuti, reading.moveLength);
+  return true;
+}
+
+void Rejoin::Finish() {
+  eng::World& w = world();
+  w.hurry(0);
+  MatchContext::Current().multiPlayer.rebuilding = false;
+  state_ = State::Live;
+  savedToken_.clear();
+  w.log().write("The board is rebuilt: " + std::to_string(replayed_) + " records replayed; play goes on live");
+}

@@ -1,0 +1,172 @@
+// A game that restarts in the middle of an online match (the app closed and opened again, the page
+// reloaded) comes straight back to the same board, rebuilt from the turn records the room kept, and
+// plays on; the opponent sees the player "reconnecting" meanwhile. A rejoin the server refuses opens
+// the menu with a note.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/MachineAI.h"
+#include "match/MatchColors.h"
+#include "match/TurnCore.h"
+#include "online/MultiPlayer.h"
+#include "online/Rejoin.h"
+#include "online/Replica.h"
+#include "online/ReplicaSnake.h"
+#include "platform/DataFolder.h"
+#include "platform/OnlineServices.h"
+#include "sim/BoardSnapshot.h"
+#include "tests/support/OnlineBoardFixture.h"
+#include "tests/support/OnlinePlayer.h"
+
+namespace {
+
+using D = OnlineDevices::Device;
+using P = OnlinePlayer;
+
+// A dropped player keeps his place as long as on a real server.
+net::InProcessServer::Settings WithGrace() {
+  net::InProcessServer::Settings s = OnlineServers::InProcessSettings();
+  s.limits.resumeGrace = server::ServerLimits().resumeGrace;
+  return s;
+}
+
+class RejoinBoard : public OnlineBoardFixture {
+ protected:
+  RejoinBoard() : OnlineBoardFixture(WithGrace()) {}
+
+  // Each device's own colour is played by the computer once this device holds the stream.
+  static void PlayOwnColour(Harness& h) {
+    eng::OnlineServices* services = h.world().services();
+    TurnCore* turn = TurnCore::OnBoard();
+    if (!services || !turn || !services->rooms().isMasterClient() || MachineAI::MachineTurn()) return;
+    if (turn->IsTurnOf == MultiPlayer::MineIs() && turn->allowDice) MachineAI::MachineTurn() = true;
+  }
+  static void ComputerPlaysOwnColour(Harness&) { MachineAI::UnderMachine() = {MultiPlayer::MineIs()}; }
+
+  // The board between two moves: every ghuti, as a spectator reads it.
+  static std::string Settled(Harness& h) {
+    TurnCore* turn = TurnCore::OnBoard();
+    TurnReplay* replay = Ludo() ? static_cast<TurnReplay*>(Replica::replica().get())
+                                : static_cast<TurnReplay*>(ReplicaSnake::replica().get());
+    if (!turn || !replay || !turn->allowDice || !replay->Idle() || !replay->DiceDone || Rejoin::Rebuilding())
+      return {};
+    return BoardSnapshot::Take(h.world(), Ludo()).GhutisText();
+  }
+  // True when every board of part shows in whole, in the same order (a device that has the next
+  // record waiting plays it at once and so never rests on the board between).
+  static bool InOrder(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    size_t at = 0;
+    for (const std::string& board : part) {
+      while (at < whole.size() && whole[at] != board) ++at;
+      if (at == whole.size()) return false;
+    }
+    return true;
+  }
+
+  // Frames of both devices, each playing its own colour, for seconds of game time; the boards
+  // between moves are added to a and b (each one once, in order).
+  void play(double seconds, std::vector<std::string>* a = nullptr, std::vector<std::string>* b = nullptr) {
+    for (double t = 0; t < seconds; t += devices.frameTime()) {
+      devices.on(D::A, PlayOwnColour);
+      devices.on(D::B, PlayOwnColour);
+      devices.frames(1);
+      for (auto [d, list] : {std::pair{D::A, a}, std::pair{D::B, b}}) {
+        if (!list) continue;
+        std::string board = devices.on(d, Settled);
+        if (!board.empty() && (list->empty() || list->back() != board)) list->push_back(board);
+      }
+    }
+  }
+
+  // The name device A shows for the colour of B's player.
+  std::string NameOfB(const std::string& colourOfB) {
+    return devices.on(D::A, [&](Harness& h) {
+      eng::Object* panel = h.find(colourOfB + "Panel");
+      eng::Object* label = panel ? panel->child(1) : nullptr;
+      return label && label->text ? label->text->text : std::string("(no panel)");
+    });
+  }
+
+  // B's game restarts as a player's would: the splash, then the menu, and from there the board.
+  void restartB(uint64_t seed) {
+    devices.restart(D::B, seed);
+    devices.on(D::B, [](Harness& h) {
+      h.sound().clear();
+      h.load(MatchColors::SplashScene);
+    });
+  }
+  static bool Rebuilt(Harness& h) {
+    return OnBoard(h) && !Rejoin::Rebuilding() && Rejoin::Of(h.world()) &&
+           Rejoin::Of(h.world())->replayed() > 0;
+  }
+  static std::string SavedFile(Harness& h) { return h.dataFolder() + "/" + Rejoin::kFileName; }
+};
+
+TEST_P(RejoinBoard, ARestartMidMatchComesBackToTheSameBoardWhileTheOpponentSeesItReconnecting) {
+  for (D d : {D::A, D::B}) devices.on(d, ComputerPlaysOwnColour);
+  play(25);
+  const std::string colourOfB = devices.on(D::B, [](Harness&) { return MultiPlayer::MineIs(); });
+  ASSERT_EQ(NameOfB(colourOfB), "Bo");
+  ASSERT_TRUE(devices.on(D::B, [](Harness& h) { return Rejoin::Read(SavedFile(h)).has_value(); }))
+      << "the match under way is kept in the data folder";
+
+  restartB(22);
+  bool sawReconnecting = false;
+  for (int i = 0; i < 60 * 10 && !devices.on(D::B, Rebuilt); ++i) {
+    play(devices.frameTime());
+    sawReconnecting = sawReconnecting || NameOfB(colourOfB).find("Bo\nreconnecting ") == 0;
+  }
+  ASSERT_TRUE(devices.on(D::B, Rebuilt)) << "the restarted game is back on the board, rebuilt";
+  EXPECT_TRUE(sawReconnecting) << "the opponent's board showed the player reconnecting, not a silent wait";
+  EXPECT_TRUE(devices.on(D::B, [](Harness& h) { return h.sound().effects().empty(); }))
+      << "the rebuild replays the past in silence";
+  devices.on(D::B, ComputerPlaysOwnColour);
+  play(0.2);
+  EXPECT_EQ(NameOfB(colourOfB), "Bo") << "back: the name alone again";
+
+  std::vector<std::string> a, b;
+  play(40, &a, &b);
+  ASSERT_GE(b.size(), 4u) << "the match went on";
+  EXPECT_TRUE(InOrder(b, a)) << "every board the rejoined device rested on, the other one had, in order";
+  // Nobody plays on: both boards come to rest on the same one.
+  for (D d : {D::A, D::B}) devices.on(d, [](Harness&) { MachineAI::UnderMachine().clear(); });
+  devices.seconds(5);
+  auto snapshot = [](Harness& h) { return BoardSnapshot::Take(h.world(), Ludo()); };
+  const BoardSnapshot restA = devices.on(D::A, snapshot), restB = devices.on(D::B, snapshot);
+  EXPECT_EQ(BoardSnapshot::Difference(restA, restB), "");
+  EXPECT_EQ(restA.Digest(), restB.Digest());
+}
+
+TEST_P(RejoinBoard, ARejoinTheServerRefusesOpensTheMenuWithANote) {
+  for (D d : {D::A, D::B}) devices.on(d, ComputerPlaysOwnColour);
+  play(5);
+  // The file as it was, with a token that the next rejoin spends.
+  const std::string old = devices.on(D::B, [](Harness& h) {
+    return eng::DataFolder::readFirstLine(SavedFile(h)).value_or("");
+  });
+  ASSERT_FALSE(old.empty());
+  restartB(22);
+  for (int i = 0; i < 60 * 10 && !devices.on(D::B, Rebuilt); ++i) play(devices.frameTime());
+  ASSERT_TRUE(devices.on(D::B, Rebuilt));
+
+  devices.restart(D::B, 23);
+  devices.on(D::B, [&old](Harness& h) {
+    ASSERT_TRUE(eng::DataFolder::writeLine(SavedFile(h), old));
+    h.load(MatchColors::SplashScene);
+  });
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness& h) { return P::AlertText(h).find("could not be rejoined") != std::string::npos; }, 10))
+      << "the menu tells why the match did not come back";
+  devices.on(D::B, [](Harness& h) {
+    EXPECT_EQ(h.world().activeScene(), MatchColors::MenuScene);
+    EXPECT_FALSE(Rejoin::Read(SavedFile(h)).has_value()) << "the file is cleared";
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, RejoinBoard,
+                         OnlineBoardFixture::Params({MatchColors::LudoScene, MatchColors::SnakeScene}),
+                         OnlineBoardFixture::Name);
+
+}  // namespace
