@@ -104,8 +104,12 @@ void WinnerList::GhutiFinished() {
 void WinnerList::TakeOnlinePlayers() {
   MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   if (!multi) return;
+  // Looked at every frame online: the colour is read where the player keeps it.
+  static const std::string kColour = "col";
+  static const std::string kNoColour;
   for (const eng::RoomPlayer& p : multi->AllPlayers) {
-    std::string color = eng::PropertyText(p.properties, "col");
+    const std::string* kept = eng::FindPropertyText(p.properties, kColour);
+    const std::string& color = kept ? *kept : kNoColour;
     if (tags.count(color)) continue;
     // A player without a valid avatar number keeps the colour's ghuti as the row picture.
     auto avatar = p.properties.find("Avatar");

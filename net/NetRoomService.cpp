@@ -167,7 +167,7 @@ void NetRoomService::writeStream() {
 
 void NetRoomService::sendStream() {
   // Only the newest values matter: a tick still waiting for the message budget is replaced.
-  session_.send({{"t", P::kStream}, {"values", Codec::fromStream(lastStream_)}}, P::kStream);
+  session_.sendText(Codec::streamText(lastStream_), P::kStream);
 }
 
 void NetRoomService::request(const std::string& type, Json message, NetChatClient* chat) {
@@ -208,6 +208,11 @@ void NetRoomService::onMessage(const Json& message) {
   Inbound in{Inbound::Kind::Message, message, {}};
   settle(in);
   inbox_.push_back(std::move(in));
+}
+
+void NetRoomService::onStream(Codec::RelayedTick tick) {
+  // A stream event leaves the books as they are: it only waits its turn to be heard.
+  inbox_.push_back({Inbound::Kind::Stream, {}, {}, nullptr, std::move(tick.values)});
 }
 
 void NetRoomService::onResumed() {
@@ -348,6 +353,10 @@ void NetRoomService::deliver(Inbound& in) {
     }
     case Inbound::Kind::Message:
       apply(in.message["t"].get<std::string>(), in.message, in.chat);
+      break;
+    case Inbound::Kind::Stream:
+      // As apply hears a "stream" event: nothing once this device has left its room.
+      if (room_ && listener_) listener_->OnStreamRead(in.values);
       break;
   }
 }

@@ -85,10 +85,11 @@ class NetRoomService : public eng::RoomService, private SessionListener {
  private:
   // Something that arrived for the game: a session change or a server message.
   struct Inbound {
-    enum class Kind { Up, Message, Lost, Refusal } kind;
+    enum class Kind { Up, Message, Lost, Refusal, Stream } kind;
     Json message;
     std::string cause;
     NetChatClient* chat = nullptr;  // the client a chatSubscribed answers
+    std::vector<eng::StreamValue> values = {};  // a relayed stream tick's values (kept without a tree)
   };
   // A request whose answer has not come yet (sent again after a resume if it may have been lost).
   struct Pending {
@@ -106,6 +107,7 @@ class NetRoomService : public eng::RoomService, private SessionListener {
 
   void onUp() override;
   void onMessage(const Json& message) override;
+  void onStream(Codec::RelayedTick tick) override;
   void onResumed() override;
   void onLost(const std::string& cause) override;
 

@@ -22,6 +22,13 @@ inline std::string PropertyText(const Properties& props, const std::string& key)
   return s ? *s : std::string();
 }
 
+// The text of a property where it is kept, or null when it is missing or not a text (for the checks
+// made every frame, which need no copy).
+inline const std::string* FindPropertyText(const Properties& props, const std::string& key) {
+  auto it = props.find(key);
+  return it == props.end() ? nullptr : std::get_if<std::string>(&it->second);
+}
+
 // The settings a deployment gives the two online services.
 struct ServiceSettings {
   std::string appId;       // the room service's application identity
