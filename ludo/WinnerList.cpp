@@ -110,7 +110,11 @@ void WinnerList::TakeOnlinePlayers() {
   for (const eng::RoomPlayer& p : multi->AllPlayers) {
     const std::string* kept = eng::FindPropertyText(p.properties, kColour);
     const std::string& color = kept ? *kept : kNoColour;
-    if (tags.count(color)) continue;
+    // At most one picture per colour: a short walk, quicker than the map's own search.
+    if (std::any_of(tags.begin(), tags.end(), [&color](const auto& tag) {
+          return tag.first.size() == color.size() && tag.first == color;
+        }))
+      continue;
     // A player without a valid avatar number keeps the colour's ghuti as the row picture.
     auto avatar = p.properties.find("Avatar");
     const int* number = avatar == p.properties.end() ? nullptr : std::get_if<int>(&avatar->second);
