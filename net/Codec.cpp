@@ -302,6 +302,15 @@ std::string Codec::streamText(const std::vector<eng::StreamValue>& values) {
   return out;
 }
 
+std::string Codec::masterText(int actor) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, actor).ptr;
+  std::string out = R"({"actor":)";
+  out.append(digits, end);
+  out.append(R"(,"t":"master"})");
+  return out;
+}
+
 Codec::Json Codec::fromProperties(const eng::Properties& props) {
   Json json = Json::object();
   for (const auto& [key, value] : props) {

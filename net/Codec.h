@@ -57,6 +57,9 @@ class Codec {
   // The text of the "stream" message carrying values: exactly Codec::text of
   // {"t":"stream","values":values}.
   static std::string streamText(const std::vector<eng::StreamValue>& values);
+  // The text of the request to make actor the room's master client: exactly Codec::text of
+  // {"t":"master","actor":actor}.
+  static std::string masterText(int actor);
 
   // A property table as a JSON object.
   static Json fromProperties(const eng::Properties& props);

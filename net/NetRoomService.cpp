@@ -134,7 +134,7 @@ void NetRoomService::setMasterClient(int actor) {
   if (actor == askedMaster_ && session_.now() - askedMasterAt_ < kMasterRetry) return;
   askedMaster_ = actor;
   askedMasterAt_ = session_.now();
-  session_.send({{"t", P::kMaster}, {"actor", actor}}, P::kMaster);
+  session_.sendText(Codec::masterText(actor), P::kMaster);
 }
 
 void NetRoomService::pump(double dt) {

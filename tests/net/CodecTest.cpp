@@ -207,3 +207,8 @@ TEST(Codec, StreamTextIsTheTextOfItsJsonTree) {
     EXPECT_EQ(Codec::streamText(values), Codec::text(tree));
   }
 }
+
+TEST(Codec, MasterRequestIsTheTextOfItsJsonTree) {
+  for (int actor : {1, 0, -5, 2147483647, -2147483647 - 1})
+    EXPECT_EQ(Codec::masterText(actor), Codec::text({{"t", "master"}, {"actor", actor}})) << actor;
+}
