@@ -46,7 +46,7 @@ bool contains(const std::vector<std::string>& list, const std::string& text) {
 }
 
 void playSfx(const std::string& name) {
-  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->playSfx(name);
+  if (AllAudioSourceAndplay* audio = AllAudioSourceAndplay::instance().get()) audio->playSfx(name);
 }
 
 void setText(const eng::ObjRef& ref, const std::string& text) {
