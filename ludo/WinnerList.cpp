@@ -129,14 +129,15 @@ void WinnerList::TakeOnlinePlayers() {
 }
 
 bool WinnerList::HoldLastColour() {
-  if (SceneManagementGame::GameType() == MatchColors::Ludo && DiceAndTurn::colors().size() <= 1) {
+  const std::string& game = SceneManagementGame::GameType();
+  if (game == MatchColors::Ludo && DiceAndTurn::colors().size() <= 1) {
     if (DiceAndTurn* turn = DiceAndTurn::turn().get()) {
       turn->allowDice = false;
       turn->AllowedSelection = false;
     }
     return true;
   }
-  if (SceneManagementGame::GameType() == MatchColors::Snake && DiceAndTurnSnake::colors().size() <= 1) {
+  if (game == MatchColors::Snake && DiceAndTurnSnake::colors().size() <= 1) {
     if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get()) turn->allowDice = false;
     return true;
   }
