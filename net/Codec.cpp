@@ -272,6 +272,17 @@ std::optional<Codec::RelayedTick> Codec::readRelay(std::string_view text) {
   return tick;
 }
 
+std::optional<Codec::MasterEvent> Codec::readMaster(std::string_view text) {
+  PlainReader in(text);
+  MasterEvent event;
+  if (!in.take('{') || !in.key("actor") || !in.plainInt(&event.actor)) return std::nullopt;
+  if (!in.take(',') || !in.key("seq") || !in.plainCount(event.seq)) return std::nullopt;
+  if (!in.take(',') || !in.key("t")) return std::nullopt;
+  auto type = in.plainString();
+  if (!type || *type != "master" || !in.take('}') || !in.done()) return std::nullopt;
+  return event;
+}
+
 std::string Codec::streamText(const std::vector<eng::StreamValue>& values) {
   // As a JSON tree prints it: the fields by name, a text as it is unless it needs escapes.
   std::string out = R"({"t":"stream","values":[)";

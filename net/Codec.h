@@ -34,6 +34,12 @@ class Codec {
     std::vector<eng::StreamValue> values;
   };
 
+  // A room's event naming its new master client, read straight from its text.
+  struct MasterEvent {
+    int actor = 0;
+    uint64_t seq = 0;
+  };
+
   // Deepest nesting a message may have; deeper text is refused before it is parsed.
   static constexpr int kMaxDepth = 16;
 
@@ -54,6 +60,10 @@ class Codec {
   // values (texts without escapes, flags, whole numbers within int) and a seq within int64; none for
   // any other text, which then needs parse (and gets the same message there).
   static std::optional<RelayedTick> readRelay(std::string_view text);
+  // The master client event of text when it stands exactly as a room writes it,
+  // {"actor":actor,"seq":seq,"t":"master"} with nothing between, actor within int and seq within
+  // int64; none for any other text, which then needs parse (and gets the same message there).
+  static std::optional<MasterEvent> readMaster(std::string_view text);
   // The text of the "stream" message carrying values: exactly Codec::text of
   // {"t":"stream","values":values}.
   static std::string streamText(const std::vector<eng::StreamValue>& values);

@@ -215,6 +215,14 @@ void NetRoomService::onStream(Codec::RelayedTick tick) {
   inbox_.push_back({Inbound::Kind::Stream, {}, {}, nullptr, std::move(tick.values)});
 }
 
+void NetRoomService::onMaster(Codec::MasterEvent event) {
+  // The books as for any master event: the hand-over asked for has been made.
+  if (event.actor == askedMaster_) askedMaster_ = 0;
+  Inbound in{Inbound::Kind::Master, {}, {}};
+  in.actor = event.actor;
+  inbox_.push_back(std::move(in));
+}
+
 void NetRoomService::onResumed() {
   note("connection resumed after a drop");
   sendAgain();
@@ -353,6 +361,12 @@ void NetRoomService::deliver(Inbound& in) {
     }
     case Inbound::Kind::Message:
       apply(in.message["t"].get<std::string>(), in.message, in.chat);
+      break;
+    case Inbound::Kind::Master:
+      // As apply hears a "master" event.
+      if (!room_) break;
+      room_->masterActor = in.actor;
+      if (listener_) listener_->OnMasterClientSwitched(in.actor);
       break;
     case Inbound::Kind::Stream:
       // As apply hears a "stream" event: nothing once this device has left its room.

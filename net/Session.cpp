@@ -293,6 +293,7 @@ void Session::received(Port& port, const std::string& text) {
   lastHeard_ = now_;
   // Most of what comes in a match is the other device's stream, relayed: read without a tree.
   if (auto tick = Codec::readRelay(text)) return receivedTick(std::move(*tick));
+  if (auto master = Codec::readMaster(text)) return receivedMaster(*master);
   auto message = Codec::parse(text);
   if (!message) return;  // not a message: nothing a client could act on
   const std::string type = (*message)["t"].get<std::string>();
@@ -349,11 +350,20 @@ void Session::received(Port& port, const std::string& text) {
 void Session::receivedTick(Codec::RelayedTick tick) {
   // A room event like any other: nothing while connecting, and each once by its place.
   if (state_ == State::Connecting) return;
-  if (tick.seq > seq_) {
-    seq_ = tick.seq;
-    listener_.onStream(std::move(tick));
-  }
+  if (!roomEventSeen(tick.seq)) listener_.onStream(std::move(tick));
   countReplayed();
+}
+
+void Session::receivedMaster(Codec::MasterEvent event) {
+  if (state_ == State::Connecting) return;
+  if (!roomEventSeen(event.seq)) listener_.onMaster(event);
+  countReplayed();
+}
+
+bool Session::roomEventSeen(uint64_t seq) {
+  if (seq <= seq_) return true;
+  seq_ = seq;
+  return false;
 }
 
 void Session::countReplayed() {

@@ -124,6 +124,11 @@ class Session {
   void received(Port& port, const std::string& text);
   // A relayed stream tick, read without a JSON tree: heard as received hears a "stream" event.
   void receivedTick(Codec::RelayedTick tick);
+  // A master client event, read without a JSON tree: heard as received hears a "master" event.
+  void receivedMaster(Codec::MasterEvent event);
+  // True when a room event numbered seq was already heard (it is then not passed on again); notes
+  // it as heard otherwise.
+  bool roomEventSeen(uint64_t seq);
   void heard(Port& port);
   void closed(Port& port, int code, const std::string& why);
   // Nobody listens at the address of port's connection.

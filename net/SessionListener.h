@@ -21,6 +21,11 @@ class SessionListener {
   virtual void onStream(Codec::RelayedTick tick) {
     onMessage({{"t", "stream"}, {"actor", tick.actor}, {"seq", tick.seq}, {"values", Codec::fromStream(tick.values)}});
   }
+  // A room's new master client, read straight from its text; heard as any other message unless
+  // the listener takes it as it is.
+  virtual void onMaster(Codec::MasterEvent event) {
+    onMessage({{"t", "master"}, {"actor", event.actor}, {"seq", event.seq}});
+  }
   // After a drop the session is back: every message missed meanwhile has been reported. Whatever
   // may have been lost on the way to the server can be sent again now, before the messages held
   // during the drop go out (or behind them, after Session::sendAfterWaiting).

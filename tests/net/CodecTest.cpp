@@ -212,3 +212,23 @@ TEST(Codec, MasterRequestIsTheTextOfItsJsonTree) {
   for (int actor : {1, 0, -5, 2147483647, -2147483647 - 1})
     EXPECT_EQ(Codec::masterText(actor), Codec::text({{"t", "master"}, {"actor", actor}})) << actor;
 }
+
+TEST(Codec, MasterEventsReadAsTheirJsonTreeDoes) {
+  for (auto [actor, seq] : {std::pair<int, uint64_t>{1, 1}, {-4, 0}, {2147483647, 9223372036854775807u}}) {
+    const std::string text = Codec::text({{"t", "master"}, {"actor", actor}, {"seq", seq}});
+    auto event = Codec::readMaster(text);
+    ASSERT_TRUE(event) << text;
+    EXPECT_EQ(event->actor, actor) << text;
+    EXPECT_EQ(event->seq, seq) << text;
+  }
+  const char* others[] = {
+      R"({"actor":1,"seq":2,"t":"master","x":1})",  // another field
+      R"({"actor":1,"t":"master"})",                // no place among the room's events
+      R"({"seq":2,"actor":1,"t":"master"})",        // another order
+      R"({"actor":1.0,"seq":2,"t":"master"})",
+      R"({"actor":1,"seq":2,"t":"masters"})",
+      R"({"actor":1,"seq":2,"t":"master"} )",
+      R"({"actor":1,"seq":2,"t":"stream","values":[]})",
+  };
+  for (const char* text : others) EXPECT_FALSE(Codec::readMaster(text)) << text;
+}
