@@ -97,7 +97,8 @@ void MachineAI::Update() {
 void MachineAI::SearchAboutThatCell() {
   ClearLists();
   int d = DiceAndTurn::turn() ? DiceAndTurn::turn()->DestValue : 0;
-  for (eng::Object* ghuti : world().findAllWithTag(TurnIS)) {
+  // Nothing here retags a ghuti, so the world's own list is walked rather than a copy.
+  for (eng::Object* ghuti : world().tagged(TurnIS)) {
     auto* data = ghuti->getComponent<HoldingDatas>();
     if (!data) continue;
     if (data->InBoard && data->AboutToRipe) {

@@ -1,5 +1,7 @@
 #include "audio/AllAudioSourceAndplay.h"
 
+#include <string_view>
+
 #include "match/MatchContext.h"
 #include "platform/World.h"
 
@@ -24,11 +26,23 @@ void AllAudioSourceAndplay::Awake() {
 }
 
 const std::string& AllAudioSourceAndplay::ClipFor(const std::string& music) const {
-  if (music == "end") return End;
-  if (music == "Bite") return SnakeBite;
-  if (music == "Dice") return DiceRoll;
-  if (music == "Loose") return Loose;
-  if (music == "six") return sixOut;
+  // Asked at every frame of a walk: the names are told apart by their length first.
+  const std::string_view name = music;
+  switch (name.size()) {
+    case 3:
+      if (name == "end") return End;
+      if (name == "six") return sixOut;
+      break;
+    case 4:
+      if (name == "Bite") return SnakeBite;
+      if (name == "Dice") return DiceRoll;
+      break;
+    case 5:
+      if (name == "Loose") return Loose;
+      break;
+    default:
+      break;
+  }
   return BtnClick;
 }
 

@@ -1,7 +1,8 @@
 // Fuzzes the plain reading of stream ticks that ludo-server takes for most of a match's traffic:
 // whatever the text, a tick read plainly must be one the general JSON reading accepts as a stream
 // message, with the same values (printed the same way) and the same count, and the relay built
-// around them must be the text of the relay's JSON tree.
+// around them must be the text of the relay's JSON tree. The network client's plain readings of a
+// relayed tick and of a master client event are held to the general reading the same way.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,24 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using net::Codec;
   const std::string text = FuzzCheck::Text(data, size);
+  if (auto relayed = Codec::readRelay(text)) {
+    auto msg = Codec::parse(text);
+    FuzzCheck::That(msg.has_value() && (*msg)["t"] == "stream", "a relayed tick read plainly is a stream event");
+    FuzzCheck::That(Codec::intField(*msg, "actor") == relayed->actor, "a relayed tick keeps its sender");
+    FuzzCheck::That((*msg)["seq"].is_number_integer() && (*msg)["seq"].get<int64_t>() >= 0 &&
+                        static_cast<uint64_t>((*msg)["seq"].get<int64_t>()) == relayed->seq,
+                    "a relayed tick keeps its place");
+    FuzzCheck::That(Codec::toStream((*msg)["values"]) == relayed->values, "a relayed tick keeps its values");
+  }
+  if (auto master = Codec::readMaster(text)) {
+    auto msg = Codec::parse(text);
+    FuzzCheck::That(msg.has_value() && (*msg)["t"] == "master" && msg->size() == 3,
+                    "a master event read plainly is a master event of three fields");
+    FuzzCheck::That(Codec::intField(*msg, "actor") == master->actor, "a master event keeps its actor");
+    FuzzCheck::That((*msg)["seq"].is_number_integer() && (*msg)["seq"].get<int64_t>() >= 0 &&
+                        static_cast<uint64_t>((*msg)["seq"].get<int64_t>()) == master->seq,
+                    "a master event keeps its place");
+  }
   auto tick = Codec::readStream(text);
   if (!tick) return 0;
   auto msg = Codec::parse(text);

@@ -46,7 +46,7 @@ bool contains(const std::vector<std::string>& list, const std::string& text) {
 }
 
 void playSfx(const std::string& name) {
-  if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->playSfx(name);
+  if (AllAudioSourceAndplay* audio = AllAudioSourceAndplay::instance().get()) audio->playSfx(name);
 }
 
 void setText(const eng::ObjRef& ref, const std::string& text) {
@@ -152,30 +152,29 @@ void DiceAndTurn::WriteChoiceRecord(const eng::Object& g) {
     SendRecord(TurnRecord::LudoChoice(DestValue, MultiPlayer::GhutiValueSent(), world().deviceId(), number));
 }
 
-std::vector<eng::Object*> DiceAndTurn::TurnGhutis() const {
-  std::vector<eng::Object*> ghutis;
+template <class Visit>
+void DiceAndTurn::ForEachTurnGhuti(Visit&& visit) const {
+  // Nothing done here retags an object, so the world's list stands while it is walked.
   for (eng::Object* o : world().tagged(IsTurnOf))
-    if (o->getComponent<HoldingDatas>()) ghutis.push_back(o);
-  return ghutis;
+    if (HoldingDatas* h = o->getComponent<HoldingDatas>()) visit(*o, *h);
 }
 
 bool DiceAndTurn::NoneInBoard() const {
-  for (eng::Object* g : TurnGhutis())
-    if (g->getComponent<HoldingDatas>()->InBoard) return false;
-  return true;
+  bool none = true;
+  ForEachTurnGhuti([&none](eng::Object&, const HoldingDatas& h) { none = none && !h.InBoard; });
+  return none;
 }
 
 bool DiceAndTurn::AnyLegalMove() const {
   bool any = false;
-  for (eng::Object* g : TurnGhutis()) {
-    const HoldingDatas& h = *g->getComponent<HoldingDatas>();
+  ForEachTurnGhuti([&](eng::Object&, const HoldingDatas& h) {
     if (h.AboutToRipe && h.InBoard && h.max - CellLookup::NumberOf(h.CurrentCell.get()) >= DestValue) {
       world().log().write("Current number is greater");
       any = true;
     }
     if (!h.InBoard && DestValue == 6) any = true;
     if (h.InBoard && !h.AboutToRipe) any = true;
-  }
+  });
   return any;
 }
 
@@ -199,13 +198,12 @@ int DiceAndTurn::LastCell() const {
 void DiceAndTurn::AutomaticChoice() {
   eng::Object* only = nullptr;
   int count = 0;
-  for (eng::Object* g : TurnGhutis()) {
-    const HoldingDatas& h = *g->getComponent<HoldingDatas>();
+  ForEachTurnGhuti([&](eng::Object& g, const HoldingDatas& h) {
     if (h.InBoard && !h.GotOver) {
-      only = g;
+      only = &g;
       ++count;
     }
-  }
+  });
   if (count == 1) GhutiSelected(*only);
 }
 
@@ -259,16 +257,16 @@ void DiceAndTurn::PlayChoice(eng::Object& ghuti, int val) {
 }
 
 void DiceAndTurn::CheckPossibilities() {
-  for (eng::Object* g : TurnGhutis()) {
-    const HoldingDatas& h = *g->getComponent<HoldingDatas>();
+  ForEachTurnGhuti([this](eng::Object& g, const HoldingDatas& h) {
     bool blink = DestValue == 6 ? !h.AboutToRipe : h.InBoard && !h.AboutToRipe;
-    if (g->animator) g->animator->setBool("Blink", blink);
-  }
+    if (g.animator) g.animator->setBool("Blink", blink);
+  });
 }
 
 void DiceAndTurn::UnDoAll() {
-  for (eng::Object* g : TurnGhutis())
-    if (g->animator) g->animator->setBool("Blink", false);
+  ForEachTurnGhuti([](eng::Object& g, const HoldingDatas&) {
+    if (g.animator) g.animator->setBool("Blink", false);
+  });
 }
 
 void DiceAndTurn::MoveChosen() {

@@ -91,8 +91,10 @@ class DiceAndTurn : public eng::ComponentOf<DiceAndTurn, TurnCore> {
   void WriteChoiceRecord(const eng::Object& g);
   // The cell a ghuti of color steps onto from cell (the turn-in cell leads into the home column).
   eng::Object* NextCell(const std::string& color, const eng::Object& cell, bool& intoHome) const;
-  // The ghutis of the colour on turn.
-  std::vector<eng::Object*> TurnGhutis() const;
+  // Calls visit(ghuti, its data) for each ghuti of the colour on turn, in creation order, without
+  // making a list of them.
+  template <class Visit>
+  void ForEachTurnGhuti(Visit&& visit) const;
   // Chooses the colour's one ghuti on the board when it is the only one not finished.
   void AutomaticChoice();
 };

@@ -70,9 +70,12 @@ std::string MatchInvariants::Inspect(eng::World& w) {
       return Describe(fault, g, *g.holding);
     }
   }
-  resting_.clear();
-  for (size_t i = 0; i < ghutis_.size(); ++i)
-    if (ghutis_[i].resting) resting_.push_back(i);
+  if (restingChanged_) {
+    resting_.clear();
+    for (size_t i = 0; i < ghutis_.size(); ++i)
+      if (ghutis_[i].resting) resting_.push_back(i);
+    restingChanged_ = false;
+  }
   return {};
 }
 
@@ -117,6 +120,7 @@ void MatchInvariants::FindBoard(eng::World& w) {
     objects.push_back(found.ghuti);
   }
   places_.Build(objects);
+  restingChanged_ = true;
   haveBoard_ = static_cast<bool>(cells_[0]);
 }
 
@@ -218,6 +222,7 @@ MatchInvariants::Fault MatchInvariants::CheckStill(Watched& g, const HoldingData
     // the ghuti rests again in its base.
     if (!g.rest.finished && g.object == sentBack_) {
       g.resting = false;
+      restingChanged_ = true;
       return Fault::None;
     }
     return CheckRest(g, h);
@@ -239,6 +244,7 @@ void MatchInvariants::StartRest(Watched& g, const HoldingDatas& h) {
   g.rest = {h.CurrentCell, g.object->parent(), g.object->transform.position, h.GotOver};
   g.restCell = g.cell;
   g.resting = true;
+  restingChanged_ = true;
 }
 
 std::string MatchInvariants::Describe(Fault fault, const Watched& g, const HoldingDatas& h) {

@@ -124,7 +124,7 @@ class MatchInvariants {
   // The stay-still rule for a ghuti that has to stay where it rests.
   Fault CheckRest(const Watched& g, const HoldingDatas& h) const;
   // Notes where g has to stay from now on.
-  static void StartRest(Watched& g, const HoldingDatas& h);
+  void StartRest(Watched& g, const HoldingDatas& h);
   // The report of fault for g.
   static std::string Describe(Fault fault, const Watched& g, const HoldingDatas& h);
 
@@ -133,6 +133,7 @@ class MatchInvariants {
   bool liveCellsKnown_ = false;      // liveCells_ has been resolved since the last destroy
   std::vector<Watched> ghutis_;
   std::vector<size_t> resting_;    // the places of the resting ghutis, in order, as last checked
+  bool restingChanged_ = true;     // a ghuti began or ended a rest since resting_ was listed
   eng::SerialIndex places_;        // each ghuti's place in ghutis_
   std::array<bool, 4> blocked_{};  // per colour index, this frame
   size_t blockedCount_ = 0;        // the length of the blocked list blocked_ was read from

@@ -104,9 +104,17 @@ void WinnerList::GhutiFinished() {
 void WinnerList::TakeOnlinePlayers() {
   MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   if (!multi) return;
+  // Looked at every frame online: the colour is read where the player keeps it.
+  static const std::string kColour = "col";
+  static const std::string kNoColour;
   for (const eng::RoomPlayer& p : multi->AllPlayers) {
-    std::string color = eng::PropertyText(p.properties, "col");
-    if (tags.count(color)) continue;
+    const std::string* kept = eng::FindPropertyText(p.properties, kColour);
+    const std::string& color = kept ? *kept : kNoColour;
+    // At most one picture per colour: a short walk, quicker than the map's own search.
+    if (std::any_of(tags.begin(), tags.end(), [&color](const auto& tag) {
+          return tag.first.size() == color.size() && tag.first == color;
+        }))
+      continue;
     // A player without a valid avatar number keeps the colour's ghuti as the row picture.
     auto avatar = p.properties.find("Avatar");
     const int* number = avatar == p.properties.end() ? nullptr : std::get_if<int>(&avatar->second);
@@ -121,14 +129,15 @@ void WinnerList::TakeOnlinePlayers() {
 }
 
 bool WinnerList::HoldLastColour() {
-  if (SceneManagementGame::GameType() == MatchColors::Ludo && DiceAndTurn::colors().size() <= 1) {
+  const std::string& game = SceneManagementGame::GameType();
+  if (game == MatchColors::Ludo && DiceAndTurn::colors().size() <= 1) {
     if (DiceAndTurn* turn = DiceAndTurn::turn().get()) {
       turn->allowDice = false;
       turn->AllowedSelection = false;
     }
     return true;
   }
-  if (SceneManagementGame::GameType() == MatchColors::Snake && DiceAndTurnSnake::colors().size() <= 1) {
+  if (game == MatchColors::Snake && DiceAndTurnSnake::colors().size() <= 1) {
     if (DiceAndTurnSnake* turn = DiceAndTurnSnake::turn().get()) turn->allowDice = false;
     return true;
   }

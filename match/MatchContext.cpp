@@ -5,7 +5,3 @@
 MatchContext& MatchContext::Of(eng::World& w) {
   return w.context<MatchContext>();
 }
-
-MatchContext& MatchContext::Current() {
-  return Of(*eng::World::current());
-}

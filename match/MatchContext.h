@@ -93,3 +93,10 @@ class MatchContext {
   eng::CompRef<MenuScreenHandle> MenuScreen;
   uint64_t ghutiRevision = 0;  // counts every change to a ghuti list of the board
 };
+
+#include "platform/World.h"
+
+// Asked for many times a frame, so kept where every caller can inline it.
+inline MatchContext& MatchContext::Current() {
+  return eng::World::current()->context<MatchContext>();
+}

@@ -1,5 +1,6 @@
 #include "net/Codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -78,8 +79,9 @@ class PlainReader {
     }
     return std::nullopt;
   }
-  // A whole number within int in its shortest form (no "-0", no leading zeros, no fraction).
-  bool plainInt() {
+  // A whole number within int in its shortest form (no "-0", no leading zeros, no fraction); its
+  // value goes to out when asked for.
+  bool plainInt(int* out = nullptr) {
     size_t start = at_;
     if (at_ < text_.size() && text_[at_] == '-') ++at_;
     size_t digits = at_;
@@ -89,7 +91,44 @@ class PlainReader {
     if (at_ < text_.size() && (text_[at_] == '.' || text_[at_] == 'e' || text_[at_] == 'E')) return false;
     long long value = 0;
     std::from_chars(text_.data() + start, text_.data() + at_, value);
-    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
+    if (out) *out = static_cast<int>(value);
+    return true;
+  }
+  // A count within int64 in its shortest form (no sign, no leading zeros, no fraction).
+  bool plainCount(uint64_t& out) {
+    size_t digits = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    size_t count = at_ - digits;
+    if (count == 0 || count > 19 || (text_[digits] == '0' && count > 1)) return false;
+    if (at_ < text_.size() && (text_[at_] == '.' || text_[at_] == 'e' || text_[at_] == 'E')) return false;
+    auto [end, error] = std::from_chars(text_.data() + digits, text_.data() + at_, out);
+    return error == std::errc() && out <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  }
+  // A plain value as the stream keeps it, or none.
+  std::optional<eng::StreamValue> streamValue() {
+    if (at_ >= text_.size()) return std::nullopt;
+    switch (text_[at_]) {
+      case '"':
+        if (auto s = plainString()) return eng::StreamValue(std::string(*s));
+        return std::nullopt;
+      case 't':
+        if (word("true")) return eng::StreamValue(true);
+        return std::nullopt;
+      case 'f':
+        if (word("false")) return eng::StreamValue(false);
+        return std::nullopt;
+      default: {
+        int value = 0;
+        if (plainInt(&value)) return eng::StreamValue(value);
+        return std::nullopt;
+      }
+    }
+  }
+  // The key k and its colon.
+  bool key(std::string_view k) {
+    auto got = plainString();
+    return got && *got == k && take(':');
   }
   // A plain string, a flag or a whole number within int, by its first byte.
   bool plainValue() {
@@ -208,6 +247,78 @@ std::string Codec::streamRelay(int actor, std::string_view values, uint64_t seq)
   out.append(R"(,"t":"stream","values":)");
   out.append(values);
   out.push_back('}');
+  return out;
+}
+
+std::optional<Codec::RelayedTick> Codec::readRelay(std::string_view text) {
+  // The fields in the order streamRelay writes them, with nothing between.
+  PlainReader in(text);
+  RelayedTick tick;
+  if (!in.take('{') || !in.key("actor") || !in.plainInt(&tick.actor)) return std::nullopt;
+  if (!in.take(',') || !in.key("seq") || !in.plainCount(tick.seq)) return std::nullopt;
+  if (!in.take(',') || !in.key("t")) return std::nullopt;
+  auto type = in.plainString();
+  if (!type || *type != "stream") return std::nullopt;
+  if (!in.take(',') || !in.key("values") || !in.take('[')) return std::nullopt;
+  if (!in.take(']')) {
+    do {
+      auto value = in.streamValue();
+      if (!value) return std::nullopt;
+      tick.values.push_back(std::move(*value));
+    } while (in.take(','));
+    if (!in.take(']')) return std::nullopt;
+  }
+  if (!in.take('}') || !in.done()) return std::nullopt;
+  return tick;
+}
+
+std::optional<Codec::MasterEvent> Codec::readMaster(std::string_view text) {
+  PlainReader in(text);
+  MasterEvent event;
+  if (!in.take('{') || !in.key("actor") || !in.plainInt(&event.actor)) return std::nullopt;
+  if (!in.take(',') || !in.key("seq") || !in.plainCount(event.seq)) return std::nullopt;
+  if (!in.take(',') || !in.key("t")) return std::nullopt;
+  auto type = in.plainString();
+  if (!type || *type != "master" || !in.take('}') || !in.done()) return std::nullopt;
+  return event;
+}
+
+std::string Codec::streamText(const std::vector<eng::StreamValue>& values) {
+  // As a JSON tree prints it: the fields by name, a text as it is unless it needs escapes.
+  std::string out = R"({"t":"stream","values":[)";
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    const eng::StreamValue& value = values[i];
+    if (const auto* s = std::get_if<std::string>(&value)) {
+      bool plain = std::all_of(s->begin(), s->end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+      });
+      if (plain) {
+        out.push_back('"');
+        out.append(*s);
+        out.push_back('"');
+      } else {
+        out.append(text(Json(*s)));
+      }
+    } else if (const auto* b = std::get_if<bool>(&value)) {
+      out.append(*b ? "true" : "false");
+    } else {
+      char digits[16];
+      auto end = std::to_chars(digits, digits + sizeof digits, std::get<int>(value)).ptr;
+      out.append(digits, end);
+    }
+  }
+  out.append("]}");
+  return out;
+}
+
+std::string Codec::masterText(int actor) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, actor).ptr;
+  std::string out = R"({"actor":)";
+  out.append(digits, end);
+  out.append(R"(,"t":"master"})");
   return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -25,6 +26,20 @@ class Codec {
     size_t count = 0;
   };
 
+  // A relayed stream event read straight from its text: who sent it, its place among the room's
+  // events and its values.
+  struct RelayedTick {
+    int actor = 0;
+    uint64_t seq = 0;
+    std::vector<eng::StreamValue> values;
+  };
+
+  // A room's event naming its new master client, read straight from its text.
+  struct MasterEvent {
+    int actor = 0;
+    uint64_t seq = 0;
+  };
+
   // Deepest nesting a message may have; deeper text is refused before it is parsed.
   static constexpr int kMaxDepth = 16;
 
@@ -40,6 +55,21 @@ class Codec {
   // The text of the room event relaying values (a compact JSON array) from actor as event seq:
   // exactly Codec::text of {"t":"stream","actor":actor,"values":values,"seq":seq}.
   static std::string streamRelay(int actor, std::string_view values, uint64_t seq);
+
+  // The relayed stream event of text when it stands exactly as streamRelay writes it, with plain
+  // values (texts without escapes, flags, whole numbers within int) and a seq within int64; none for
+  // any other text, which then needs parse (and gets the same message there).
+  static std::optional<RelayedTick> readRelay(std::string_view text);
+  // The master client event of text when it stands exactly as a room writes it,
+  // {"actor":actor,"seq":seq,"t":"master"} with nothing between, actor within int and seq within
+  // int64; none for any other text, which then needs parse (and gets the same message there).
+  static std::optional<MasterEvent> readMaster(std::string_view text);
+  // The text of the "stream" message carrying values: exactly Codec::text of
+  // {"t":"stream","values":values}.
+  static std::string streamText(const std::vector<eng::StreamValue>& values);
+  // The text of the request to make actor the room's master client: exactly Codec::text of
+  // {"t":"master","actor":actor}.
+  static std::string masterText(int actor);
 
   // A property table as a JSON object.
   static Json fromProperties(const eng::Properties& props);

@@ -141,7 +141,7 @@ void NetRoomService::setMasterClient(int actor) {
   if (actor == askedMaster_ && session_.now() - askedMasterAt_ < kMasterRetry) return;
   askedMaster_ = actor;
   askedMasterAt_ = session_.now();
-  session_.send({{"t", P::kMaster}, {"actor", actor}}, P::kMaster);
+  session_.sendText(Codec::masterText(actor), P::kMaster);
 }
 
 void NetRoomService::pump(double dt) {
@@ -174,7 +174,7 @@ void NetRoomService::writeStream() {
 
 void NetRoomService::sendStream() {
   // Only the newest values matter: a tick still waiting for the message budget is replaced.
-  session_.send({{"t", P::kStream}, {"values", Codec::fromStream(lastStream_)}}, P::kStream);
+  session_.sendText(Codec::streamText(lastStream_), P::kStream);
 }
 
 void NetRoomService::request(const std::string& type, Json message, NetChatClient* chat) {
@@ -214,6 +214,19 @@ void NetRoomService::onUp() {
 void NetRoomService::onMessage(const Json& message) {
   Inbound in{Inbound::Kind::Message, message, {}};
   settle(in);
+  inbox_.push_back(std::move(in));
+}
+
+void NetRoomService::onStream(Codec::RelayedTick tick) {
+  // A stream event leaves the books as they are: it only waits its turn to be heard.
+  inbox_.push_back({Inbound::Kind::Stream, {}, {}, nullptr, std::move(tick.values)});
+}
+
+void NetRoomService::onMaster(Codec::MasterEvent event) {
+  // The books as for any master event: the hand-over asked for has been made.
+  if (event.actor == askedMaster_) askedMaster_ = 0;
+  Inbound in{Inbound::Kind::Master, {}, {}};
+  in.actor = event.actor;
   inbox_.push_back(std::move(in));
 }
 
@@ -366,6 +379,16 @@ void NetRoomService::deliver(Inbound& in) {
     }
     case Inbound::Kind::Message:
       apply(in.message["t"].get<std::string>(), in.message, in.chat);
+      break;
+    case Inbound::Kind::Master:
+      // As apply hears a "master" event.
+      if (!room_) break;
+      room_->masterActor = in.actor;
+      if (listener_) listener_->OnMasterClientSwitched(in.actor);
+      break;
+    case Inbound::Kind::Stream:
+      // As apply hears a "stream" event: nothing once this device has left its room.
+      if (room_ && listener_) listener_->OnStreamRead(in.values);
       break;
   }
 }

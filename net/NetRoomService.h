@@ -87,10 +87,12 @@ class NetRoomService : public eng::RoomService, private SessionListener {
  private:
   // Something that arrived for the game: a session change or a server message.
   struct Inbound {
-    enum class Kind { Up, Message, Lost, Refusal } kind;
+    enum class Kind { Up, Message, Lost, Refusal, Stream, Master } kind;
     Json message;
     std::string cause;
     NetChatClient* chat = nullptr;  // the client a chatSubscribed answers
+    std::vector<eng::StreamValue> values = {};  // a relayed stream tick's values (kept without a tree)
+    int actor = 0;                              // a master client event's new master
   };
   // A request whose answer has not come yet (sent again after a resume if it may have been lost).
   struct Pending {
@@ -108,6 +110,8 @@ class NetRoomService : public eng::RoomService, private SessionListener {
 
   void onUp() override;
   void onMessage(const Json& message) override;
+  void onStream(Codec::RelayedTick tick) override;
+  void onMaster(Codec::MasterEvent event) override;
   void onResumed() override;
   void onLost(const std::string& cause) override;
 

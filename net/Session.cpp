@@ -107,7 +107,11 @@ void Session::disconnect() {
 
 uint64_t Session::send(const Json& message, const std::string& slot) {
   if (state_ != State::Up && state_ != State::Resuming) return 0;
-  std::string text = Codec::text(message);
+  return sendText(Codec::text(message), slot);
+}
+
+uint64_t Session::sendText(std::string text, const std::string& slot) {
+  if (state_ != State::Up && state_ != State::Resuming) return 0;
   if (!slot.empty()) {
     auto waiting =
         std::find_if(outbox_.begin(), outbox_.end(), [&](const Outgoing& o) { return o.slot == slot; });
@@ -309,6 +313,9 @@ void Session::heard(Port& port) {
 void Session::received(Port& port, const std::string& text) {
   if (&port != port_.get()) return;
   lastHeard_ = now_;
+  // Most of what comes in a match is the other device's stream, relayed: read without a tree.
+  if (auto tick = Codec::readRelay(text)) return receivedTick(std::move(*tick));
+  if (auto master = Codec::readMaster(text)) return receivedMaster(*master);
   auto message = Codec::parse(text);
   if (!message) return;  // not a message: nothing a client could act on
   const std::string type = (*message)["t"].get<std::string>();
@@ -360,6 +367,25 @@ void Session::received(Port& port, const std::string& text) {
   bool repeated = seenBefore(*message);
   if (!repeated) listener_.onMessage(*message);
   countReplayed();
+}
+
+void Session::receivedTick(Codec::RelayedTick tick) {
+  // A room event like any other: nothing while connecting, and each once by its place.
+  if (state_ == State::Connecting) return;
+  if (!roomEventSeen(tick.seq)) listener_.onStream(std::move(tick));
+  countReplayed();
+}
+
+void Session::receivedMaster(Codec::MasterEvent event) {
+  if (state_ == State::Connecting) return;
+  if (!roomEventSeen(event.seq)) listener_.onMaster(event);
+  countReplayed();
+}
+
+bool Session::roomEventSeen(uint64_t seq) {
+  if (seq <= seq_) return true;
+  seq_ = seq;
+  return false;
 }
 
 void Session::countReplayed() {

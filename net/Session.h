@@ -69,6 +69,8 @@ class Session {
   // under way allows; its number (0: dropped, there is no session). A message for a non-empty slot
   // replaces the one of that slot still waiting, in its place, and takes its number.
   uint64_t send(const Json& message, const std::string& slot = {});
+  // The same for a message already written as text (Codec::text of it).
+  uint64_t sendText(std::string text, const std::string& slot = {});
   // True while the message of number has still to be written (it goes out by itself).
   bool waiting(uint64_t number) const;
   // While the listener hears of a resume, what it sends goes before the messages that waited
@@ -125,6 +127,13 @@ class Session {
   void makeBudgets();
   void opened(Port& port);
   void received(Port& port, const std::string& text);
+  // A relayed stream tick, read without a JSON tree: heard as received hears a "stream" event.
+  void receivedTick(Codec::RelayedTick tick);
+  // A master client event, read without a JSON tree: heard as received hears a "master" event.
+  void receivedMaster(Codec::MasterEvent event);
+  // True when a room event numbered seq was already heard (it is then not passed on again); notes
+  // it as heard otherwise.
+  bool roomEventSeen(uint64_t seq);
   void heard(Port& port);
   void closed(Port& port, int code, const std::string& why);
   // Nobody listens at the address of port's connection.

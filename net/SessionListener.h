@@ -16,6 +16,16 @@ class SessionListener {
   // A message from the server, in the server's order, each exactly once (a resume leaves no gap and
   // repeats nothing).
   virtual void onMessage(const Codec::Json& message) = 0;
+  // A relayed stream tick, read straight from its text; heard as any other message unless the
+  // listener takes it as it is.
+  virtual void onStream(Codec::RelayedTick tick) {
+    onMessage({{"t", "stream"}, {"actor", tick.actor}, {"seq", tick.seq}, {"values", Codec::fromStream(tick.values)}});
+  }
+  // A room's new master client, read straight from its text; heard as any other message unless
+  // the listener takes it as it is.
+  virtual void onMaster(Codec::MasterEvent event) {
+    onMessage({{"t", "master"}, {"actor", event.actor}, {"seq", event.seq}});
+  }
   // After a drop the session is back: every message missed meanwhile has been reported. Whatever
   // may have been lost on the way to the server can be sent again now, before the messages held
   // during the drop go out (or behind them, after Session::sendAfterWaiting).

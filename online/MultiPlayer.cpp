@@ -106,8 +106,13 @@ void MultiPlayer::Update() {
   eng::RoomService* rooms = Rooms();
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   if (!room || AutoSearch) return;
-  std::string type = eng::PropertyText(room->properties, "Type");
-  if (type.empty() || type == eng::PropertyText(rooms->localProperties(), "GameType")) return;
+  // Looked at every frame: the two texts are compared where they are kept.
+  static const std::string kType = "Type", kGameType = "GameType";
+  const std::string* roomType = eng::FindPropertyText(room->properties, kType);
+  if (!roomType || roomType->empty()) return;
+  const std::string* mine = eng::FindPropertyText(rooms->localProperties(), kGameType);
+  if (mine && *mine == *roomType) return;
+  const std::string type = *roomType;
   SetCurrentGameType(type);
   playerData["GameType"] = type;
   PublishPlayer();

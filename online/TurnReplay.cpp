@@ -7,15 +7,19 @@
 
 void TurnReplay::Update() {
   PlayWaiting();
+  // With nothing waiting there is nothing to look at until a record comes (which wakes it).
+  if (waiting_.empty()) sleep();
 }
 
 void TurnReplay::DiceCheck(int val) {
   waiting_.push_back({true, "", val});
+  wake();
   PlayWaiting();
 }
 
 void TurnReplay::QueueChoice(const std::string& name, int val) {
   waiting_.push_back({false, name, val});
+  wake();
   PlayWaiting();
 }
 

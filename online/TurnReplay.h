@@ -19,7 +19,7 @@ class TurnCore;
 // move (and the turn change it may bring) follows the roll here as it did on the device on turn.
 class TurnReplay : public eng::Component {
  public:
-  // Plays the records that wait, as far as the board is ready for them.
+  // Plays the records that wait, as far as the board is ready for them; sleeps while none waits.
   void Update() override;
 
   // Replays a roll of val (once the board is ready for it).

@@ -49,17 +49,27 @@ size_t NameIndex::Probe(const std::string& key, uint64_t hash) const {
 }
 
 NameIndex::List& NameIndex::at(const std::string& key) {
+  Entry*& recent = recent_[RecentPlace(key)];
+  if (recent && sameKey(recent->key, key)) return recent->list;
   uint64_t hash = Hash(key);
-  if (Entry* known = slots_[Probe(key, hash)].entry) return known->list;
+  if (Entry* known = slots_[Probe(key, hash)].entry) {
+    recent = known;
+    return known->list;
+  }
   if (2 * (entries_.size() + 1) > slots_.size()) Grow();
   entries_.push_back(std::make_unique<Entry>(Entry{key, {}}));
   slots_[Probe(key, hash)] = {hash, entries_.back().get()};
+  recent = entries_.back().get();
   return entries_.back()->list;
 }
 
 const NameIndex::List* NameIndex::find(const std::string& key) const {
-  const Entry* e = slots_[Probe(key, Hash(key))].entry;
-  return e ? &e->list : nullptr;
+  Entry*& recent = recent_[RecentPlace(key)];
+  if (recent && sameKey(recent->key, key)) return &recent->list;
+  Entry* e = slots_[Probe(key, Hash(key))].entry;
+  if (!e) return nullptr;
+  recent = e;
+  return &e->list;
 }
 
 void NameIndex::Grow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,12 +40,22 @@ class NameIndex {
   };
 
   static uint64_t Hash(const std::string& key);
+  // The place in recent_ where key would be kept.
+  static size_t RecentPlace(const std::string& key) {
+    size_t first = key.empty() ? 0 : static_cast<unsigned char>(key.front());
+    size_t last = key.empty() ? 0 : static_cast<unsigned char>(key.back());
+    return (key.size() * 7 + first + last * 3) & (kRecent - 1);
+  }
   // The place of the slot holding key, or of the empty slot where it would go.
   size_t Probe(const std::string& key, uint64_t hash) const;
   // Doubles the table.
   void Grow();
 
+  static constexpr size_t kRecent = 16;
   std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  // Keys asked for lately (a kept marker's tags, the colour on turn), found without hashing; an
+  // entry never goes, so what is kept here stays valid.
+  mutable std::array<Entry*, kRecent> recent_{};
   std::vector<std::unique_ptr<Entry>> entries_;
 };
 

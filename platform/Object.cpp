@@ -64,7 +64,10 @@ void Object::setParent(Object* parent) {
 
 void Object::setAsLastSibling() {
   if (!parent_ || parent_->children_.back() == this) return;
-  world_->reparent(*this, parent_);
+  // Only the order among siblings changes: what is shown and what is updated stay as they are.
+  auto& siblings = parent_->children_;
+  auto at = std::find(siblings.begin(), siblings.end(), this);
+  if (at != siblings.end()) std::rotate(at, at + 1, siblings.end());
 }
 
 Vec3 Object::worldScale() const {

@@ -22,6 +22,15 @@ inline std::string PropertyText(const Properties& props, const std::string& key)
   return s ? *s : std::string();
 }
 
+// The text of a property where it is kept, or null when it is missing or not a text (for the checks
+// made every frame, which need no copy). A table holds a handful of keys: they are walked in order,
+// told apart by their length first, which is quicker there than the table's own search.
+inline const std::string* FindPropertyText(const Properties& props, const std::string& key) {
+  for (const auto& [name, value] : props)
+    if (name.size() == key.size() && name == key) return std::get_if<std::string>(&value);
+  return nullptr;
+}
+
 // The settings a deployment gives the two online services.
 struct ServiceSettings {
   std::string appId;       // the room service's application identity

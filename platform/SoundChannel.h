@@ -13,7 +13,9 @@ class SoundChannel {
   // Sets where the channel's sound goes (null: silent).
   void setSink(SoundSink* sink) { sink_ = sink; }
   // Puts clip on the channel (not yet playing).
-  void setClip(const std::string& clip) { clip_ = clip; }
+  void setClip(const std::string& clip) {
+    if (clip_ != clip) clip_ = clip;  // the same clip again (a walk's steps) copies nothing
+  }
   // Starts the clip from its beginning, stopping whatever played.
   void play();
   // Stops playing.

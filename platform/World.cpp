@@ -409,9 +409,10 @@ void World::frame(double realDt, double wallDt) {
 
   if (services_) services_->pump(wallDt);
   std::vector<std::function<void()>> events;
-  {
+  if (eventsPosted_.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(eventsMutex_);
     events.swap(events_);
+    eventsPosted_.store(false, std::memory_order_relaxed);
   }
   for (auto& e : events) e();
 
@@ -549,6 +550,7 @@ void World::setServices(std::unique_ptr<OnlineServices> services) {
 void World::post(std::function<void()> event) {
   std::lock_guard<std::mutex> lock(eventsMutex_);
   events_.push_back(std::move(event));
+  eventsPosted_.store(true, std::memory_order_release);
 }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -290,6 +291,7 @@ class World {
   std::unique_ptr<OnlineServices> services_;
   std::mutex eventsMutex_;
   std::vector<std::function<void()>> events_;
+  std::atomic<bool> eventsPosted_{false};  // set with each post, so a frame without one takes no lock
 };
 
 }  // namespace eng

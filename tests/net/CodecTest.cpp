@@ -150,3 +150,85 @@ TEST(Codec, StreamRelayIsTheTextOfItsJsonTree) {
     EXPECT_EQ(Codec::streamRelay(actor, values, seq), Codec::text(tree));
   }
 }
+
+TEST(Codec, RelayedTicksReadAsTheirJsonTreeDoes) {
+  const std::tuple<int, uint64_t, const char*> cases[] = {
+      {1, 1, R"(["t,4,f,n,device-1,100123"])"},  // the game's roll record
+      {2, 123456789012, R"(["Red",true,false,0,-7])"},
+      {-3, 0, "[]"},
+      {2147483647, 9223372036854775807u, "[-2147483648,2147483647]"},
+      {1, 5, "[\"B\xc3\xa4r \xe0\xa4\xb2\xf0\x9f\x8e\xb2\x7f\"]"},  // UTF-8, DEL
+  };
+  for (auto [actor, seq, values] : cases) {
+    const std::string text = Codec::streamRelay(actor, values, seq);
+    auto tick = Codec::readRelay(text);
+    ASSERT_TRUE(tick) << text;
+    auto tree = Codec::parse(text);
+    ASSERT_TRUE(tree) << text;
+    EXPECT_EQ(tick->actor, Codec::intField(*tree, "actor")) << text;
+    EXPECT_EQ(tick->seq, (*tree)["seq"].get<uint64_t>()) << text;
+    EXPECT_EQ(tick->values, Codec::toStream((*tree)["values"])) << text;
+  }
+}
+
+TEST(Codec, RelayedTicksOutOfTheOrdinaryAreLeftToTheGeneralReading) {
+  const char* cases[] = {
+      R"({"actor":1,"seq":2,"t":"stream","values":["a\u0062"]})",   // an escape
+      R"({"actor":1,"seq":2,"t":"stream","values":[1.5]})",         // a fraction
+      R"({"actor":1,"seq":2,"t":"stream","values":[null]})",        // no stream value
+      R"({"actor":1,"seq":2,"t":"stream","values":[2147483648]})",  // beyond int
+      R"({"actor":1,"seq":-2,"t":"stream","values":[]})",           // a negative place
+      R"({"actor":1,"seq":02,"t":"stream","values":[]})",           // a leading zero
+      R"({"actor":1,"seq":9223372036854775808,"t":"stream","values":[]})",  // beyond int64
+      R"({"actor":1,"seq":2.0,"t":"stream","values":[]})",
+      R"({"actor":2147483648,"seq":2,"t":"stream","values":[]})",
+      R"({"seq":2,"actor":1,"t":"stream","values":[]})",  // another order
+      R"({"actor":1, "seq":2,"t":"stream","values":[]})",  // a space
+      R"({"actor":1,"seq":2,"t":"chat","values":[]})",
+      R"({"actor":1,"seq":2,"t":"stream","values":[],"x":1})",
+      R"({"actor":1,"seq":2,"t":"stream","values":[]} )",
+      R"({"actor":1,"seq":2,"t":"stream","values":[1,]})",
+      R"({"t":"stream","values":[1]})",  // a tick as a client sends it
+  };
+  for (const char* text : cases) EXPECT_FALSE(Codec::readRelay(text)) << text;
+}
+
+TEST(Codec, StreamTextIsTheTextOfItsJsonTree) {
+  using V = std::vector<eng::StreamValue>;
+  const V cases[] = {
+      {},
+      {std::string("t,4,f,n,device-1,100123")},
+      {std::string("Red"), true, false, 0, -7, -2147483647 - 1, 2147483647},
+      {std::string("a\"b"), std::string("back\\slash"), std::string("tab\there"), std::string("\x01")},
+      {std::string("B\xc3\xa4r \xf0\x9f\x8e\xb2\x7f"), std::string("bad \xc3 byte"), std::string()},
+  };
+  for (const V& values : cases) {
+    const Codec::Json tree = {{"t", "stream"}, {"values", Codec::fromStream(values)}};
+    EXPECT_EQ(Codec::streamText(values), Codec::text(tree));
+  }
+}
+
+TEST(Codec, MasterRequestIsTheTextOfItsJsonTree) {
+  for (int actor : {1, 0, -5, 2147483647, -2147483647 - 1})
+    EXPECT_EQ(Codec::masterText(actor), Codec::text({{"t", "master"}, {"actor", actor}})) << actor;
+}
+
+TEST(Codec, MasterEventsReadAsTheirJsonTreeDoes) {
+  for (auto [actor, seq] : {std::pair<int, uint64_t>{1, 1}, {-4, 0}, {2147483647, 9223372036854775807u}}) {
+    const std::string text = Codec::text({{"t", "master"}, {"actor", actor}, {"seq", seq}});
+    auto event = Codec::readMaster(text);
+    ASSERT_TRUE(event) << text;
+    EXPECT_EQ(event->actor, actor) << text;
+    EXPECT_EQ(event->seq, seq) << text;
+  }
+  const char* others[] = {
+      R"({"actor":1,"seq":2,"t":"master","x":1})",  // another field
+      R"({"actor":1,"t":"master"})",                // no place among the room's events
+      R"({"seq":2,"actor":1,"t":"master"})",        // another order
+      R"({"actor":1.0,"seq":2,"t":"master"})",
+      R"({"actor":1,"seq":2,"t":"masters"})",
+      R"({"actor":1,"seq":2,"t":"master"} )",
+      R"({"actor":1,"seq":2,"t":"stream","values":[]})",
+  };
+  for (const char* text : others) EXPECT_FALSE(Codec::readMaster(text)) << text;
+}
