@@ -11,6 +11,8 @@
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
+#include "online/TurnClock.h"
+#include "online/TurnRecord.h"
 #include "online/TurnReplay.h"
 #include "platform/OnlineServices.h"
 #include "platform/World.h"
@@ -35,7 +37,7 @@ void TurnCore::RegisterOnBoard() {
 
 void TurnCore::TurnFrame() {
   const bool online = MultiPlayer::IsMultiplayer();
-  if (online && MultiPlayer::MineIs() == IsTurnOf) {
+  if (online && MultiPlayer::MineIs() == IsTurnOf && TurnClock::MayPlay(world(), IsTurnOf)) {
     if (eng::OnlineServices* services = world().services()) {
       eng::RoomService& rooms = services->rooms();
       if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
@@ -44,7 +46,8 @@ void TurnCore::TurnFrame() {
   eng::Object* prompt = cahcha.get();
   if (!prompt) return;
   prompt->setActive(online
-                        ? allowDice && MultiPlayer::MineIs() == IsTurnOf && RollGate::HoldsTheStream(world())
+                        ? allowDice && MultiPlayer::MineIs() == IsTurnOf && TurnClock::MayPlay(world(), IsTurnOf) &&
+                              RollGate::HoldsTheStream(world())
                         : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
 }
 
@@ -54,6 +57,7 @@ void TurnCore::DiceCheck(int) {
   allowDice = false;
   AllowedSelection = false;
   DestValue = DrawRoll();
+  TurnClock::RollPlayed(world(), TurnClock::PlaysNow(world()));
   WriteRollRecord();
   ShowRoll();
   StartShake(false);
@@ -115,6 +119,7 @@ void TurnCore::SetTurnValue() {
 }
 
 void TurnCore::PassToNextColour() {
+  TurnClock::TurnPasses(world(), IsTurnOf);
   SetTurnValue();
   const std::vector<std::string>& colors = TurnColors();
   if (val < static_cast<int>(colors.size())) IsTurnOf = colors[static_cast<size_t>(val)];
@@ -127,6 +132,7 @@ bool TurnCore::AfterTurnCheck() {
   SetActiveAllSafe();
   allowDice = true;
   FlushAlertAndCount();
+  TurnClock::StepBegins(world());
   return computer;
 }
 
@@ -139,7 +145,8 @@ bool TurnCore::RecordsWanted() const {
 }
 
 void TurnCore::SendRecord(const std::string& record) {
-  if (MultiPlayer::multiPlayer()) MultiPlayer::multiPlayer()->TurnRecordMade(record);
+  if (!MultiPlayer::multiPlayer()) return;
+  MultiPlayer::multiPlayer()->TurnRecordMade(TurnClock::PlaysNow(world()) ? TurnRecord::ClockPlayed(record) : record);
 }
 
 void TurnCore::SetDicePos(const std::string& color) {

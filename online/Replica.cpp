@@ -18,7 +18,7 @@ TurnCore* Replica::Turn() const {
   return DiceAndTurn::turn().get();
 }
 
-void Replica::GhutiSelected(eng::Object& obj, int val) {
+void Replica::GhutiSelected(eng::Object& obj, int val, bool clockPlayed) {
   DiceAndTurn* turn = DiceAndTurn::turn().get();
   if (!turn) return;
   eng::DebugLog& log = world().log();
@@ -27,7 +27,7 @@ void Replica::GhutiSelected(eng::Object& obj, int val) {
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is no ghuti");
   if (obj.tag() != turn->IsTurnOf)
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is not a ghuti of " + turn->IsTurnOf);
-  QueueChoice(obj.name(), val);
+  QueueChoice(obj.name(), val, clockPlayed);
 }
 
 void Replica::TakeChoice(const std::string& name, int val) {

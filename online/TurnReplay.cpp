@@ -2,19 +2,20 @@
 
 #include "match/TurnCore.h"
 #include "online/MultiPlayer.h"
+#include "online/TurnClock.h"
 #include "platform/World.h"
 
 void TurnReplay::Update() {
   PlayWaiting();
 }
 
-void TurnReplay::DiceCheck(int val) {
-  waiting_.push_back({true, "", val});
+void TurnReplay::DiceCheck(int val, bool clockPlayed) {
+  waiting_.push_back({true, "", val, clockPlayed});
   PlayWaiting();
 }
 
-void TurnReplay::QueueChoice(const std::string& name, int val) {
-  waiting_.push_back({false, name, val});
+void TurnReplay::QueueChoice(const std::string& name, int val, bool clockPlayed) {
+  waiting_.push_back({false, name, val, clockPlayed});
   PlayWaiting();
 }
 
@@ -25,6 +26,12 @@ void TurnReplay::Rearm() {
 
 void TurnReplay::TakeChoice(const std::string& name, int) {
   world().log().write("Replayed choice dropped: this board takes none (\"" + name + "\")");
+}
+
+bool TurnReplay::ClockRecordWaits() const {
+  for (const Record& r : waiting_)
+    if (r.clockPlayed) return true;
+  return false;
 }
 
 bool TurnReplay::FaceShown() {
@@ -40,13 +47,15 @@ void TurnReplay::PlayWaiting() {
     if (next.roll) {
       // A roll waits until the board has played the last move out.
       if (!turn->allowDice || !DiceDone) return;
-      if (turn->IsTurnOf == MultiPlayer::MineIs()) {
+      // A turn the clock played elsewhere is this device's own, replayed when it wakes.
+      if (turn->IsTurnOf == MultiPlayer::MineIs() && !next.clockPlayed) {
         world().log().write("Waiting records dropped: this device is on turn");
         waiting_.clear();
         return;
       }
       waiting_.pop_front();
       DiceDone = false;
+      TurnClock::RollPlayed(world(), next.clockPlayed);
       turn->PlayRoll(next.val);
     } else {
       // A choice waits for its roll's face.

@@ -49,6 +49,10 @@ class OnlineDevices {
   void setFrameTime(double dt) { frameTime_ = dt; }
   // The frame time every device steps with.
   double frameTime() const { return frameTime_; }
+  // Stops (false) or resumes (true) the frames of device d, as a frozen app or a hidden tab would:
+  // its game time stands still and nothing it receives is read meanwhile. Its first frame after
+  // the pause sees the whole pause pass on the wall clock, as a page that wakes does.
+  void setStepping(Device d, bool stepping) { paused_[d] = !stepping; }
   // Runs n frames on every device, a frame of each in turn.
   void frames(int n);
   // Runs frames on every device until at least seconds of game time have passed.
@@ -62,4 +66,6 @@ class OnlineDevices {
   OnlineServers servers_;
   std::vector<std::unique_ptr<Harness>> harnesses_;
   double frameTime_ = Harness::kFrame;
+  bool paused_[3] = {false, false, false};  // devices whose frames are stopped
+  double pausedFor_[3] = {0, 0, 0};         // wall seconds each has missed since it stopped
 };
