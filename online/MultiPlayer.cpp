@@ -853,7 +853,8 @@ void MultiPlayer::ReadTurnRecord(const std::string& record) {
   eng::World& w = world();
   bool ludo = w.activeScene() == MatchColors::LudoScene;
   TurnRecord::Reading reading = TurnRecord::Read(record, ludo);
-  if ((!reading.roll && !reading.ghuti) || !RecordFromPlayerOnTurn(reading.clockPlayed)) return;
+  const bool afterClock = reading.clockPlayed || TurnClock::Behind(w);
+  if ((!reading.roll && !reading.ghuti) || !RecordFromPlayerOnTurn(afterClock)) return;
   TurnClock::RecordCame(w, reading.clockPlayed);
   if (!ludo) {
     if (ReplicaSnake* replica = ReplicaSnake::replica().get(); replica && reading.roll)
@@ -865,7 +866,7 @@ void MultiPlayer::ReadTurnRecord(const std::string& record) {
   if (reading.roll) replica->DiceCheck(*reading.roll, reading.clockPlayed);
   if (!reading.ghuti) return;
   if (eng::Object* ghuti = w.find(*reading.ghuti))
-    replica->GhutiSelected(*ghuti, reading.moveLength, reading.clockPlayed);
+    replica->GhutiSelected(*ghuti, reading.moveLength, afterClock);
   else
     w.log().write("Turn record names no object of this board: " + *reading.ghuti);
 }

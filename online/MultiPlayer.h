@@ -208,7 +208,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void ReadTurnRecord(const std::string& record);
   // True when the room's master client, who alone streams turn records, is the player whose colour
   // (as the match started) is on turn on this board; otherwise the record is dropped with a log line.
-  // A record the turn clock played (clockPlayed) may come from any player of the match.
+  // A record the turn clock played, or one that comes after such a record still waiting here
+  // (clockPlayed), may come from any player of the match.
   bool RecordFromPlayerOnTurn(bool clockPlayed = false);
 
   bool connectRequested_ = false;      // ConnectMultiplayer has been asked for in this controller's life

@@ -215,6 +215,12 @@ bool TurnClock::PlaysNow(eng::World& w) {
   return clock && clock->playing_;
 }
 
+bool TurnClock::Behind(eng::World& w) {
+  TurnClock* clock = OnBoard(w);
+  TurnReplay* replay = replayOf(w);
+  return (clock && clock->takenElsewhere_) || (replay && replay->ClockRecordWaits());
+}
+
 bool TurnClock::TookOut(eng::World& w, const std::string& colour) {
   TurnClock* clock = OnBoard(w);
   return clock && contains(clock->tookOut_, colour);

@@ -59,6 +59,10 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   static bool MayPlay(eng::World& w, const std::string& colour);
   // True when a record made now is one the clock played.
   static bool PlaysNow(eng::World& w);
+  // True while this board replays a turn of its own colour that another device played by the clock,
+  // or records the clock played wait here: what comes after them (the taker's own turn) is judged
+  // when the board gets to it, not at once.
+  static bool Behind(eng::World& w);
   // True when colour has left the match by the clock.
   static bool TookOut(eng::World& w, const std::string& colour);
 

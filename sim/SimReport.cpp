@@ -1,5 +1,6 @@
 #include "sim/SimReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
 
@@ -27,6 +28,9 @@ void SimReport::Add(const MatchResult& result) {
   movesCompared_ += result.movesCompared;
   if (result.resumed) ++resumed_;
   if (result.departed) ++departed_;
+  idleSpells_ += result.idleSpells;
+  frozenSpells_ += result.frozenSpells;
+  longestWait_ = std::max(longestWait_, result.longestWait);
   if (result.stuck)
     failures_.push_back("match " + std::to_string(result.index) + " (seed " + std::to_string(result.seed) +
                         ") did not end within " + fixed(options_.maxGameSeconds, 0) + " s of game time");
@@ -75,6 +79,10 @@ void SimReport::Print(std::ostream& out) const {
   if (resumed_ || departed_)
     out << "matches with a connection cut: " << resumed_ << " resumed and played on, " << departed_
         << " where a player left for good and the other finished\n";
+  if (options_.idleChance > 0)
+    out << "idle players: " << idleSpells_ << " spells (" << frozenSpells_ << " with the device frozen, "
+        << idleSpells_ - frozenSpells_ << " with nobody tapping); the longest wait for a turn: "
+        << fixed(longestWait_, 1) << " s of game time\n";
   out << "failed matches: " << failures_.size() << '\n';
   for (const std::string& f : failures_) out << "  " << f << '\n';
 }

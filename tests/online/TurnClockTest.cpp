@@ -22,14 +22,6 @@ using D = OnlineDevices::Device;
 // run out, on the board and over the services of the parameter.
 class TurnClockBoard : public OnlineBoardFixture {
  protected:
-  // A device whose frames stop keeps its connection, as a hidden page's does: in this process the
-  // server waits for it as long as the tests run (a real server's pings are answered by the page).
-  TurnClockBoard() : OnlineBoardFixture(PatientServer()) {}
-  static net::InProcessServer::Settings PatientServer() {
-    net::InProcessServer::Settings s = OnlineServers::InProcessSettings();
-    s.limits.idleTimeout = 600;
-    return s;
-  }
 
   void SetUp() override {
     OnlineBoardFixture::SetUp();

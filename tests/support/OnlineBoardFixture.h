@@ -22,8 +22,6 @@ class OnlineBoardFixture : public ::testing::TestWithParam<std::tuple<std::strin
 
  protected:
   OnlineBoardFixture() : devices(2, OnlineServers::InProcessSettings(), Services()) {}
-  // The same devices on an in-process server made from settings (in-process services only).
-  explicit OnlineBoardFixture(net::InProcessServer::Settings settings) : devices(2, settings, Services()) {}
 
   // Both devices go from the menu's game screen through random play to the board.
   void SetUp() override;
