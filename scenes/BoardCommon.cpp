@@ -78,7 +78,7 @@ void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, 
   chat.setActive(false);
   // The turn clock of an online match, shown while the colour is on turn.
   eng::Object& clock = SceneKit::Panel(w, name + "Clock", &panel, {130, -30, 0}, {44, 44, 0}, "clock/30");
-  SceneKit::Label(w, name + "ClockText", &clock, {0, 0, 0}, {40, 40, 0}, "30", 20);
+  SceneKit::Label(w, name + "ClockText", &clock, {0, 0, 0}, {40, 40, 0}, "30", 20, kWhite);
   clock.setActive(false);
 }
 

@@ -11,6 +11,7 @@
 #include "match/MatchColors.h"
 #include "online/MultiPlayer.h"
 #include "online/TurnClock.h"
+#include "online/TurnRecord.h"
 #include "snakes/DiceAndTurnSnake.h"
 #include "tests/support/OnlineBoardFixture.h"
 
@@ -190,6 +191,25 @@ TEST_P(TurnClockBoard, ThreeTurnsInARowPlayedByTheClockAreADeparture) {
   ASSERT_TRUE(devices.runUntil(D::B, [this](Harness&) { return ResultsShown(); }, 8));
   EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
   devices.on(D::B, [](Harness& h) { EXPECT_TRUE(h.logged("Blue left the match")); });
+}
+
+// The mark of a record the clock played: read on both boards, and nothing else of the record moves.
+TEST(TurnClockRecord, TheClocksMarkIsReadFromEveryFormAndChangesNothingElse) {
+  const std::string records[] = {TurnRecord::LudoRoll(4, "f", "dev", 123456),
+                                 TurnRecord::LudoChoice(6, "Blue2", "dev", 654321),
+                                 TurnRecord::SnakesRoll(1, "k", 222222)};
+  for (const std::string& plain : records)
+    for (bool ludo : {true, false}) {
+      const TurnRecord::Reading a = TurnRecord::Read(plain, ludo);
+      const TurnRecord::Reading b = TurnRecord::Read(TurnRecord::ClockPlayed(plain), ludo);
+      EXPECT_FALSE(a.clockPlayed) << plain;
+      EXPECT_TRUE(b.clockPlayed) << plain;
+      EXPECT_EQ(a.roll, b.roll) << plain;
+      EXPECT_EQ(a.ghuti, b.ghuti) << plain;
+      EXPECT_EQ(a.moveLength, b.moveLength) << plain;
+    }
+  EXPECT_FALSE(TurnRecord::Read("f,n,f,n", true).clockPlayed);
+  EXPECT_FALSE(TurnRecord::Read("f,n,f,clock", true).clockPlayed) << "a four-field record carries no mark";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, TurnClockBoard,
