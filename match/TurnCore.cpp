@@ -57,7 +57,7 @@ void TurnCore::DiceCheck(int) {
   allowDice = false;
   AllowedSelection = false;
   DestValue = DrawRoll();
-  TurnClock::RollPlayed(world(), TurnClock::PlaysNow(world()));
+  TurnClock::RollPlayed(world(), TurnClock::PlaysNow(world()), true);
   WriteRollRecord();
   ShowRoll();
   StartShake(false);

@@ -115,9 +115,12 @@ void TurnClock::WatchMaster() {
   if (!rooms || !rooms->room()) return;
   if (rooms->isMasterClient()) {
     heldMaster_ = true;
-  } else if (heldMaster_ && !takenElsewhere_) {
+  } else if (heldMaster_ && !takenElsewhere_ && !rolledHere_) {
     // Nobody takes the master client from the device on turn but one that plays its turn by the
-    // clock: wait for what it plays instead of taking the role back.
+    // clock (or a request of the other device's that comes late, from before a stall): wait for
+    // what it plays instead of taking the role back. A roll made here before the role went is
+    // another matter: it has not reached the other device, which never played this turn then, and
+    // the role is asked for again so that the roll goes out.
     takenElsewhere_ = true;
     playing_ = false;
     world().log().write("Another device plays " + colour_ + "'s turn by the clock");
@@ -159,16 +162,18 @@ void TurnClock::StepBegins(eng::World& w) {
   clock->playing_ = clock->playing_ && sameTurn;
   clock->heldMaster_ = false;
   clock->clockRoll_ = false;
+  clock->rolledHere_ = false;
   // What the other device played by the clock while this one was away may hold further rolls.
   TurnReplay* replay = replayOf(w);
   clock->takenElsewhere_ = (clock->takenElsewhere_ && sameTurn) || (replay && replay->ClockRecordWaits());
   clock->ShowOnPanels();
 }
 
-void TurnClock::RollPlayed(eng::World& w, bool clockPlayed) {
+void TurnClock::RollPlayed(eng::World& w, bool clockPlayed, bool here) {
   TurnClock* clock = OnBoard(w);
   if (!clock) return;
   clock->clockRoll_ = clockPlayed;
+  clock->rolledHere_ = here;
   clock->anyRoll_ = true;
   if (!clockPlayed) clock->playerRolled_ = true;
 }

@@ -47,8 +47,9 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   static TurnClock* OnBoard(eng::World& w);
   // The board gets ready for a roll of the colour on turn: a new clock starts.
   static void StepBegins(eng::World& w);
-  // A roll of the colour on turn has been made here or replayed; clockPlayed when the clock made it.
-  static void RollPlayed(eng::World& w, bool clockPlayed);
+  // A roll of the colour on turn has been made on this device (here) or replayed; clockPlayed when
+  // the clock made it.
+  static void RollPlayed(eng::World& w, bool clockPlayed, bool here);
   // The turn of colour passes to the next colour; a colour that leaves by the clock is blocked here,
   // before the next colour is picked (true then).
   static bool TurnPasses(eng::World& w, const std::string& colour);
@@ -73,7 +74,8 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   void ShowOnPanels();
   // This device plays the turn on the clock: the roll, then the choice.
   void PlayOn(TurnCore& turn);
-  // On the device on turn: notes whether the master client was taken from it in this turn.
+  // On the device on turn that has not rolled yet: notes whether the master client was taken from
+  // it in this turn.
   void WatchMaster();
 
   double startedAt_ = 0;   // game time the clock of this roll started
@@ -82,6 +84,7 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   bool takenElsewhere_ = false;  // another device plays this device's turn by the clock
   bool heldMaster_ = false;      // this device held the master client during its own turn
   bool clockRoll_ = false;       // the roll of this turn step was the clock's
+  bool rolledHere_ = false;      // this device made the roll of this turn step
   bool playerRolled_ = false;    // some roll of this colour's turn was the player's
   bool anyRoll_ = false;         // some roll was made in this colour's turn
   std::string colour_;           // the colour the clock runs for

@@ -55,7 +55,7 @@ void TurnReplay::PlayWaiting() {
       }
       waiting_.pop_front();
       DiceDone = false;
-      TurnClock::RollPlayed(world(), next.clockPlayed);
+      TurnClock::RollPlayed(world(), next.clockPlayed, false);
       turn->PlayRoll(next.val);
     } else {
       // A choice waits for its roll's face.
