@@ -157,7 +157,9 @@ void TurnClock::StepBegins(eng::World& w) {
   if (!clock || !turn) return;
   // Once the clock plays a turn it plays it to its end, bonus rolls and all: the player is away.
   const bool sameTurn = clock->colour_ == turn->IsTurnOf;
-  clock->startedAt_ = clock->heardAt_ = w.time();
+  // The clock runs for the whole turn: a bonus roll does not wind it up again.
+  if (!sameTurn) clock->startedAt_ = w.time();
+  clock->heardAt_ = w.time();
   clock->colour_ = turn->IsTurnOf;
   clock->playing_ = clock->playing_ && sameTurn;
   clock->heldMaster_ = false;

@@ -8,9 +8,9 @@
 
 class TurnCore;
 
-// The turn clock of an online match: the colour on turn has kTurnSeconds for each roll and the
-// choice that follows it, shown on its panel on every board. The clock starts when the board gets
-// ready for the roll (the turn check after the move of the last record), so every device starts it
+// The turn clock of an online match: the colour on turn has kTurnSeconds for its turn, bonus rolls
+// and all, shown on its panel on every board. The clock starts when the turn passes to the colour
+// (the turn check after the move of the last record of the turn before), so every device starts it
 // at the same point of the match, in its own game time.
 //
 // When the clock runs out the computer player's rules play that colour's roll and choice: on the
@@ -22,7 +22,7 @@ class TurnCore;
 // for a player who left the room.
 class TurnClock : public eng::ComponentOf<TurnClock> {
  public:
-  // Seconds the colour on turn has for each roll and its choice.
+  // Seconds the colour on turn has for its turn.
   static constexpr double kTurnSeconds = 30;
   // Seconds after the clock ran out in which the device on turn still may play the turn itself.
   static constexpr double kMarginSeconds = 5;
@@ -45,7 +45,8 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
 
   // The clock of the running world's board, or null.
   static TurnClock* OnBoard(eng::World& w);
-  // The board gets ready for a roll of the colour on turn: a new clock starts.
+  // The board gets ready for a roll of the colour on turn: a new clock starts when the turn has
+  // passed to another colour.
   static void StepBegins(eng::World& w);
   // A roll of the colour on turn has been made on this device (here) or replayed; clockPlayed when
   // the clock made it.
@@ -78,7 +79,7 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   // it in this turn.
   void WatchMaster();
 
-  double startedAt_ = 0;   // game time the clock of this roll started
+  double startedAt_ = 0;   // game time the clock of this turn started
   double heardAt_ = 0;     // game time the last record of the colour on turn came
   bool playing_ = false;   // this device plays the turn by the clock
   bool takenElsewhere_ = false;  // another device plays this device's turn by the clock
