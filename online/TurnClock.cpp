@@ -60,11 +60,6 @@ double TurnClock::SecondsLeft() const {
   return std::max(0.0, startedAt_ + kTurnSeconds - world().time());
 }
 
-const std::string& TurnClock::PlayingFor() const {
-  static const std::string none;
-  return playing_ ? colour_ : none;
-}
-
 int TurnClock::ClockTurns(const std::string& colour) const {
   auto it = clockTurns_.find(colour);
   return it == clockTurns_.end() ? 0 : it->second;
@@ -156,14 +151,14 @@ void TurnClock::StepBegins(eng::World& w) {
   TurnCore* turn = TurnCore::OnBoard();
   if (!clock || !turn) return;
   // Once the clock plays a turn it plays it to its end, bonus rolls and all: the player is away.
-  const bool sameTurn = clock->colour_ == turn->IsTurnOf;
+  const bool sameTurn = !clock->passed_ && clock->colour_ == turn->IsTurnOf;
+  clock->passed_ = false;
   // The clock runs for the whole turn: a bonus roll does not wind it up again.
   if (!sameTurn) clock->startedAt_ = w.time();
   clock->heardAt_ = w.time();
   clock->colour_ = turn->IsTurnOf;
   clock->playing_ = clock->playing_ && sameTurn;
   clock->heldMaster_ = false;
-  clock->clockRoll_ = false;
   clock->rolledHere_ = false;
   // What the other device played by the clock while this one was away may hold further rolls.
   TurnReplay* replay = replayOf(w);
@@ -174,7 +169,6 @@ void TurnClock::StepBegins(eng::World& w) {
 void TurnClock::RollPlayed(eng::World& w, bool clockPlayed, bool here) {
   TurnClock* clock = OnBoard(w);
   if (!clock) return;
-  clock->clockRoll_ = clockPlayed;
   clock->rolledHere_ = here;
   clock->anyRoll_ = true;
   if (!clockPlayed) clock->playerRolled_ = true;
@@ -183,6 +177,7 @@ void TurnClock::RollPlayed(eng::World& w, bool clockPlayed, bool here) {
 bool TurnClock::TurnPasses(eng::World& w, const std::string& colour) {
   TurnClock* clock = OnBoard(w);
   TurnCore* turn = TurnCore::OnBoard();
+  if (clock) clock->passed_ = true;
   if (!clock || !turn || !clock->Running()) return false;
   const bool rolled = clock->anyRoll_;
   const bool byClock = rolled && !clock->playerRolled_;

@@ -36,10 +36,6 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   // The seconds left on the clock of the colour on turn (0 once it ran out), or a negative number
   // when no clock runs (offline, or the match is over).
   double SecondsLeft() const;
-  // True while this device plays the turn of the colour on turn by the clock.
-  bool Playing() const { return playing_; }
-  // The colour whose turn this device plays by the clock, or empty.
-  const std::string& PlayingFor() const;
   // The turns of colour played by the clock in a row so far.
   int ClockTurns(const std::string& colour) const;
 
@@ -84,8 +80,8 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   bool playing_ = false;   // this device plays the turn by the clock
   bool takenElsewhere_ = false;  // another device plays this device's turn by the clock
   bool heldMaster_ = false;      // this device held the master client during its own turn
-  bool clockRoll_ = false;       // the roll of this turn step was the clock's
   bool rolledHere_ = false;      // this device made the roll of this turn step
+  bool passed_ = false;          // the turn has passed since the last turn step began
   bool playerRolled_ = false;    // some roll of this colour's turn was the player's
   bool anyRoll_ = false;         // some roll was made in this colour's turn
   std::string colour_;           // the colour the clock runs for
