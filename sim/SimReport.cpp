@@ -30,7 +30,8 @@ void SimReport::Add(const MatchResult& result) {
   if (result.departed) ++departed_;
   idleSpells_ += result.idleSpells;
   frozenSpells_ += result.frozenSpells;
-  longestWait_ = std::max(longestWait_, result.longestWait);
+  // A match that failed may have kept a player waiting for ever; that says nothing of the clock.
+  if (result.ok()) longestWait_ = std::max(longestWait_, result.longestWait);
   if (result.stuck)
     failures_.push_back("match " + std::to_string(result.index) + " (seed " + std::to_string(result.seed) +
                         ") did not end within " + fixed(options_.maxGameSeconds, 0) + " s of game time");
