@@ -225,7 +225,8 @@ void DiceAndTurn::ChangeTurn(bool byforce, bool, bool) {
 void DiceAndTurn::GhutiSelected(eng::Object& obj) {
   eng::DebugLog& log = world().log();
   const std::string& color = obj.tag();
-  if (MultiPlayer::IsMultiplayer() && !TurnClock::MayPlay(world(), IsTurnOf)) return log.write("Not your ghuti");
+  if (MultiPlayer::IsMultiplayer() && !TurnClock::MayPlay(world(), IsTurnOf))
+    return log.write("Not your ghuti");
   if (contains(MachineAI::UnderMachine(), color) && !MachineAI::machineIsGiving())
     return log.write("Returning 2");
   MachineAI::machineIsGiving() = false;

@@ -45,10 +45,9 @@ void TurnCore::TurnFrame() {
   }
   eng::Object* prompt = cahcha.get();
   if (!prompt) return;
-  prompt->setActive(online
-                        ? allowDice && MultiPlayer::MineIs() == IsTurnOf && TurnClock::MayPlay(world(), IsTurnOf) &&
-                              RollGate::HoldsTheStream(world())
-                        : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
+  prompt->setActive(online ? allowDice && MultiPlayer::MineIs() == IsTurnOf &&
+                                 TurnClock::MayPlay(world(), IsTurnOf) && RollGate::HoldsTheStream(world())
+                           : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
 }
 
 void TurnCore::DiceCheck(int) {
@@ -146,7 +145,8 @@ bool TurnCore::RecordsWanted() const {
 
 void TurnCore::SendRecord(const std::string& record) {
   if (!MultiPlayer::multiPlayer()) return;
-  MultiPlayer::multiPlayer()->TurnRecordMade(TurnClock::PlaysNow(world()) ? TurnRecord::ClockPlayed(record) : record);
+  MultiPlayer::multiPlayer()->TurnRecordMade(TurnClock::PlaysNow(world()) ? TurnRecord::ClockPlayed(record)
+                                                                          : record);
 }
 
 void TurnCore::SetDicePos(const std::string& color) {

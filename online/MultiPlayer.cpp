@@ -612,7 +612,8 @@ void MultiPlayer::BuildTurnOrder(const std::vector<eng::RoomPlayer>& players) {
   colors.clear();
   for (const eng::RoomPlayer& p : players) {
     std::string col = eng::PropertyText(p.properties, "col");
-    if (eng::PropertyText(p.properties, "GameType") == type && !col.empty() && !TurnClock::TookOut(world(), col))
+    if (eng::PropertyText(p.properties, "GameType") == type && !col.empty() &&
+        !TurnClock::TookOut(world(), col))
       colors.push_back(col);
   }
 }

@@ -35,7 +35,8 @@ void Replica::TakeChoice(const std::string& name, int val) {
   eng::Object* obj = world().find(name);
   if (!turn || !obj || !obj->getComponent<HoldingDatas>() || !GhutiDone) return;
   if (obj->tag() != turn->IsTurnOf)
-    return world().log().write("Replayed choice dropped: \"" + name + "\" is not a ghuti of " + turn->IsTurnOf);
+    return world().log().write("Replayed choice dropped: \"" + name + "\" is not a ghuti of " +
+                               turn->IsTurnOf);
   GhutiDone = false;
   turn->PlayChoice(*obj, val);
 }

@@ -141,8 +141,9 @@ void TurnClock::ShowOnPanels() {
   eng::Object* clock = on.empty() ? nullptr : w.find(on + "Clock");
   if (!clock) return;
   clock->setActive(true);
-  if (clock->image) clock->image->sprite = eng::Sprite{"clock/" + std::to_string(seconds),
-                                                       "clock/" + std::to_string(seconds)};
+  if (clock->image)
+    clock->image->sprite =
+        eng::Sprite{"clock/" + std::to_string(seconds), "clock/" + std::to_string(seconds)};
   if (eng::Object* text = clock->child(0); text && text->text) text->text->text = std::to_string(seconds);
 }
 

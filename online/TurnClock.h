@@ -75,19 +75,19 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   // it in this turn.
   void WatchMaster();
 
-  double startedAt_ = 0;   // game time the clock of this turn started
-  double heardAt_ = 0;     // game time the last record of the colour on turn came
-  bool playing_ = false;   // this device plays the turn by the clock
-  bool takenElsewhere_ = false;  // another device plays this device's turn by the clock
-  bool heldMaster_ = false;      // this device held the master client during its own turn
-  bool rolledHere_ = false;      // this device made the roll of this turn step
-  bool passed_ = false;          // the turn has passed since the last turn step began
-  bool playerRolled_ = false;    // some roll of this colour's turn was the player's
-  bool anyRoll_ = false;         // some roll was made in this colour's turn
-  std::string colour_;           // the colour the clock runs for
-  std::string shownOn_;          // the panel whose clock is shown
-  int shownSeconds_ = -1;        // the whole seconds shown there
-  bool announce_ = false;        // a colour has just left by the clock: tell the match
+  double startedAt_ = 0;                   // game time the clock of this turn started
+  double heardAt_ = 0;                     // game time the last record of the colour on turn came
+  bool playing_ = false;                   // this device plays the turn by the clock
+  bool takenElsewhere_ = false;            // another device plays this device's turn by the clock
+  bool heldMaster_ = false;                // this device held the master client during its own turn
+  bool rolledHere_ = false;                // this device made the roll of this turn step
+  bool passed_ = false;                    // the turn has passed since the last turn step began
+  bool playerRolled_ = false;              // some roll of this colour's turn was the player's
+  bool anyRoll_ = false;                   // some roll was made in this colour's turn
+  std::string colour_;                     // the colour the clock runs for
+  std::string shownOn_;                    // the panel whose clock is shown
+  int shownSeconds_ = -1;                  // the whole seconds shown there
+  bool announce_ = false;                  // a colour has just left by the clock: tell the match
   std::map<std::string, int> clockTurns_;  // turns in a row played by the clock, per colour
   std::vector<std::string> tookOut_;       // colours that left by the clock
 };

@@ -402,7 +402,8 @@ bool OnlineDevice::idleFrame(bool mineNow, bool mine) {
   const TurnCore* turn = TurnCore::OnBoard();
   if (turn && turn->IsTurnOf != out_.colour && waitingSince_ < 0) waitingSince_ = now;
   if (!mineNow || now < awayUntil_) return false;
-  if (!idleRandom_) idleRandom_ = std::make_unique<eng::SeededRandom>(MatchRunner::MatchSeed(seed_, 2 * device_ + 9));
+  if (!idleRandom_)
+    idleRandom_ = std::make_unique<eng::SeededRandom>(MatchRunner::MatchSeed(seed_, 2 * device_ + 9));
   constexpr int kSteps = 1000000;
   if (idleRandom_->range(0, kSteps) >= static_cast<int>(options_.idleChance * kSteps)) return false;
   const double seconds = 10 + idleRandom_->range(0, 51);

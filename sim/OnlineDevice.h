@@ -123,8 +123,8 @@ class OnlineDevice {
   bool tookBlue_ = false;  // named room, device 1: Blue was picked in the lobby
   double nextTry_ = 0;     // named room: game time of the next request or start attempt
   std::unique_ptr<eng::SeededRandom> idleRandom_;  // draws the idle spells (with an idle chance)
-  double awayUntil_ = -1;    // game time until which the player taps nothing
-  long frozenSteps_ = 0;     // steps still to skip while the device is frozen
-  double missedWall_ = 0;    // wall seconds the frozen device has missed, seen at its next frame
+  double awayUntil_ = -1;                          // game time until which the player taps nothing
+  long frozenSteps_ = 0;                           // steps still to skip while the device is frozen
+  double missedWall_ = 0;     // wall seconds the frozen device has missed, seen at its next frame
   double waitingSince_ = -1;  // game time the turn left this device's colour, while it waits
 };

@@ -82,8 +82,9 @@ void SimReport::Print(std::ostream& out) const {
         << " where a player left for good and the other finished\n";
   if (options_.idleChance > 0)
     out << "idle players: " << idleSpells_ << " spells (" << frozenSpells_ << " with the device frozen, "
-        << idleSpells_ - frozenSpells_ << " with nobody tapping); the longest wait for a turn: "
-        << fixed(longestWait_, 1) << " s of game time\n";
+        << idleSpells_ - frozenSpells_
+        << " with nobody tapping); the longest wait for a turn: " << fixed(longestWait_, 1)
+        << " s of game time\n";
   out << "failed matches: " << failures_.size() << '\n';
   for (const std::string& f : failures_) out << "  " << f << '\n';
 }

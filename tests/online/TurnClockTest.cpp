@@ -23,7 +23,6 @@ using D = OnlineDevices::Device;
 // run out, on the board and over the services of the parameter.
 class TurnClockBoard : public OnlineBoardFixture {
  protected:
-
   void SetUp() override {
     OnlineBoardFixture::SetUp();
     if (HasFatalFailure()) return;
@@ -70,7 +69,8 @@ class TurnClockBoard : public OnlineBoardFixture {
   // Red taps a roll of face (a face that moves nothing hands the turn to Blue).
   void RedRolls(int face) { Rolls(D::A, "Red", face); }
   void UntilReady(D d, const std::string& colour, double seconds) {
-    ASSERT_TRUE(devices.runUntil(d, [&colour](Harness&) { return ReadyFor(colour); }, seconds))
+    ASSERT_TRUE(devices.runUntil(
+        d, [&colour](Harness&) { return ReadyFor(colour); }, seconds))
         << "device " << d << " waits for " << colour;
   }
   bool ResultsShown() {
@@ -179,8 +179,9 @@ TEST_P(TurnClockBoard, ThreeTurnsInARowPlayedByTheClockAreADeparture) {
       devices.on(D::A, [turn](Harness& h) { EXPECT_EQ(Clock(h).ClockTurns("Blue"), turn); });
     }
   }
-  ASSERT_TRUE(devices.runUntil(D::A, [this](Harness&) { return ResultsShown(); },
-                               TurnClock::kTurnSeconds + TurnClock::kMarginSeconds + 5));
+  ASSERT_TRUE(devices.runUntil(
+      D::A, [this](Harness&) { return ResultsShown(); },
+      TurnClock::kTurnSeconds + TurnClock::kMarginSeconds + 5));
   devices.on(D::A, [](Harness& h) {
     EXPECT_TRUE(h.logged("Blue left the match"));
     EXPECT_EQ(h.find("DepartureNotice")->child(0)->text->text, "Blue left the match");
@@ -188,7 +189,8 @@ TEST_P(TurnClockBoard, ThreeTurnsInARowPlayedByTheClockAreADeparture) {
   });
   // The frozen device replays the three turns and comes to the same end.
   devices.setStepping(D::B, true);
-  ASSERT_TRUE(devices.runUntil(D::B, [this](Harness&) { return ResultsShown(); }, 8));
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [this](Harness&) { return ResultsShown(); }, 8));
   EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
   devices.on(D::B, [](Harness& h) { EXPECT_TRUE(h.logged("Blue left the match")); });
 }
