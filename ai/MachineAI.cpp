@@ -10,6 +10,7 @@
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
+#include "match/TurnCore.h"
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
 
@@ -58,6 +59,21 @@ MachineAI::RollRequest& MachineAI::RollRequest::operator=(bool on) {
 
 void MachineAI::ChoiceAllowed() {
   WakeUp();
+}
+
+void MachineAI::PlayTurnNow(const std::string& colour) {
+  eng::World* w = eng::World::current();
+  TurnCore* turn = TurnCore::OnBoard();
+  if (!w || !turn || turn->IsTurnOf != colour) return;
+  if (turn->allowDice) {
+    turn->DiceCheck(0);
+    return;
+  }
+  MachineAI* player = w->context<MachineSeat>().player.get();
+  DiceAndTurn* ludo = DiceAndTurn::turn().get();
+  if (!player || !ludo || ludo != turn || !ludo->AllowedSelection) return;
+  player->TurnIS = colour;
+  player->SearchAboutThatCell();
 }
 
 void MachineAI::WakeUp() {

@@ -76,6 +76,10 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   // Wakes the computer player of the running world: a roll has just allowed a choice on the Ludo
   // board.
   static void ChoiceAllowed();
+  // Plays colour's turn now by the computer's rules, on either board (the online turn clock): rolls
+  // when the dice may roll; on the Ludo board, once the roll's face allows a choice, chooses the
+  // ghuti as for a computer colour. Called again each frame, it goes on from where the turn stands.
+  static void PlayTurnNow(const std::string& colour);
 
  private:
   // True when a ghuti of color on ring cell c enters its home column with a roll of d: it stands

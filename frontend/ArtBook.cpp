@@ -5,6 +5,7 @@
 #include "frontend/AvatarArt.h"
 #include "frontend/ButtonArt.h"
 #include "frontend/ChatArt.h"
+#include "frontend/ClockArt.h"
 #include "frontend/LudoBoardArt.h"
 #include "frontend/OnlineArt.h"
 #include "frontend/Palette.h"
@@ -21,7 +22,7 @@ bool ArtBook::paint(const std::string& category, const std::string& variant, con
          LudoBoardArt::draw(category, variant, pen, ctx) ||
          SnakesBoardArt::draw(category, variant, pen, ctx) || ButtonArt::draw(category, variant, pen, ctx) ||
          UiArt::draw(category, variant, pen, ctx) || ChatArt::draw(category, variant, pen, ctx) ||
-         OnlineArt::draw(category, variant, pen, ctx);
+         OnlineArt::draw(category, variant, pen, ctx) || ClockArt::draw(category, variant, pen, ctx);
 }
 
 bool ArtBook::moves(const std::string& key) {

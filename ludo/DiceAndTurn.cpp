@@ -14,6 +14,7 @@
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
 #include "online/Replica.h"
+#include "online/TurnClock.h"
 #include "online/TurnRecord.h"
 #include "platform/World.h"
 
@@ -222,7 +223,8 @@ void DiceAndTurn::ChangeTurn(bool byforce, bool, bool) {
 void DiceAndTurn::GhutiSelected(eng::Object& obj) {
   eng::DebugLog& log = world().log();
   const std::string& color = obj.tag();
-  if (MultiPlayer::IsMultiplayer() && MultiPlayer::MineIs() != IsTurnOf) return log.write("Not your ghuti");
+  if (MultiPlayer::IsMultiplayer() && !TurnClock::MayPlay(world(), IsTurnOf))
+    return log.write("Not your ghuti");
   if (contains(MachineAI::UnderMachine(), color) && !MachineAI::machineIsGiving())
     return log.write("Returning 2");
   MachineAI::machineIsGiving() = false;

@@ -12,6 +12,8 @@
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
+#include "online/TurnClock.h"
+#include "online/TurnRecord.h"
 #include "online/TurnReplay.h"
 #include "platform/OnlineServices.h"
 #include "platform/World.h"
@@ -41,7 +43,8 @@ void TurnCore::TurnFrame() {
   // turns are not to be claimed either.
   const WinnerList* results = WinnerList::GetWinner().get();
   const bool rebuilding = MatchContext::Current().multiPlayer.rebuilding;
-  if (online && !rebuilding && !(results && results->GameOver) && MultiPlayer::MineIs() == IsTurnOf) {
+  if (online && !rebuilding && !(results && results->GameOver) && MultiPlayer::MineIs() == IsTurnOf &&
+      TurnClock::MayPlay(world(), IsTurnOf)) {
     if (eng::OnlineServices* services = world().services()) {
       eng::RoomService& rooms = services->rooms();
       if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
@@ -51,7 +54,7 @@ void TurnCore::TurnFrame() {
   if (!prompt) return;
   prompt->setActive(online
                         ? !rebuilding && allowDice && MultiPlayer::MineIs() == IsTurnOf &&
-                              RollGate::HoldsTheStream(world())
+                              TurnClock::MayPlay(world(), IsTurnOf) && RollGate::HoldsTheStream(world())
                         : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
 }
 
@@ -61,6 +64,7 @@ void TurnCore::DiceCheck(int) {
   allowDice = false;
   AllowedSelection = false;
   DestValue = DrawRoll();
+  TurnClock::RollPlayed(world(), TurnClock::PlaysNow(world()), true);
   WriteRollRecord();
   ShowRoll();
   StartShake(false);
@@ -122,6 +126,7 @@ void TurnCore::SetTurnValue() {
 }
 
 void TurnCore::PassToNextColour() {
+  TurnClock::TurnPasses(world(), IsTurnOf);
   SetTurnValue();
   const std::vector<std::string>& colors = TurnColors();
   if (val < static_cast<int>(colors.size())) IsTurnOf = colors[static_cast<size_t>(val)];
@@ -134,6 +139,7 @@ bool TurnCore::AfterTurnCheck() {
   SetActiveAllSafe();
   allowDice = true;
   FlushAlertAndCount();
+  TurnClock::StepBegins(world());
   return computer;
 }
 
@@ -146,7 +152,9 @@ bool TurnCore::RecordsWanted() const {
 }
 
 void TurnCore::SendRecord(const std::string& record) {
-  if (MultiPlayer::multiPlayer()) MultiPlayer::multiPlayer()->TurnRecordMade(record);
+  if (!MultiPlayer::multiPlayer()) return;
+  MultiPlayer::multiPlayer()->TurnRecordMade(TurnClock::PlaysNow(world()) ? TurnRecord::ClockPlayed(record)
+                                                                          : record);
 }
 
 void TurnCore::SetDicePos(const std::string& color) {

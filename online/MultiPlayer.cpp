@@ -13,6 +13,7 @@
 #include "online/Rejoin.h"
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
+#include "online/TurnClock.h"
 #include "online/TurnRecord.h"
 #include "platform/Object.h"
 #include "platform/OnlineServices.h"
@@ -621,7 +622,9 @@ void MultiPlayer::BuildTurnOrder(const std::vector<eng::RoomPlayer>& players) {
   colors.clear();
   for (const eng::RoomPlayer& p : players) {
     std::string col = eng::PropertyText(p.properties, "col");
-    if (eng::PropertyText(p.properties, "GameType") == type && !col.empty()) colors.push_back(col);
+    if (eng::PropertyText(p.properties, "GameType") == type && !col.empty() &&
+        !TurnClock::TookOut(world(), col))
+      colors.push_back(col);
   }
 }
 
@@ -688,7 +691,9 @@ void MultiPlayer::HandleDepartures(const std::string& type) {
   if (!room) return;
   eng::World& w = world();
   for (const eng::RoomPlayer& p : AllPlayers) {
-    if (eng::PropertyText(p.properties, "GameType") != type || InRoom(*room, p.actor)) continue;
+    if (eng::PropertyText(p.properties, "GameType") != type ||
+        (InRoom(*room, p.actor) && !TurnClock::TookOut(w, eng::PropertyText(p.properties, "col"))))
+      continue;
     const std::string col = eng::PropertyText(p.properties, "col");
     if (!MatchColors::IsColor(col)) continue;
     if (!Holds(departed_, col)) {
@@ -879,13 +884,20 @@ std::string MultiPlayer::ColourAtStart(int actor) {
   return it == colours.end() ? std::string() : it->second;
 }
 
-bool MultiPlayer::RecordFromPlayerOnTurn() {
+void MultiPlayer::ClockTookOut() {
+  const eng::RoomState* room = Room();
+  if (!room) return;
+  if (world().activeScene() != MatchColors::LudoScene) BuildTurnOrder(room->players);
+  HandleDepartures(RoomType());
+}
+
+bool MultiPlayer::RecordFromPlayerOnTurn(bool clockPlayed) {
   eng::RoomService* rooms = Rooms();
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   const TurnCore* turn = TurnCore::OnBoard();
   if (!room || !turn) return false;
   const std::string colour = ColourAtStart(room->masterActor);
-  if (!colour.empty() && colour == turn->IsTurnOf) return true;
+  if (!colour.empty() && (colour == turn->IsTurnOf || clockPlayed)) return true;
   world().log().write("Turn record dropped: it comes from player " + std::to_string(room->masterActor) +
                       " (" + (colour.empty() ? std::string("no colour") : colour) + "), and " +
                       turn->IsTurnOf + " is on turn");
@@ -902,18 +914,20 @@ void MultiPlayer::ReadTurnRecord(const std::string& record) {
   }
   bool ludo = w.activeScene() == MatchColors::LudoScene;
   TurnRecord::Reading reading = TurnRecord::Read(record, ludo);
-  if ((!reading.roll && !reading.ghuti) || !RecordFromPlayerOnTurn()) return;
+  const bool afterClock = reading.clockPlayed || TurnClock::Behind(w);
+  if ((!reading.roll && !reading.ghuti) || !RecordFromPlayerOnTurn(afterClock)) return;
+  TurnClock::RecordCame(w, reading.clockPlayed);
   if (!ludo) {
     if (ReplicaSnake* replica = ReplicaSnake::replica().get(); replica && reading.roll)
-      replica->DiceCheck(*reading.roll);
+      replica->DiceCheck(*reading.roll, reading.clockPlayed);
     return;
   }
   Replica* replica = Replica::replica().get();
   if (!replica) return;
-  if (reading.roll) replica->DiceCheck(*reading.roll);
+  if (reading.roll) replica->DiceCheck(*reading.roll, reading.clockPlayed);
   if (!reading.ghuti) return;
   if (eng::Object* ghuti = w.find(*reading.ghuti))
-    replica->GhutiSelected(*ghuti, reading.moveLength);
+    replica->GhutiSelected(*ghuti, reading.moveLength, afterClock);
   else
     w.log().write("Turn record names no object of this board: " + *reading.ghuti);
 }

@@ -99,6 +99,10 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void OnRejoinedRoom(const std::vector<eng::StreamTick>& ticks) override;
   void OnPlayerAway(int actor, double grace) override;
   void OnPlayerBack(int actor) override;
+  // Takes out of the match on the board the colours the turn clock has found gone (three turns in
+  // a row played by the clock), as for players who left the room.
+  void ClockTookOut();
+
   // Takes the turn record a local roll or choice has just made; it goes out with the next network
   // tick while this device is the master client.
   void TurnRecordMade(const std::string& record) { DataToBeSent = record; }
@@ -215,7 +219,9 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void ReadTurnRecord(const std::string& record);
   // True when the room's master client, who alone streams turn records, is the player whose colour
   // (as the match started) is on turn on this board; otherwise the record is dropped with a log line.
-  bool RecordFromPlayerOnTurn();
+  // A record the turn clock played, or one that comes after such a record still waiting here
+  // (clockPlayed), may come from any player of the match.
+  bool RecordFromPlayerOnTurn(bool clockPlayed = false);
 
   bool connectRequested_ = false;      // ConnectMultiplayer has been asked for in this controller's life
   eng::TimerHandle reconnect_;         // the 1 s repetition of ConnectAgain

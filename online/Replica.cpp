@@ -18,22 +18,25 @@ TurnCore* Replica::Turn() const {
   return DiceAndTurn::turn().get();
 }
 
-void Replica::GhutiSelected(eng::Object& obj, int val) {
+void Replica::GhutiSelected(eng::Object& obj, int val, bool clockPlayed) {
   DiceAndTurn* turn = DiceAndTurn::turn().get();
   if (!turn) return;
   eng::DebugLog& log = world().log();
   HoldingDatas* h = obj.getComponent<HoldingDatas>();
   if (!h || !MatchColors::IsColor(obj.tag()))
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is no ghuti");
-  if (obj.tag() != turn->IsTurnOf)
+  if (!clockPlayed && obj.tag() != turn->IsTurnOf)
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is not a ghuti of " + turn->IsTurnOf);
-  QueueChoice(obj.name(), val);
+  QueueChoice(obj.name(), val, clockPlayed);
 }
 
 void Replica::TakeChoice(const std::string& name, int val) {
   DiceAndTurn* turn = DiceAndTurn::turn().get();
   eng::Object* obj = world().find(name);
   if (!turn || !obj || !obj->getComponent<HoldingDatas>() || !GhutiDone) return;
+  if (obj->tag() != turn->IsTurnOf)
+    return world().log().write("Replayed choice dropped: \"" + name + "\" is not a ghuti of " +
+                               turn->IsTurnOf);
   GhutiDone = false;
   turn->PlayChoice(*obj, val);
 }

@@ -55,6 +55,7 @@ TurnRecord::Reading TurnRecord::Read(const std::string& record, bool ludoBoard) 
   if (f.size() < 2) return reading;
   std::optional<int> roll = rollValue(f[1]);
   if (f[0] == "t" && roll) reading.roll = roll;
+  reading.clockPlayed = f.size() > 4 && f.back() == "clock";
   if (ludoBoard && f.size() >= 4 && f[2] == "t" && roll && !f[3].empty()) {
     reading.ghuti = f[3];
     reading.moveLength = *roll;

@@ -13,6 +13,8 @@ class RandomSource;
 //   Ludo roll    t,<roll>,<f|k>,n,<device>,<number>
 //   Ludo choice  f,<roll>,t,<ghuti name>,<device>,<number>
 //   Snakes roll  t,<roll>,<f|k>,n,<number>
+// A record of a turn played by the turn clock (the player on turn let it run out) carries one more
+// field at its end, "clock"; such a record may come from a device that is not on turn.
 class TurnRecord {
  public:
   // What a received record asks the receiving board to replay.
@@ -20,6 +22,7 @@ class TurnRecord {
     std::optional<int> roll;  // a roll to replay, with its value
     std::optional<std::string> ghuti;  // a Ludo choice to replay: the ghuti's name ...
     int moveLength = 0;               // ... and the roll it spends
+    bool clockPlayed = false;         // the turn clock played it
   };
 
   // The record a device holds before its first roll.
@@ -30,6 +33,8 @@ class TurnRecord {
   static std::string LudoChoice(int roll, const std::string& ghuti, const std::string& device, int number);
   // A snakes-and-ladders roll record.
   static std::string SnakesRoll(int roll, const std::string& letter, int number);
+  // record with the mark of a turn played by the turn clock.
+  static std::string ClockPlayed(const std::string& record) { return record + ",clock"; }
   // The alternating third field of roll records: "f" when the flag is set (and clears it), else
   // "k" (and sets it).
   static std::string NextLetter(bool& avoidCongesstion);

@@ -3,6 +3,7 @@
 #include "match/TurnCore.h"
 #include "match/MatchContext.h"
 #include "online/MultiPlayer.h"
+#include "online/TurnClock.h"
 #include "platform/World.h"
 
 void TurnReplay::Update() {
@@ -11,14 +12,14 @@ void TurnReplay::Update() {
   if (waiting_.empty()) sleep();
 }
 
-void TurnReplay::DiceCheck(int val) {
-  waiting_.push_back({true, "", val});
+void TurnReplay::DiceCheck(int val, bool clockPlayed) {
+  waiting_.push_back({true, "", val, clockPlayed});
   wake();
   PlayWaiting();
 }
 
-void TurnReplay::QueueChoice(const std::string& name, int val) {
-  waiting_.push_back({false, name, val});
+void TurnReplay::QueueChoice(const std::string& name, int val, bool clockPlayed) {
+  waiting_.push_back({false, name, val, clockPlayed});
   wake();
   PlayWaiting();
 }
@@ -30,6 +31,12 @@ void TurnReplay::Rearm() {
 
 void TurnReplay::TakeChoice(const std::string& name, int) {
   world().log().write("Replayed choice dropped: this board takes none (\"" + name + "\")");
+}
+
+bool TurnReplay::ClockRecordWaits() const {
+  for (const Record& r : waiting_)
+    if (r.clockPlayed) return true;
+  return false;
 }
 
 bool TurnReplay::FaceShown() {
@@ -45,14 +52,17 @@ void TurnReplay::PlayWaiting() {
     if (next.roll) {
       // A roll waits until the board has played the last move out.
       if (!turn->allowDice || !DiceDone) return;
-      // (A device rebuilding its board after a restart replays its own rolls too.)
-      if (turn->IsTurnOf == MultiPlayer::MineIs() && !MatchContext::Current().multiPlayer.rebuilding) {
+      // A turn the clock played elsewhere is this device's own, replayed when it wakes (and a device
+      // rebuilding its board after a restart replays its own rolls too).
+      if (turn->IsTurnOf == MultiPlayer::MineIs() && !next.clockPlayed &&
+          !MatchContext::Current().multiPlayer.rebuilding) {
         world().log().write("Waiting records dropped: this device is on turn");
         waiting_.clear();
         return;
       }
       waiting_.pop_front();
       DiceDone = false;
+      TurnClock::RollPlayed(world(), next.clockPlayed, false);
       turn->PlayRoll(next.val);
     } else {
       // A choice waits for its roll's face.

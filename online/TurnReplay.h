@@ -22,14 +22,19 @@ class TurnReplay : public eng::Component {
   // Plays the records that wait, as far as the board is ready for them; sleeps while none waits.
   void Update() override;
 
-  // Replays a roll of val (once the board is ready for it).
-  void DiceCheck(int val);
+  // Replays a roll of val (once the board is ready for it); clockPlayed when the turn clock played
+  // it, which is replayed even on the device of the colour on turn.
+  void DiceCheck(int val, bool clockPlayed = false);
   // The board has played the replayed roll's move out: the next roll (and choice) may come.
   void Rearm();
   // The face of a replayed roll shows: a choice of it that waits starts its move now (true then).
   bool FaceShown();
   // True when no record waits to be played.
   bool Idle() const { return waiting_.empty(); }
+  // True while some record waits here.
+  bool RecordsWait() const { return !waiting_.empty(); }
+  // True while a record the turn clock played waits here.
+  bool ClockRecordWaits() const;
 
   bool DiceDone = true;
   bool GhutiDone = true;
@@ -38,7 +43,7 @@ class TurnReplay : public eng::Component {
   using Component::Component;
 
   // Queues the choice of the ghuti named name with move length val, and plays what it can.
-  void QueueChoice(const std::string& name, int val);
+  void QueueChoice(const std::string& name, int val, bool clockPlayed = false);
   // The board's turn controller, or null.
   virtual TurnCore* Turn() const = 0;
   // Makes the replayed choice of the ghuti named name with move length val now (a board that takes
@@ -51,6 +56,7 @@ class TurnReplay : public eng::Component {
     bool roll = false;
     std::string ghuti;  // a choice's ghuti
     int val = 0;        // the roll, or the choice's move length
+    bool clockPlayed = false;
   };
 
   // Plays waiting records in order while the board is ready for the next one.

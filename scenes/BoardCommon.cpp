@@ -77,6 +77,10 @@ void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, 
           self.world().input().tap(*field);
       });
   chat.setActive(false);
+  // The turn clock of an online match, shown while the colour is on turn.
+  eng::Object& clock = SceneKit::Panel(w, name + "Clock", &panel, {130, -30, 0}, {44, 44, 0}, "clock/30");
+  SceneKit::Label(w, name + "ClockText", &clock, {0, 0, 0}, {40, 40, 0}, "30", 20, kWhite);
+  clock.setActive(false);
 }
 
 // A template row of the result panel: a picture holding the place badge, and the colour or name.

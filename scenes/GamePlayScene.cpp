@@ -11,6 +11,7 @@
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
 #include "online/Replica.h"
+#include "online/TurnClock.h"
 #include "platform/World.h"
 #include "scenes/BoardCommon.h"
 #include "scenes/BoardGeometry.h"
@@ -150,6 +151,7 @@ void GamePlayScene::Build(eng::World& w) {
   BoardCommon::ComputerPlayer(w, canvas, {215, 595, 0});
   w.create("CutOff").addComponent<CutOff>();
   w.create("Replica").addComponent<Replica>();
+  w.create("TurnClock").addComponent<TurnClock>();
   BoardCommon::CellTemplates(w, controller);
   BoardCommon::Popups(w, controller);
   BoardCommon::ChatClient(w, controller);

@@ -11,6 +11,7 @@
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
 #include "online/ReplicaSnake.h"
+#include "online/TurnClock.h"
 #include "platform/World.h"
 #include "scenes/BoardCommon.h"
 #include "scenes/SceneKit.h"
@@ -170,6 +171,7 @@ void GamePlaySnakeScene::Build(eng::World& w) {
   BoardCommon::ComputerPlayer(w, canvas, {215, 595, 0});
   w.create("CutOff").addComponent<CutOff>();
   w.create("ReplicaSnake").addComponent<ReplicaSnake>();
+  w.create("TurnClock").addComponent<TurnClock>();
   BoardCommon::CellTemplates(w, controller);
   BoardCommon::Popups(w, controller);
   BoardCommon::ChatClient(w, controller);

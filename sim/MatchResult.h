@@ -23,6 +23,9 @@ struct MatchResult {
   bool departed = false;       // online: a device left mid-match for good and the other finished
   bool restarted = false;      // online: a device's game restarted mid-match and rejoined it
   std::string board;           // the end board in a word (the FNV-1a digest of its ghutis)
+  int idleSpells = 0;          // online: spells in which a player went idle (frozen or away)
+  int frozenSpells = 0;        // ... of which his device stopped its frames
+  double longestWait = 0;      // online: the longest game time a player waited for his next turn
 
   // True when the match ended by the rules with every rule kept.
   bool ok() const { return !stuck && broken.empty(); }

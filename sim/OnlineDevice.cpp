@@ -234,6 +234,11 @@ void OnlineDevice::Begin() {
 
 bool OnlineDevice::Step() {
   if (!world_ || phase_ == Phase::Done) return false;
+  if (frozenSteps_ > 0) {
+    --frozenSteps_;
+    missedWall_ += options_.dt;
+    return true;
+  }
   world_->makeCurrent();
   if (phase_ == Phase::Menu)
     menuFrame();
@@ -406,7 +411,8 @@ void OnlineDevice::boardFrame() {
     phase_ = Phase::Done;
     return;
   }
-  w.step(options_.dt);
+  w.step(options_.dt, options_.dt + missedWall_);
+  missedWall_ = 0;
   if (b.over) return;
   b.observer.Frame();
   if (options_.checkRules && out_.broken.empty())
@@ -423,6 +429,8 @@ void OnlineDevice::boardFrame() {
       ledger_.Note(device_, BoardSnapshot::Take(w, ludo));
     resync_ = false;
   }
+  const bool mine = TurnCore::OnBoard() && TurnCore::OnBoard()->IsTurnOf == out_.colour;
+  const bool mineNow = canRoll && !b.couldRoll && mine;
   b.couldRoll = canRoll;
   if (!out_.broken.empty()) ledger_.Abandon();
   if (matchOver() || !out_.broken.empty()) {
@@ -438,7 +446,33 @@ void OnlineDevice::boardFrame() {
     ledger_.NoteEnd(device_, out_.board);
     return;
   }
-  b.tapper.Frame();
+  // A player who goes idle does so as his turn comes, before he taps anything.
+  if (options_.idleChance > 0 && idleFrame(mineNow, mine && canRoll)) return;
+  if (w.time() >= awayUntil_) b.tapper.Frame();
+}
+
+bool OnlineDevice::idleFrame(bool mineNow, bool mine) {
+  const double now = world_->time();
+  if (mine && waitingSince_ >= 0) {
+    out_.longestWait = std::max(out_.longestWait, now - waitingSince_);
+    waitingSince_ = -1;
+  }
+  const TurnCore* turn = TurnCore::OnBoard();
+  if (turn && turn->IsTurnOf != out_.colour && waitingSince_ < 0) waitingSince_ = now;
+  if (!mineNow || now < awayUntil_) return false;
+  if (!idleRandom_)
+    idleRandom_ = std::make_unique<eng::SeededRandom>(MatchRunner::MatchSeed(seed_, 2 * device_ + 9));
+  constexpr int kSteps = 1000000;
+  if (idleRandom_->range(0, kSteps) >= static_cast<int>(options_.idleChance * kSteps)) return false;
+  const double seconds = 10 + idleRandom_->range(0, 51);
+  ++out_.idleSpells;
+  if (idleRandom_->range(0, 2) == 0) {
+    ++out_.frozenSpells;
+    frozenSteps_ = static_cast<long>(seconds / options_.dt);
+  } else {
+    awayUntil_ = now + seconds;
+  }
+  return true;
 }
 
 OnlineDevice::Outcome OnlineDevice::Finish() {

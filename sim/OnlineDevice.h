@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SeededRandom.h"
 #include "sim/BoardSnapshot.h"
 #include "sim/SimOptions.h"
 
@@ -45,6 +46,9 @@ class OnlineDevice {
     std::string narration;
     BoardSnapshot board;            // the board when the match ended here
     std::vector<std::string> left;  // the colours whose players had left the match by its end
+    int idleSpells = 0;             // spells in which this device's player went idle ...
+    int frozenSpells = 0;           // ... of which the device stopped its frames
+    double longestWait = 0;         // the longest game time its player waited for his next turn
   };
 
   // Device number device (0 or 1) of match index with seed, online through services; over[d] is
@@ -103,6 +107,9 @@ class OnlineDevice {
   void rejoinFrame();
   // What a device on the menu has done so far: the taps, the connection, the search and its room.
   std::string menuState() const;
+  // With an idle chance: may send the player idle as his turn comes (mineNow: it has just come;
+  // true then), and keeps the longest wait for his turn (mine: his colour may roll).
+  bool idleFrame(bool mineNow, bool mine);
 
   const SimOptions& options_;
   uint64_t index_;
@@ -128,4 +135,9 @@ class OnlineDevice {
   uint64_t rejoinFrames_ = 0;  // frames since the restart
   std::array<long, 4> rollsBefore_{};  // rolls seen on the boards before the last restart ...
   double boardBefore_ = 0;              // ... and the game time played on them
+  std::unique_ptr<eng::SeededRandom> idleRandom_;  // draws the idle spells (with an idle chance)
+  double awayUntil_ = -1;                          // game time until which the player taps nothing
+  long frozenSteps_ = 0;                           // steps still to skip while the device is frozen
+  double missedWall_ = 0;     // wall seconds the frozen device has missed, seen at its next frame
+  double waitingSince_ = -1;  // game time the turn left this device's colour, while it waits
 };

@@ -72,6 +72,9 @@ MatchResult OnlineMatchRunner::Judge(const SimOptions& options, uint64_t index,
   result.board = told.board.Digest();
   result.movesCompared = ledger.agreed();
   result.departed = departed >= 0;
+  result.idleSpells = a.idleSpells + b.idleSpells;
+  result.frozenSpells = a.frozenSpells + b.frozenSpells;
+  result.longestWait = std::max(a.longestWait, b.longestWait);
   std::string where;
   if (!a.where.empty() && departed != 0) where = "device 0 " + a.where;
   if (!b.where.empty() && departed != 1) where += (where.empty() ? "" : "; ") + ("device 1 " + b.where);

@@ -23,6 +23,10 @@ struct SimOptions {
   bool checkRules = true;  // inspect the match's rules after every frame
   bool online = false;     // two devices play each match through the in-process online service
   double delay = 0;        // online: seconds before what one device sends reaches the other
+  // Online: the chance that a player goes idle as his turn comes, for a spell of 10 to 60 s of game
+  // time, drawn from the match's seed: half the spells freeze his device (no frames at all, as a
+  // hidden page or a stalled app), the others leave it running untouched (nobody taps).
+  double idleChance = 0;
   // The computer's strength for each colour, in colour-index order: "default" or "hard" (Ludo only).
   std::array<std::string, 4> strength{"default", "default", "default", "default"};
 

@@ -1,5 +1,6 @@
 #include "sim/SimReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
 
@@ -28,6 +29,10 @@ void SimReport::Add(const MatchResult& result) {
   if (result.resumed) ++resumed_;
   if (result.departed) ++departed_;
   if (result.restarted) ++restarted_;
+  idleSpells_ += result.idleSpells;
+  frozenSpells_ += result.frozenSpells;
+  // A match that failed may have kept a player waiting for ever; that says nothing of the clock.
+  if (result.ok()) longestWait_ = std::max(longestWait_, result.longestWait);
   if (result.stuck)
     failures_.push_back("match " + std::to_string(result.index) + " (seed " + std::to_string(result.seed) +
                         ") did not end within " + fixed(options_.maxGameSeconds, 0) + " s of game time");
@@ -78,6 +83,11 @@ void SimReport::Print(std::ostream& out) const {
         << " where a player left for good and the other finished\n";
   if (restarted_)
     out << "matches where a device restarted mid-match and rejoined: " << restarted_ << '\n';
+  if (options_.idleChance > 0)
+    out << "idle players: " << idleSpells_ << " spells (" << frozenSpells_ << " with the device frozen, "
+        << idleSpells_ - frozenSpells_
+        << " with nobody tapping); the longest wait for a turn: " << fixed(longestWait_, 1)
+        << " s of game time\n";
   out << "failed matches: " << failures_.size() << '\n';
   for (const std::string& f : failures_) out << "  " << f << '\n';
 }

@@ -35,5 +35,7 @@ class SimReport {
   uint64_t frames_ = 0;
   uint64_t movesCompared_ = 0;
   long resumed_ = 0, departed_ = 0, restarted_ = 0;
+  long idleSpells_ = 0, frozenSpells_ = 0;  // online: spells in which a player went idle
+  double longestWait_ = 0;                  // online: the longest wait of a player for his turn
   std::vector<std::string> failures_;
 };

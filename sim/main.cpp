@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
       "--online", options.online,
       "two devices, each a world on its own thread, meet through the in-process online service and"
       " play each match of two colours with automatic taps; their boards are compared at every move");
+  app.add_option("--idle-chance", options.idleChance,
+                 "online: chance that a player goes idle for 10-60 s as his turn comes (frozen or away)")
+      ->check(CLI::Range(0.0, 1.0));
   app.add_option("--delay", options.delay, "online: seconds before what one device sends reaches the other")
       ->check(Finite)
       ->check(CLI::Range(0.0, 1.0));

@@ -248,3 +248,41 @@ TEST(MachineAI, WholeMatchesOfTheDefaultPlayerEndOnTheBoardsTheyAlwaysEndedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The computer's rules asked to play a person's turn at once (the online turn clock's entry point),
+// on a board where nobody is the computer: from the roll, and from a roll the person already made.
+TEST(MachineAI, PlayingAColoursTurnNowRollsForItAndThenChoosesByTheComputersRules) {
+  LudoBoard b({"Red", "Blue"});
+  MachineAI::PlayTurnNow("Blue");
+  b.h.frame();
+  EXPECT_TRUE(b.turn().allowDice) << "Blue is not on turn: nothing is played for him";
+  b.h.random().dice({6});
+  MachineAI::PlayTurnNow("Red");
+  EXPECT_FALSE(b.turn().allowDice) << "the dice rolls at once";
+  EXPECT_EQ(b.turn().DestValue, 6);
+  ASSERT_TRUE(b.h.runUntil(
+      [&] {
+        MachineAI::PlayTurnNow("Red");
+        return b.turn().AllowMove;
+      },
+      1.0));
+  ASSERT_TRUE(b.turn()._GlobalSelected);
+  EXPECT_EQ(b.turn()._GlobalSelected->tag(), "Red") << "a 6 with every ghuti in base brings one out";
+  ASSERT_TRUE(b.settle());
+  // The bonus roll: the person rolls a 3 himself and looks away with two ghutis on the board, so
+  // that nothing is chosen by itself; the choice is made for him.
+  b.place("Red2", 10);
+  ASSERT_TRUE(b.roll(3));
+  b.h.seconds(0.5 + Harness::kFrame);
+  ASSERT_TRUE(b.turn().AllowedSelection);
+  ASSERT_FALSE(b.turn().AllowMove);
+  MachineAI::PlayTurnNow("Red");
+  EXPECT_TRUE(b.turn().AllowMove);
+  EXPECT_FALSE(b.turn().AllowedSelection);
+  ASSERT_TRUE(b.turn()._GlobalSelected);
+  EXPECT_TRUE(b.data(b.turn()._GlobalSelected->name()).InBoard);
+}
+
+}  // namespace

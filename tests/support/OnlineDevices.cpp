@@ -27,8 +27,18 @@ void OnlineDevices::restart(Device d, uint64_t seed) {
 
 void OnlineDevices::frames(int n) {
   for (int i = 0; i < n; ++i) {
-    for (auto& h : harnesses_) {
+    for (size_t d = 0; d < harnesses_.size(); ++d) {
+      auto& h = harnesses_[d];
+      if (d < 3 && paused_[d]) {
+        pausedFor_[d] += frameTime_;
+        continue;
+      }
       h->world().makeCurrent();
+      if (d < 3 && pausedFor_[d] > 0) {
+        h->world().step(frameTime_, frameTime_ + pausedFor_[d]);
+        pausedFor_[d] = 0;
+        continue;
+      }
       h->frame(frameTime_);
     }
     if (servers_.networked()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -52,6 +52,10 @@ class OnlineDevices {
   // Device d's game restarts (its world torn down without a goodbye, a new one booting from the same
   // data folder with the seed seed and fresh services to the same servers); nothing is loaded yet.
   void restart(Device d, uint64_t seed);
+  // Stops (false) or resumes (true) the frames of device d, as a frozen app or a hidden tab would:
+  // its game time stands still and nothing it receives is read meanwhile. Its first frame after
+  // the pause sees the whole pause pass on the wall clock, as a page that wakes does.
+  void setStepping(Device d, bool stepping) { paused_[d] = !stepping; }
   // Runs n frames on every device, a frame of each in turn.
   void frames(int n);
   // Runs frames on every device until at least seconds of game time have passed.
@@ -65,4 +69,6 @@ class OnlineDevices {
   OnlineServers servers_;
   std::vector<std::unique_ptr<Harness>> harnesses_;
   double frameTime_ = Harness::kFrame;
+  bool paused_[3] = {false, false, false};  // devices whose frames are stopped
+  double pausedFor_[3] = {0, 0, 0};         // wall seconds each has missed since it stopped
 };

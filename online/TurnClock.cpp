@@ -1,0 +1,234 @@
+#include "online/TurnClock.h"
+
+#include "match/MatchContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/MachineAI.h"
+#include "ludo/WinnerList.h"
+#include "match/MatchColors.h"
+#include "match/TurnCore.h"
+#include "online/MultiPlayer.h"
+#include "online/Replica.h"
+#include "online/ReplicaSnake.h"
+#include "online/TurnReplay.h"
+#include "platform/OnlineServices.h"
+#include "platform/World.h"
+
+namespace {
+// The board's turn clock, for the calls the turn controllers and the replicas make.
+struct ClockSeat {
+  eng::CompRef<TurnClock> clock;
+};
+
+bool contains(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+eng::RoomService* roomsOf(eng::World& w) {
+  eng::OnlineServices* services = w.services();
+  return services ? &services->rooms() : nullptr;
+}
+
+// The replica of the board up.
+TurnReplay* replayOf(eng::World&) {
+  if (Replica* ludo = Replica::replica().get()) return ludo;
+  return ReplicaSnake::replica().get();
+}
+}  // namespace
+
+TurnClock* TurnClock::OnBoard(eng::World& w) {
+  return w.context<ClockSeat>().clock.get();
+}
+
+void TurnClock::Awake() {
+  world().context<ClockSeat>().clock = this;
+}
+
+void TurnClock::Start() {
+  startedAt_ = heardAt_ = world().time();
+  if (TurnCore* turn = TurnCore::OnBoard()) colour_ = turn->IsTurnOf;
+}
+
+bool TurnClock::Running() const {
+  if (!MultiPlayer::IsMultiplayer() || !TurnCore::OnBoard()) return false;
+  WinnerList* winner = WinnerList::GetWinner().get();
+  return !(winner && winner->GameOver);
+}
+
+double TurnClock::SecondsLeft() const {
+  if (!Running()) return -1;
+  return std::max(0.0, startedAt_ + kTurnSeconds - world().time());
+}
+
+int TurnClock::ClockTurns(const std::string& colour) const {
+  auto it = clockTurns_.find(colour);
+  return it == clockTurns_.end() ? 0 : it->second;
+}
+
+void TurnClock::Update() {
+  // A local match has no clock: nothing here wakes it again.
+  if (!MultiPlayer::IsMultiplayer()) return sleep();
+  ShowOnPanels();
+  if (!Running()) return;
+  // A device rebuilding its board after a restart replays turns that were played long ago.
+  if (MatchContext::Current().multiPlayer.rebuilding) return;
+  eng::World& w = world();
+  if (announce_) {
+    announce_ = false;
+    if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->ClockTookOut();
+    if (!Running()) return;
+  }
+  TurnCore& turn = *TurnCore::OnBoard();
+  const double now = w.time();
+  if (MultiPlayer::MineIs() == turn.IsTurnOf) {
+    WatchMaster();
+    if (takenElsewhere_) return;
+    if (!playing_ && now >= startedAt_ + kTurnSeconds) {
+      playing_ = true;
+      w.log().write("The turn clock plays " + turn.IsTurnOf + "'s turn here");
+    }
+    if (playing_) PlayOn(turn);
+    return;
+  }
+  if (!playing_ && now >= std::max(startedAt_ + kTurnSeconds, heardAt_) + kMarginSeconds) {
+    // Only once the board has played out all that came from the device on turn.
+    TurnReplay* replay = replayOf(w);
+    if (replay && replay->RecordsWait()) return;
+    playing_ = true;
+    w.log().write("Nothing came from " + turn.IsTurnOf + ": the turn clock plays that turn here");
+  }
+  if (!playing_) return;
+  eng::RoomService* rooms = roomsOf(w);
+  if (!rooms || !rooms->room()) return;
+  if (!rooms->isMasterClient()) {
+    rooms->setMasterClient(rooms->localActor());
+    return;
+  }
+  PlayOn(turn);
+}
+
+void TurnClock::WatchMaster() {
+  eng::RoomService* rooms = roomsOf(world());
+  if (!rooms || !rooms->room()) return;
+  if (rooms->isMasterClient()) {
+    heldMaster_ = true;
+  } else if (heldMaster_ && !takenElsewhere_ && !rolledHere_) {
+    // Nobody takes the master client from the device on turn but one that plays its turn by the
+    // clock (or a request of the other device's that comes late, from before a stall): wait for
+    // what it plays instead of taking the role back. A roll made here before the role went is
+    // another matter: it has not reached the other device, which never played this turn then, and
+    // the role is asked for again so that the roll goes out.
+    takenElsewhere_ = true;
+    playing_ = false;
+    world().log().write("Another device plays " + colour_ + "'s turn by the clock");
+  }
+}
+
+void TurnClock::PlayOn(TurnCore& turn) {
+  TurnReplay* replay = replayOf(world());
+  if ((replay && replay->RecordsWait()) || turn.Shaking()) return;
+  MachineAI::PlayTurnNow(turn.IsTurnOf);
+}
+
+void TurnClock::ShowOnPanels() {
+  eng::World& w = world();
+  const double left = SecondsLeft();
+  std::string on = left >= 0 && TurnCore::OnBoard() ? TurnCore::OnBoard()->IsTurnOf : std::string();
+  const int seconds = left >= 0 ? static_cast<int>(std::ceil(left)) : -1;
+  if (on == shownOn_ && seconds == shownSeconds_) return;
+  if (on != shownOn_ && !shownOn_.empty())
+    if (eng::Object* old = w.find(shownOn_ + "Clock")) old->setActive(false);
+  shownOn_ = on;
+  shownSeconds_ = seconds;
+  eng::Object* clock = on.empty() ? nullptr : w.find(on + "Clock");
+  if (!clock) return;
+  clock->setActive(true);
+  if (clock->image)
+    clock->image->sprite =
+        eng::Sprite{"clock/" + std::to_string(seconds), "clock/" + std::to_string(seconds)};
+  if (eng::Object* text = clock->child(0); text && text->text) text->text->text = std::to_string(seconds);
+}
+
+void TurnClock::StepBegins(eng::World& w) {
+  TurnClock* clock = OnBoard(w);
+  TurnCore* turn = TurnCore::OnBoard();
+  if (!clock || !turn) return;
+  // Once the clock plays a turn it plays it to its end, bonus rolls and all: the player is away.
+  const bool sameTurn = !clock->passed_ && clock->colour_ == turn->IsTurnOf;
+  clock->passed_ = false;
+  // The clock runs for the whole turn: a bonus roll does not wind it up again.
+  if (!sameTurn) clock->startedAt_ = w.time();
+  clock->heardAt_ = w.time();
+  clock->colour_ = turn->IsTurnOf;
+  clock->playing_ = clock->playing_ && sameTurn;
+  clock->heldMaster_ = false;
+  clock->rolledHere_ = false;
+  // What the other device played by the clock while this one was away may hold further rolls.
+  TurnReplay* replay = replayOf(w);
+  clock->takenElsewhere_ = (clock->takenElsewhere_ && sameTurn) || (replay && replay->ClockRecordWaits());
+  clock->ShowOnPanels();
+}
+
+void TurnClock::RollPlayed(eng::World& w, bool clockPlayed, bool here) {
+  TurnClock* clock = OnBoard(w);
+  if (!clock) return;
+  clock->rolledHere_ = here;
+  clock->anyRoll_ = true;
+  if (!clockPlayed) clock->playerRolled_ = true;
+}
+
+bool TurnClock::TurnPasses(eng::World& w, const std::string& colour) {
+  TurnClock* clock = OnBoard(w);
+  TurnCore* turn = TurnCore::OnBoard();
+  if (clock) clock->passed_ = true;
+  if (!clock || !turn || !clock->Running()) return false;
+  const bool rolled = clock->anyRoll_;
+  const bool byClock = rolled && !clock->playerRolled_;
+  clock->anyRoll_ = clock->playerRolled_ = false;
+  if (!rolled) return false;
+  int& count = clock->clockTurns_[colour];
+  count = byClock ? count + 1 : 0;
+  if (count < kTurnsToLeave || contains(clock->tookOut_, colour)) return false;
+  clock->tookOut_.push_back(colour);
+  std::vector<std::string>& blocked = turn->TurnBlocked();
+  if (!contains(blocked, colour)) blocked.push_back(colour);
+  clock->announce_ = true;
+  w.log().write(colour + "'s last " + std::to_string(kTurnsToLeave) + " turns were the clock's");
+  return true;
+}
+
+void TurnClock::RecordCame(eng::World& w, bool clockPlayed) {
+  TurnClock* clock = OnBoard(w);
+  TurnCore* turn = TurnCore::OnBoard();
+  if (!clock || !turn) return;
+  clock->heardAt_ = w.time();
+  if (clockPlayed && MultiPlayer::MineIs() == turn->IsTurnOf && !clock->takenElsewhere_) {
+    clock->takenElsewhere_ = true;
+    clock->playing_ = false;
+    w.log().write("Another device plays " + turn->IsTurnOf + "'s turn by the clock");
+  }
+}
+
+bool TurnClock::MayPlay(eng::World& w, const std::string& colour) {
+  TurnClock* clock = OnBoard(w);
+  if (colour == MultiPlayer::MineIs()) return !clock || !clock->takenElsewhere_;
+  return clock && clock->playing_ && clock->colour_ == colour;
+}
+
+bool TurnClock::PlaysNow(eng::World& w) {
+  TurnClock* clock = OnBoard(w);
+  return clock && clock->playing_;
+}
+
+bool TurnClock::Behind(eng::World& w) {
+  TurnClock* clock = OnBoard(w);
+  TurnReplay* replay = replayOf(w);
+  return (clock && clock->takenElsewhere_) || (replay && replay->ClockRecordWaits());
+}
+
+bool TurnClock::TookOut(eng::World& w, const std::string& colour) {
+  TurnClock* clock = OnBoard(w);
+  return clock && contains(clock->tookOut_, colour);
+}
