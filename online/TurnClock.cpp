@@ -8,6 +8,7 @@
 #include "ai/MachineAI.h"
 #include "ludo/WinnerList.h"
 #include "match/MatchColors.h"
+#include "match/MatchContext.h"
 #include "match/TurnCore.h"
 #include "online/MultiPlayer.h"
 #include "online/Replica.h"
