@@ -1,7 +1,5 @@
 #include "online/TurnClock.h"
 
-#include "match/MatchContext.h"
-
 #include <algorithm>
 #include <cmath>
 
