@@ -76,6 +76,9 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   // Wakes the computer player of the running world: a roll has just allowed a choice on the Ludo
   // board.
   static void ChoiceAllowed();
+  // Makes the choice for color that the roll on the Ludo board asks for (a computer seat of an online
+  // room taken over while its roll waited for a choice).
+  static void ChooseFor(const std::string& color);
 
  private:
   // True when a ghuti of color on ring cell c enters its home column with a roll of d: it stands

@@ -2,13 +2,15 @@
 
 #include "ai/MachineAI.h"
 #include "ludo/WinnerList.h"
+#include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "platform/OnlineServices.h"
 #include "platform/World.h"
 
 bool RollGate::Refuses(eng::World& w, const std::string& isTurnOf, bool allowDice) {
   if (WinnerList::GetWinner() && WinnerList::GetWinner()->GameOver) return true;
-  if (MultiPlayer::IsMultiplayer() && MultiPlayer::MineIs() != isTurnOf) {
+  if (MultiPlayer::IsMultiplayer() && MultiPlayer::MineIs() != isTurnOf &&
+      !ComputerSeats::PlayedHere(isTurnOf)) {
     w.log().write("Not your turn");
     return true;
   }

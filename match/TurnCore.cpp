@@ -10,6 +10,7 @@
 #include "ludo/RollGate.h"
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
+#include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "online/TurnReplay.h"
 #include "platform/OnlineServices.h"
@@ -35,7 +36,7 @@ void TurnCore::RegisterOnBoard() {
 
 void TurnCore::TurnFrame() {
   const bool online = MultiPlayer::IsMultiplayer();
-  if (online && MultiPlayer::MineIs() == IsTurnOf) {
+  if (online && (MultiPlayer::MineIs() == IsTurnOf || ComputerSeats::PlayedHere(IsTurnOf))) {
     if (eng::OnlineServices* services = world().services()) {
       eng::RoomService& rooms = services->rooms();
       if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
@@ -46,6 +47,11 @@ void TurnCore::TurnFrame() {
   prompt->setActive(online
                         ? allowDice && MultiPlayer::MineIs() == IsTurnOf && RollGate::HoldsTheStream(world())
                         : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
+}
+
+bool TurnCore::WaitsForPlayer() const {
+  const TurnReplay* replay = Replay();
+  return (allowDice || AllowedSelection) && !Shaking() && !(replay && replay->Waiting());
 }
 
 void TurnCore::DiceCheck(int) {

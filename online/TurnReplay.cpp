@@ -40,6 +40,8 @@ void TurnReplay::PlayWaiting() {
     if (next.roll) {
       // A roll waits until the board has played the last move out.
       if (!turn->allowDice || !DiceDone) return;
+      // The roll of the player after one who left passes the leaver's turn first.
+      if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->PassTurnOfDeparted();
       if (turn->IsTurnOf == MultiPlayer::MineIs()) {
         world().log().write("Waiting records dropped: this device is on turn");
         waiting_.clear();

@@ -28,6 +28,8 @@ class TurnReplay : public eng::Component {
   void Rearm();
   // The face of a replayed roll shows: a choice of it that waits starts its move now (true then).
   bool FaceShown();
+  // True while a record waits to be played.
+  bool Waiting() const { return !waiting_.empty(); }
 
   bool DiceDone = true;
   bool GhutiDone = true;

@@ -23,6 +23,8 @@ struct SimOptions {
   bool checkRules = true;  // inspect the match's rules after every frame
   bool online = false;     // two devices play each match through the in-process online service
   double delay = 0;        // online: seconds before what one device sends reaches the other
+  int devices = 2;         // online: the devices of a match, each a player (2, 3 or 4)
+  int computers = 0;       // online: computer seats the room's maker adds (played by his device)
   // The computer's strength for each colour, in colour-index order: "default" or "hard" (Ludo only).
   std::array<std::string, 4> strength{"default", "default", "default", "default"};
 
@@ -46,6 +48,10 @@ struct SimOptions {
 
   // True when this process plays one device of a named room.
   bool namedRoom() const { return !room.empty(); }
+
+  // True when a match is more than two devices, or has computer seats: device 0 makes a named room for
+  // every seat, the others join it and take the colours of their places.
+  bool group() const { return devices > 2 || computers > 0; }
 
   // True for the Ludo board, false for snakes and ladders.
   bool ludo() const { return game == "ludo"; }
