@@ -15,6 +15,7 @@
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
 #include "online/RoomSize.h"
+#include "online/SharedFinish.h"
 #include "online/TurnRecord.h"
 #include "platform/Object.h"
 #include "platform/OnlineServices.h"
@@ -113,6 +114,7 @@ void MultiPlayer::Update() {
   JoinByInvite();
   // The computer seats change hands in the frame their host's departure is seen.
   if (MatchHasStarted) ComputerSeats::TakeOver(world());
+  if (MatchHasStarted && LargerRoom()) SharedFinish::Notice(world());
   eng::RoomService* rooms = Rooms();
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   if (!room || AutoSearch) return;

@@ -299,14 +299,16 @@ void OnlineDevice::namedRoomFrame() {
     }
     return;
   }
-  // Once every player is in, the maker gives the seats left to the computer, one tap a frame.
-  if (static_cast<int>(room->players.size()) == options_.devices &&
-      static_cast<int>(ComputerSeats::Of(*room).size()) < options_.computers) {
+  // Once every player is in with the colour of his place, the maker gives the seats left to the
+  // computer (which takes the colours nobody holds), one tap a frame.
+  const auto& colours = options_.ludo() ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
+  const std::vector<std::string> players(MatchColors::All().begin(),
+                                         MatchColors::All().begin() + options_.devices);
+  if (colours == players && static_cast<int>(ComputerSeats::Of(*room).size()) < options_.computers) {
     tap(w, "AddComputerButton");
     return;
   }
   // The maker starts once every seat's colour is in the turn order; a start refused is tried again.
-  const auto& colours = options_.ludo() ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
   const std::vector<std::string> all(MatchColors::All().begin(), MatchColors::All().begin() + seats);
   if (colours == all && w.time() >= nextTry_ && tap(w, "StartMatchButton")) nextTry_ = w.time() + retry;
 }
