@@ -190,7 +190,8 @@ int main(int argc, char** argv) {
   if (options.online) {
     const int seats = options.devices + options.computers;
     if (app.count("--colors") && options.colors != seats) {
-      std::cerr << "--online plays one colour per device and computer seat\n";
+      std::cerr
+          << "--online plays two colours, one per device (with --devices and --computers, one per seat)\n";
       return 2;
     }
     options.colors = seats;
