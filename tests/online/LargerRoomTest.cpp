@@ -62,6 +62,8 @@ struct Setup {
   int leaver = -1;          // the device that leaves mid-match, or none
   bool onComputer = false;  // he leaves while a computer seat's roll shakes (else on his own turn)
   int leaveAfter = 12;      // ... once this many boards have been seen
+  bool midMove = false;     // he leaves while his own move walks (the others may still replay it)
+  double delay = 0;         // seconds the in-process server holds back what it delivers
 };
 
 void PrintTo(const Setup& s, std::ostream* out) {
@@ -111,11 +113,14 @@ struct Watch {
 class LargerRoomMatch {
  public:
   explicit LargerRoomMatch(const Setup& s)
-      : s_(s),
-        devices_(s.players, OnlineServers::InProcessSettings(), s.services),
-        draws_(7),
-        watch_(s.players) {
+      : s_(s), devices_(s.players, Settings(s), s.services), draws_(7), watch_(s.players) {
     devices_.setFrameTime(0.05);
+  }
+
+  static net::InProcessServer::Settings Settings(const Setup& s) {
+    net::InProcessServer::Settings settings = OnlineServers::InProcessSettings();
+    settings.delay = s.delay;
+    return settings;
   }
 
   // The colours in turn order: the players by arrival, then the computer seats.
@@ -275,6 +280,11 @@ class LargerRoomMatch {
   // seat's roll shakes.
   bool Leaves(const TurnCore& turn) const {
     if (s_.onComputer) return ComputerSeats::PlayedHere(turn.IsTurnOf) && turn.Shaking();
+    if (s_.midMove) {
+      const DiceAndTurn* ludo = DiceAndTurn::turn().get();
+      return ludo && ludo->IsTurnOf == MultiPlayer::MineIs() &&
+             (ludo->_Global.running() || ludo->stopTimer.running());
+    }
     return turn.IsTurnOf == MultiPlayer::MineIs() && turn.allowDice;
   }
 
@@ -369,6 +379,10 @@ std::vector<Setup> Matches() {
     all.push_back({"LudoFourPlayersDeviceLeaves" + std::to_string(leaver), MatchColors::Ludo, 4, 0,
                    Services::InProcess, leaver});
   all.push_back({"SnakesFourPlayersThirdLeaves", MatchColors::Snake, 4, 0, Services::InProcess, 2});
+  // ... and while his move still walks on the other boards.
+  for (int leaver : {1, 3})
+    all.push_back({"LudoFourPlayersDeviceLeavesMidMove" + std::to_string(leaver), MatchColors::Ludo, 4, 0,
+                   Services::InProcess, leaver, false, 12, true, 0.15 * leaver});
   // The maker, who plays the computer seats, leaves in the middle of a computer's turn.
   all.push_back({"LudoMakerOfComputerSeatsLeaves", MatchColors::Ludo, 2, 2, Services::InProcess, 0, true});
   all.push_back(
