@@ -7,6 +7,7 @@
 #include "ludo/CellLookup.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/HoldingDatas.h"
+#include "ludo/RollGate.h"
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
@@ -76,6 +77,15 @@ void MachineAI::PlayTurnNow(const std::string& colour) {
   player->SearchAboutThatCell();
 }
 
+void MachineAI::ChooseFor(const std::string& color) {
+  eng::World* w = eng::World::current();
+  MachineAI* player = w ? w->context<MachineSeat>().player.get() : nullptr;
+  if (!player) return;
+  player->TurnIS = color;
+  player->checkNow = true;
+  player->wake();
+}
+
 void MachineAI::WakeUp() {
   eng::World* w = eng::World::current();
   if (!w) return;
@@ -88,6 +98,8 @@ void MachineAI::Awake() {
 
 void MachineAI::Update() {
   bool& rollRequested = MatchContext::Current().machine.MachineTurn;
+  // Online the computer seat's roll waits until this device holds the room's stream.
+  if (rollRequested && !RollGate::HoldsTheStream(world())) return;
   const std::string& game = SceneManagementGame::GameType();
   DiceAndTurn* ludo = game == MatchColors::Ludo ? DiceAndTurn::turn().get() : nullptr;
   if (ludo) {

@@ -80,6 +80,9 @@ class MachineAI : public eng::ComponentOf<MachineAI> {
   // when the dice may roll; on the Ludo board, once the roll's face allows a choice, chooses the
   // ghuti as for a computer colour. Called again each frame, it goes on from where the turn stands.
   static void PlayTurnNow(const std::string& colour);
+  // Makes the choice for color that the roll on the Ludo board asks for (a computer seat of an online
+  // room taken over while its roll waited for a choice).
+  static void ChooseFor(const std::string& color);
 
  private:
   // True when a ghuti of color on ring cell c enters its home column with a roll of d: it stands

@@ -163,4 +163,49 @@ BENCHMARK(BM_RelayAcrossNodes)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// One record from the master of a room of four to the three others, one at a time: the time from the
+// master's write until the last of them has it. Args: nodes (player i on node i % nodes), Redis.
+void BM_RelayToThreeOthers(benchmark::State& state) {
+  const int nodeCount = static_cast<int>(state.range(0));
+  const bool redis = state.range(1) != 0;
+  const int ticks = 3000, warmUp = 200;
+  for (auto _ : state) {
+    Nodes nodes(nodeCount, redis);
+    if (!nodes.running()) return state.SkipWithError("cannot start redis-server or ludo-server");
+    boost::asio::io_context ioc;
+    std::vector<std::unique_ptr<BlockingClient>> players;
+    for (int i = 0; i < 4; ++i)
+      players.push_back(
+          std::make_unique<BlockingClient>(ioc, nodes.ports()[static_cast<size_t>(i % nodeCount)]));
+    for (auto& p : players) p->send(Messages::hello());
+    players[0]->send(R"({"t":"create","max":4,"name":"R4"})");
+    players[0]->readUntil("\"joined\"");
+    for (int i = 1; i < 4; ++i) {
+      players[static_cast<size_t>(i)]->send(Messages::join("R4"));
+      players[static_cast<size_t>(i)]->readUntil("\"joined\"");
+    }
+    std::vector<double> last;
+    for (int n = 0; n < warmUp + ticks; ++n) {
+      std::string tick = Messages::tick(n);
+      auto sent = Clock::now();
+      players[0]->send(tick);
+      for (int i = 1; i < 4; ++i) players[static_cast<size_t>(i)]->readUntil("\"stream\"");
+      if (n >= warmUp) last.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+    }
+    for (auto& p : players) p->close();
+    Percentiles all(std::move(last));
+    state.counters["p50_ms"] = all.at(0.50);
+    state.counters["p99_ms"] = all.at(0.99);
+  }
+}
+BENCHMARK(BM_RelayToThreeOthers)
+    ->ArgNames({"nodes", "redis"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({4, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
 }  // namespace

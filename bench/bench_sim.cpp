@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "sim/GroupMatchRunner.h"
 #include "sim/MatchRunner.h"
 #include "sim/OnlineMatchRunner.h"
 #include "sim/SimOptions.h"
@@ -94,5 +95,33 @@ BENCHMARK(BM_OnlineSnakes)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
+
+// Online matches of four devices (or of devices and computer seats) in one named room through the
+// in-process server, all worlds stepped in turn on one thread as ludo-sim --online --devices plays
+// them, every board compared at every move. Items per second is matches per CPU-second. Args: the
+// game (0 Ludo, 1 snakes), the devices, the computer seats.
+void BM_OnlineRoomOfFour(benchmark::State& state) {
+  SimOptions options = matchOptions(state.range(0) == 0 ? "ludo" : "snake", 4, true);
+  options.online = true;
+  options.devices = static_cast<int>(state.range(1));
+  options.computers = static_cast<int>(state.range(2));
+  uint64_t index = 0;
+  long moves = 0;
+  for (auto _ : state) {
+    MatchResult result = GroupMatchRunner::Play(options, index++);
+    if (!result.ok()) state.SkipWithError(result.stuck ? "a match got stuck" : result.broken.c_str());
+    moves += static_cast<long>(result.movesCompared);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["moves/match"] = benchmark::Counter(static_cast<double>(moves) / static_cast<double>(index));
+}
+BENCHMARK(BM_OnlineRoomOfFour)
+    ->ArgNames({"snakes", "devices", "computers"})
+    ->Args({0, 4, 0})
+    ->Args({0, 2, 2})
+    ->Args({1, 4, 0})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 }  // namespace

@@ -24,6 +24,8 @@ bool OnlineArt::draw(const std::string& category, const std::string& variant, co
     row(pen, ctx.w, ctx.h);
   } else if (variant == "noAvatar") {
     noAvatar(pen, d / 2);
+  } else if (variant == "computer") {
+    computer(pen, d / 2);
   } else if (variant == "noColor") {
     noColor(pen, ctx.w, ctx.h);
   } else if (variant == "changeColor") {
@@ -46,6 +48,16 @@ void OnlineArt::noAvatar(const Pen& pen, float r) {
   pen.circle(0, 0, r, kEmpty);
   pen.circle(0, r * 0.22f, r * 0.3f, Palette::kWhite);
   pen.roundRect(0, -r * 0.42f, r * 1.0f, r * 0.5f, r * 0.25f, Palette::kWhite);
+}
+
+void OnlineArt::computer(const Pen& pen, float r) {
+  pen.circle(0, 0, r, kButton);
+  pen.roundRect(0, -r * 0.05f, r * 1.2f, r * 0.95f, r * 0.22f, Palette::kWhite);
+  pen.circle(-r * 0.27f, r * 0.05f, r * 0.14f, kButton);
+  pen.circle(r * 0.27f, r * 0.05f, r * 0.14f, kButton);
+  pen.roundRect(0, -r * 0.3f, r * 0.6f, r * 0.1f, r * 0.05f, kButton);
+  pen.roundRect(0, r * 0.55f, r * 0.08f, r * 0.22f, r * 0.04f, Palette::kWhite);
+  pen.circle(0, r * 0.7f, r * 0.1f, Palette::kWhite);
 }
 
 void OnlineArt::noColor(const Pen& pen, float w, float h) {

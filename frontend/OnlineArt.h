@@ -18,6 +18,8 @@ class OnlineArt {
  private:
   static void row(const Pen& pen, float w, float h);
   static void noAvatar(const Pen& pen, float r);
+  // A computer seat's picture: a robot's head.
+  static void computer(const Pen& pen, float r);
   static void noColor(const Pen& pen, float w, float h);
   static void changeColor(const Pen& pen, float d);
   static void spinner(const Pen& pen, float r);

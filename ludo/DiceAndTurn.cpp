@@ -12,6 +12,7 @@
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
+#include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "online/Replica.h"
 #include "online/TurnClock.h"
@@ -223,7 +224,8 @@ void DiceAndTurn::ChangeTurn(bool byforce, bool, bool) {
 void DiceAndTurn::GhutiSelected(eng::Object& obj) {
   eng::DebugLog& log = world().log();
   const std::string& color = obj.tag();
-  if (MultiPlayer::IsMultiplayer() && !TurnClock::MayPlay(world(), IsTurnOf))
+  if (MultiPlayer::IsMultiplayer() && !TurnClock::MayPlay(world(), IsTurnOf) &&
+      !ComputerSeats::PlayedHere(IsTurnOf))
     return log.write("Not your ghuti");
   if (contains(MachineAI::UnderMachine(), color) && !MachineAI::machineIsGiving())
     return log.write("Returning 2");

@@ -2,6 +2,7 @@
 
 #include "ai/MachineAI.h"
 #include "ludo/WinnerList.h"
+#include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "online/TurnClock.h"
 #include "platform/OnlineServices.h"
@@ -9,7 +10,8 @@
 
 bool RollGate::Refuses(eng::World& w, const std::string& isTurnOf, bool allowDice) {
   if (WinnerList::GetWinner() && WinnerList::GetWinner()->GameOver) return true;
-  if (MultiPlayer::IsMultiplayer() && !TurnClock::MayPlay(w, isTurnOf)) {
+  if (MultiPlayer::IsMultiplayer() && !TurnClock::MayPlay(w, isTurnOf) &&
+      !ComputerSeats::PlayedHere(isTurnOf)) {
     w.log().write("Not your turn");
     return true;
   }

@@ -11,6 +11,7 @@
 #include "ludo/WinnerList.h"
 #include "match/MatchContext.h"
 #include "match/SceneManagementGame.h"
+#include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "online/TurnClock.h"
 #include "online/TurnRecord.h"
@@ -40,11 +41,12 @@ void TurnCore::TurnFrame() {
   const bool online = MultiPlayer::IsMultiplayer();
   // Once the match is over this board sends nothing more, and the stream belongs to the device that
   // may already play the rematch. While a rejoining device replays the match's past, its own old
-  // turns are not to be claimed either.
+  // turns are not to be claimed either. A computer seat is claimed by the device that plays it.
   const WinnerList* results = WinnerList::GetWinner().get();
   const bool rebuilding = MatchContext::Current().multiPlayer.rebuilding;
-  if (online && !rebuilding && !(results && results->GameOver) && MultiPlayer::MineIs() == IsTurnOf &&
-      TurnClock::MayPlay(world(), IsTurnOf)) {
+  if (online && !rebuilding && !(results && results->GameOver) &&
+      ((MultiPlayer::MineIs() == IsTurnOf && TurnClock::MayPlay(world(), IsTurnOf)) ||
+       ComputerSeats::PlayedHere(IsTurnOf))) {
     if (eng::OnlineServices* services = world().services()) {
       eng::RoomService& rooms = services->rooms();
       if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
@@ -56,6 +58,11 @@ void TurnCore::TurnFrame() {
                         ? !rebuilding && allowDice && MultiPlayer::MineIs() == IsTurnOf &&
                               TurnClock::MayPlay(world(), IsTurnOf) && RollGate::HoldsTheStream(world())
                         : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
+}
+
+bool TurnCore::WaitsForPlayer() const {
+  const TurnReplay* replay = Replay();
+  return (allowDice || AllowedSelection) && !Shaking() && !(replay && replay->Waiting());
 }
 
 void TurnCore::DiceCheck(int) {

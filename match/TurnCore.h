@@ -59,6 +59,9 @@ class TurnCore : public eng::Component {
   void SetActiveAllSafe();
   // True while the shake of the last roll runs (its face not yet shown).
   bool Shaking() const { return shake_.running(); }
+  // True when the board waits for the colour on turn to roll or to choose: no roll shaking, no move
+  // or turn change under way, and no record of another device waiting to be played here.
+  bool WaitsForPlayer() const;
 
   // The board's colours in turn order, and those blocked (finished or gone).
   virtual std::vector<std::string>& TurnColors() const = 0;

@@ -10,9 +10,13 @@
 #include "match/SceneManagementGame.h"
 #include "match/TurnCore.h"
 #include "menu/MenuScreenHandle.h"
+#include "online/ComputerSeats.h"
+#include "online/LobbyNote.h"
 #include "online/Rejoin.h"
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
+#include "online/RoomSize.h"
+#include "online/SharedFinish.h"
 #include "online/TurnClock.h"
 #include "online/TurnRecord.h"
 #include "platform/Object.h"
@@ -83,6 +87,14 @@ bool InRoom(const eng::RoomState& room, int actor) {
   return std::any_of(room.players.begin(), room.players.end(),
                      [actor](const eng::RoomPlayer& p) { return p.actor == actor; });
 }
+
+// True when the player of the match's players who held colour is no longer in room.
+bool LeftTheRoom(const std::vector<eng::RoomPlayer>& players, const eng::RoomState& room,
+                 const std::string& colour) {
+  return std::any_of(players.begin(), players.end(), [&](const eng::RoomPlayer& p) {
+    return eng::PropertyText(p.properties, "col") == colour && !InRoom(room, p.actor);
+  });
+}
 }  // namespace
 
 void MultiPlayer::Start() {
@@ -104,6 +116,9 @@ void MultiPlayer::Start() {
 
 void MultiPlayer::Update() {
   JoinByInvite();
+  // The computer seats change hands in the frame their host's departure is seen.
+  if (MatchHasStarted) ComputerSeats::TakeOver(world());
+  if (MatchHasStarted && LargerRoom()) SharedFinish::Notice(world());
   eng::RoomService* rooms = Rooms();
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   if (!room || AutoSearch) return;
@@ -357,6 +372,8 @@ void MultiPlayer::PrepareLocalPlayer() {
   delete_ = false;
   // The game type may have been changed on the menu since online play was opened.
   playerData["GameType"] = SceneManagementGame::GameType();
+  // Random play meets only rooms of the size looked for.
+  playerData[RoomSize::kKey] = RoomSeats;
   eng::RoomService* rooms = Rooms();
   if (!rooms) return;
   rooms->setNickname(PlayerName);
@@ -370,10 +387,11 @@ void MultiPlayer::CreateRoom(const std::string& name, bool visible) {
     return;
   }
   eng::RoomOptions options;
-  options.maxPlayers = kRoomPlayers;
+  options.maxPlayers = RoomSize::Valid(RoomSeats) ? RoomSeats : kRoomPlayers;
   // A named room is hidden from random joins from its very start.
   options.isVisible = visible;
   options.customProperties["Type"] = SceneManagementGame::GameType();
+  options.customProperties[RoomSize::kKey] = options.maxPlayers;
   rooms->createRoom(name, options);
 }
 
@@ -391,6 +409,11 @@ std::string MultiPlayer::NamedRoomRequest(eng::Object& roomId) {
 void MultiPlayer::RoomCreate(eng::Object& roomId) {
   std::string name = NamedRoomRequest(roomId);
   if (name.empty()) return;
+  // The size the popup's radios show.
+  for (int seats = RoomSize::kFewest; seats <= RoomSize::kMost; ++seats)
+    if (eng::Object* radio = world().find("RoomSize" + std::to_string(seats));
+        radio && radio->toggle && radio->toggle->isOn)
+      RoomSeats = seats;
   CreateRoom(name, false);
   MeAsAdmin = true;
   Show(Loader, true);
@@ -416,6 +439,27 @@ void MultiPlayer::autoSearchRoom() {
     world().log().write("autoSearchRoom: the game runs offline");
   Show(Loader, true);
   MeAsAdmin = false;
+}
+
+void MultiPlayer::autoSearchRoomFor(int seats) {
+  RoomSeats = seats;
+  autoSearchRoom();
+}
+
+void MultiPlayer::SetRoomSeats(int seats) {
+  if (RoomSize::Valid(seats)) RoomSeats = seats;
+}
+
+void MultiPlayer::AddComputer() {
+  eng::RoomService* rooms = Rooms();
+  if (!rooms || !rooms->room() || !MeAsAdmin || AutoSearch || MatchHasStarted) return;
+  ComputerSeats::Add(*rooms);
+}
+
+void MultiPlayer::RemoveComputer() {
+  eng::RoomService* rooms = Rooms();
+  if (!rooms || !rooms->room() || !MeAsAdmin || AutoSearch || MatchHasStarted) return;
+  ComputerSeats::RemoveLast(*rooms);
 }
 
 void MultiPlayer::OnJoinRandomFailed(eng::RoomError, const std::string&) {
@@ -591,7 +635,7 @@ eng::Routine MultiPlayer::GetLobbyDetails() {
   for (bool first = true;; first = false) {
     const eng::RoomState* room = Room();
     if (!first && room && MeAsAdmin && AutoSearch && world().activeScene() == MatchColors::MenuScene &&
-        room->players.size() == kRoomPlayers)
+        static_cast<int>(room->players.size()) == RoomSize::Of(*room))
       StartMatch();
     LobbyPass();
     co_await eng::WaitSeconds{kLobbySeconds};
@@ -608,7 +652,12 @@ void MultiPlayer::LobbyPass() {
   _players = room->players;
   const std::string type = eng::PropertyText(room->properties, "Type");
   if (AutoSearch && w.activeScene() == MatchColors::MenuScene) SetupAutoSearchColors();
-  if (w.activeScene() != MatchColors::LudoScene) BuildTurnOrder(_players);
+  // A creator who let the computer have seats gives them back as players come in.
+  if (MeAsAdmin && !AutoSearch && w.activeScene() == MatchColors::MenuScene && Rooms())
+    ComputerSeats::MakeRoom(*Rooms());
+  // A larger room keeps its board's turn order as the match started: those who leave are skipped.
+  const bool keptOrder = LargerRoom() && w.activeScene() == MatchColors::SnakeScene;
+  if (w.activeScene() != MatchColors::LudoScene && !keptOrder) BuildTurnOrder(_players);
   ShowRows(type);
   if (w.activeScene() == MatchColors::MenuScene)
     ShowLobbyHint(type);
@@ -626,6 +675,9 @@ void MultiPlayer::BuildTurnOrder(const std::vector<eng::RoomPlayer>& players) {
         !TurnClock::TookOut(world(), col))
       colors.push_back(col);
   }
+  // The computer seats take their turns after the players.
+  if (const eng::RoomState* room = Room())
+    for (const std::string& col : ComputerSeats::Of(*room)) colors.push_back(col);
 }
 
 void MultiPlayer::ShowRows(const std::string& type) {
@@ -662,11 +714,40 @@ void MultiPlayer::ShowRows(const std::string& type) {
       change->setActive(false);
     }
   }
+  ShowComputerRows(*templ, *canvas);
+}
+
+void MultiPlayer::ShowComputerRows(eng::Object& templ, eng::Object& canvas) {
+  const eng::RoomState* room = Room();
+  if (!room) return;
+  MenuScreenHandle* menu = MenuScreenHandle::MenuScreen().get();
+  size_t i = _players.size();
+  for (const std::string& colour : ComputerSeats::Of(*room)) {
+    if (i >= SpawnLobbyPos.size()) break;
+    eng::Object& row = world().instantiate(templ, &canvas);
+    PlayersActive.push_back(row);
+    row.transform.scale = {1, 1, 1};
+    row.transform.position = SpawnLobbyPos[i++];
+    row.setActive(true);
+    if (eng::Object* name = row.child(1); name && name->text) name->text->text = ComputerSeats::kName;
+    if (eng::Object* image = row.child(0); image && image->image) image->image->sprite = ComputerPicture;
+    int color = MatchColors::IndexOf(colour);
+    if (eng::Object* swatch = row.child(2); swatch && swatch->image && color >= 0 && menu)
+      swatch->image->sprite = menu->colorsNomal[static_cast<size_t>(color)];
+    if (eng::Object* change = row.child(3)) change->setActive(false);
+    if (eng::Object* you = row.child(4)) you->setActive(false);
+  }
 }
 
 void MultiPlayer::ShowLobbyHint(const std::string& type) {
   eng::Object* hint = LobbyHint.get();
   if (!hint || !hint->text) return;
+  if (const eng::RoomState* room = Room(); room && LargerRoom()) {
+    const std::string note = LobbyNote::For(*room, type, MeAsAdmin, AutoSearch);
+    hint->text->text = note;
+    hint->setActive(!note.empty());
+    return;
+  }
   const eng::RoomPlayer* me = nullptr;
   const eng::RoomPlayer* other = nullptr;
   for (const eng::RoomPlayer& p : _players) {
@@ -686,10 +767,24 @@ void MultiPlayer::ShowLobbyHint(const std::string& type) {
   hint->setActive(!note.empty());
 }
 
-void MultiPlayer::HandleDepartures(const std::string& type) {
+bool MultiPlayer::LargerRoom() const {
+  const eng::RoomState* room = Room();
+  return room && RoomSize::Of(*room) > kRoomPlayers;
+}
+
+bool MultiPlayer::PassTurnOfDeparted() {
+  const TurnCore* turn = TurnCore::OnBoard();
+  if (!turn || !LargerRoom() || !MatchColors::IsColor(turn->IsTurnOf)) return false;
+  const std::string before = turn->IsTurnOf;
+  HandleDepartures(RoomType(), true);
+  return turn->IsTurnOf != before;
+}
+
+void MultiPlayer::HandleDepartures(const std::string& type, bool recordWaits) {
   const eng::RoomState* room = Room();
   if (!room) return;
   eng::World& w = world();
+  const bool larger = LargerRoom();
   for (const eng::RoomPlayer& p : AllPlayers) {
     if (eng::PropertyText(p.properties, "GameType") != type ||
         (InRoom(*room, p.actor) && !TurnClock::TookOut(w, eng::PropertyText(p.properties, "col"))))
@@ -706,14 +801,20 @@ void MultiPlayer::HandleDepartures(const std::string& type) {
       if (eng::Object* avatar = panel->child(0); avatar && avatar->image) avatar->image->sprite = UIMusk;
       if (eng::Object* name = panel->child(1); name && name->text) name->text->text.clear();
     }
-    if (TurnCore* turn = TurnCore::OnBoard(); turn && turn->IsTurnOf == col)
-      turn->ChangeTurn(true, false, true);
+    // In a larger room the match goes on, so every board passes the leaver's turn at the same point:
+    // once it has played all he sent and waits for him.
+    TurnCore* turn = TurnCore::OnBoard();
+    const bool waits =
+        !larger || (turn && (recordWaits ? turn->allowDice && !turn->Shaking() : turn->WaitsForPlayer()));
+    if (turn && turn->IsTurnOf == col && waits) turn->ChangeTurn(true, false, true);
     WinnerList* winner = WinnerList::GetWinner().get();
     eng::Object* result = winner ? winner->WinnerPanel.get() : nullptr;
+    // The results name everyone who left, whenever the match ends.
+    if (winner && larger) winner->leftTheMatch = departed_;
     if (!winner || (result && result->activeSelf())) continue;
     if (CurrentColors().size() <= 1) {
       winner->SetUpWinnerMultiplayer();
-    } else if (IsLudo()) {
+    } else if (IsLudo() || larger) {
       // The Ludo turn order keeps the colours of those who left; once nobody but one player is still
       // in the match there is nobody left to play against, and the match ends with its places.
       const std::vector<std::string>& colours = CurrentColors();
@@ -750,6 +851,13 @@ void MultiPlayer::SetupPeople() {
     if (n >= 1 && static_cast<size_t>(n) <= Avatars.size()) image = Avatars[static_cast<size_t>(n - 1)];
     SetUpAvatar(eng::PropertyText(p.properties, "col"), p.nickname, image, p.isLocal);
   }
+  WinnerList* winner = WinnerList::GetWinner().get();
+  for (const std::string& colour : ComputerSeats::InMatch()) {
+    SetUpAvatar(colour, ComputerSeats::kName, ComputerPicture, false);
+    if (!winner) continue;
+    winner->PlayerNames[colour] = ComputerSeats::kName;
+    winner->tags[colour] = ComputerPicture;
+  }
 }
 
 void MultiPlayer::SetUpAvatar(const std::string& type, const std::string& name, const eng::Sprite& image,
@@ -784,14 +892,18 @@ void MultiPlayer::StartMatch() {
     else
       Alert(msg);
   };
-  if (AllPlayers.size() < 2) {
-    refuse("There must be atleast 2 players in a room");
+  const std::vector<std::string> computers = ComputerSeats::Of(*room);
+  const std::string notFull =
+      RoomSize::StartRefusal(RoomSize::Of(*room), static_cast<int>(AllPlayers.size() + computers.size()));
+  if (!notFull.empty()) {
+    refuse(notFull);
     return;
   }
   for (const std::string& color : MatchColors::All()) {
     auto holders = std::count_if(AllPlayers.begin(), AllPlayers.end(), [&color](const eng::RoomPlayer& p) {
       return eng::PropertyText(p.properties, "col") == color;
     });
+    holders += std::count(computers.begin(), computers.end(), color);
     if (holders >= 2) {
       refuse("More than one player has same color");
       return;
@@ -804,6 +916,9 @@ void MultiPlayer::StartMatch() {
   std::map<int, std::string>& colours = MatchContext::Current().multiPlayer.coloursAtStart;
   colours.clear();
   for (const eng::RoomPlayer& p : AllPlayers) colours[p.actor] = eng::PropertyText(p.properties, "col");
+  // The host's computer player plays the computer seats from the first turn on.
+  ComputerSeats::MatchStarts(*room);
+  ComputerSeats::TakeOver(w);
   rooms->setRoomOpen(false);
   // The board takes its turn order from the colours checked just now, not from the last lobby pass.
   BuildTurnOrder(AllPlayers);
@@ -898,6 +1013,10 @@ bool MultiPlayer::RecordFromPlayerOnTurn(bool clockPlayed) {
   if (!room || !turn) return false;
   const std::string colour = ColourAtStart(room->masterActor);
   if (!colour.empty() && (colour == turn->IsTurnOf || clockPlayed)) return true;
+  if (ComputerSeats::PlayedBy(*room, room->masterActor, turn->IsTurnOf)) return true;
+  // In a larger room the next player may roll before this board has passed the turn of one who
+  // left: the record waits, and the turn passes here before it is played.
+  if (LargerRoom() && !colour.empty() && LeftTheRoom(AllPlayers, *room, turn->IsTurnOf)) return true;
   world().log().write("Turn record dropped: it comes from player " + std::to_string(room->masterActor) +
                       " (" + (colour.empty() ? std::string("no colour") : colour) + "), and " +
                       turn->IsTurnOf + " is on turn");

@@ -51,6 +51,14 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void RoomJoin(eng::Object& roomId);
   // Starts an automatic search for a room of the current game type.
   void autoSearchRoom();
+  // Random play for a room of seats players (2 or 4) of the current game type.
+  void autoSearchRoomFor(int seats);
+  // The room-creation popup's size choice: the next named room is made for seats players (2 to 4).
+  void SetRoomSeats(int seats);
+  // The named room creator's lobby controls: an empty seat becomes a computer seat, or the last
+  // computer seat is given back.
+  void AddComputer();
+  void RemoveComputer();
   // The creator's "Ludo" toggle: makes the room's game Ludo while the toggle is on.
   void SetGameTypeLudo(eng::Object& set);
   // The creator's "Snake" toggle: makes the room's game snakes and ladders while the toggle is on.
@@ -111,6 +119,9 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void PlayHeldRecords();
   // The colours whose players left the match being played, in leaving order.
   const std::vector<std::string>& Departed() const { return departed_; }
+  // In a room of more than two, before a waiting record of the next player is played on the board:
+  // when the colour on turn belongs to a player who has left, his turn passes now (true then).
+  bool PassTurnOfDeparted();
 
   // The turn record (roll and choice forms) last made here.
   std::string DataToBeSent = "f,n,f,n";
@@ -121,6 +132,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   std::string SelectedColor;
   int AvatarIndex = 0;
   int PlayerCount = 2;
+  int RoomSeats = 2;  // how many players the room this device makes or looks for is for
   std::map<int, std::string> playerColorsList;
   bool Connected = false;
   bool GotDtails = false;
@@ -158,6 +170,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   eng::ObjRef ColorPanel;
   eng::ObjRef _GlobalColorHolder;
   eng::Sprite UIMusk;
+  eng::Sprite ComputerPicture;  // the avatar of a computer seat's lobby row and board panel
 
   // The menu's avatar pictures (entry n - 1 for avatar n), kept for the boards, where the menu is gone.
   std::vector<eng::Sprite> Avatars;
@@ -208,13 +221,20 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void LobbyPass();
   // Rebuilds the lobby rows from _players.
   void ShowRows(const std::string& type);
+  // Adds a row from templ under canvas for each computer seat of the room, after the players' rows.
+  void ShowComputerRows(eng::Object& templ, eng::Object& canvas);
   // A named room's note under the rows: the colour both players hold, or whom the joiner waits for.
   void ShowLobbyHint(const std::string& type);
   // Takes the players who left the room out of the match on the board; ends a Ludo match whose
   // last opponent has gone.
-  void HandleDepartures(const std::string& type);
+  void HandleDepartures(const std::string& type) { HandleDepartures(type, false); }
   // Tells the player on the board that colour's player left the match.
   void AnnounceDeparture(const std::string& colour);
+  // True in a room for more than two players.
+  bool LargerRoom() const;
+  // The departures; recordWaits: a record of the next player waits to be played, so in a larger room a
+  // board that waits for the leaver's roll passes his turn now.
+  void HandleDepartures(const std::string& type, bool recordWaits);
   // Passes a text the master client sent during a match to the board's replica.
   void ReadTurnRecord(const std::string& record);
   // True when the room's master client, who alone streams turn records, is the player whose colour

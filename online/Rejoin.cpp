@@ -233,7 +233,7 @@ void Rejoin::Feed() {
   if (next_ < ticks_.size()) return;
   // Every record is handed over: the rebuild ends once the board is ready for the next roll, or
   // (a move that waits for a choice still to come live) after a while.
-  const bool ready = replay->Idle() && turn->allowDice && replay->DiceDone;
+  const bool ready = !replay->Waiting() && turn->allowDice && replay->DiceDone;
   if (ready || w.time() - lastFed_ >= kSettleSeconds) Finish();
 }
 
@@ -244,7 +244,7 @@ bool Rejoin::Play(const Tick& tick, TurnCore& turn, TurnReplay& replay) {
   if (!reading.roll && !reading.ghuti) return true;
   // A roll waits until the board is ready for one, so that it is checked against the colour then on
   // turn, as it was on the device that made it; a choice waits for its roll to be taken.
-  if (!replay.Idle()) return false;
+  if (replay.Waiting()) return false;
   if (reading.roll && (!turn.allowDice || !replay.DiceDone)) return false;
   const std::string colour = MultiPlayer::ColourAtStart(tick.actor);
   if (colour.empty() || colour != turn.IsTurnOf) {

@@ -25,7 +25,9 @@ void Replica::GhutiSelected(eng::Object& obj, int val, bool clockPlayed) {
   HoldingDatas* h = obj.getComponent<HoldingDatas>();
   if (!h || !MatchColors::IsColor(obj.tag()))
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is no ghuti");
-  if (!clockPlayed && obj.tag() != turn->IsTurnOf)
+  // Behind a roll that still waits (one device playing two seats in a row can be a whole turn ahead
+  // of this board), the choice is of that roll's colour: it is checked when it is played.
+  if (!clockPlayed && obj.tag() != turn->IsTurnOf && !Waiting())
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is not a ghuti of " + turn->IsTurnOf);
   QueueChoice(obj.name(), val, clockPlayed);
 }

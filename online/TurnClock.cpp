@@ -8,6 +8,7 @@
 #include "match/MatchColors.h"
 #include "match/MatchContext.h"
 #include "match/TurnCore.h"
+#include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
@@ -31,6 +32,22 @@ eng::RoomService* roomsOf(eng::World& w) {
 }
 
 // The replica of the board up.
+// True when this device is the one to take over an idle turn of colour: in a room of two the other
+// device; in a larger room the earliest member by actor number other than the one who plays colour
+// (the host, for a computer seat), so that one device alone plays it.
+bool TakesOverHere(const eng::RoomService& rooms, const std::string& colour) {
+  const eng::RoomState* room = rooms.room();
+  if (!room) return false;
+  int owner = 0;
+  for (const eng::RoomPlayer& p : room->players)
+    if (MultiPlayer::ColourAtStart(p.actor) == colour) owner = p.actor;
+  if (!owner && contains(ComputerSeats::InMatch(), colour)) owner = ComputerSeats::Host(*room);
+  int first = 0;
+  for (const eng::RoomPlayer& p : room->players)
+    if (p.actor != owner && (!first || p.actor < first)) first = p.actor;
+  return first == rooms.localActor();
+}
+
 TurnReplay* replayOf(eng::World&) {
   if (Replica* ludo = Replica::replica().get()) return ludo;
   return ReplicaSnake::replica().get();
@@ -94,7 +111,9 @@ void TurnClock::Update() {
   if (!playing_ && now >= std::max(startedAt_ + kTurnSeconds, heardAt_) + kMarginSeconds) {
     // Only once the board has played out all that came from the device on turn.
     TurnReplay* replay = replayOf(w);
-    if (replay && replay->RecordsWait()) return;
+    if (replay && replay->Waiting()) return;
+    eng::RoomService* rooms = roomsOf(w);
+    if (!rooms || !TakesOverHere(*rooms, turn.IsTurnOf)) return;
     playing_ = true;
     w.log().write("Nothing came from " + turn.IsTurnOf + ": the turn clock plays that turn here");
   }
@@ -127,7 +146,7 @@ void TurnClock::WatchMaster() {
 
 void TurnClock::PlayOn(TurnCore& turn) {
   TurnReplay* replay = replayOf(world());
-  if ((replay && replay->RecordsWait()) || turn.Shaking()) return;
+  if ((replay && replay->Waiting()) || turn.Shaking()) return;
   MachineAI::PlayTurnNow(turn.IsTurnOf);
 }
 

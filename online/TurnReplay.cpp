@@ -52,6 +52,8 @@ void TurnReplay::PlayWaiting() {
     if (next.roll) {
       // A roll waits until the board has played the last move out.
       if (!turn->allowDice || !DiceDone) return;
+      // The roll of the player after one who left passes the leaver's turn first.
+      if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->PassTurnOfDeparted();
       // A turn the clock played elsewhere is this device's own, replayed when it wakes (and a device
       // rebuilding its board after a restart replays its own rolls too).
       if (turn->IsTurnOf == MultiPlayer::MineIs() && !next.clockPlayed &&

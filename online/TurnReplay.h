@@ -29,10 +29,8 @@ class TurnReplay : public eng::Component {
   void Rearm();
   // The face of a replayed roll shows: a choice of it that waits starts its move now (true then).
   bool FaceShown();
-  // True when no record waits to be played.
-  bool Idle() const { return waiting_.empty(); }
-  // True while some record waits here.
-  bool RecordsWait() const { return !waiting_.empty(); }
+  // True while a record waits to be played.
+  bool Waiting() const { return !waiting_.empty(); }
   // True while a record the turn clock played waits here.
   bool ClockRecordWaits() const;
 

@@ -10,6 +10,7 @@
 #include "menu/ScreenSlide.h"
 #include "menu/WaitingSpinner.h"
 #include "online/MultiPlayer.h"
+#include "online/RoomSize.h"
 #include "platform/World.h"
 #include "scenes/SceneKit.h"
 
@@ -282,13 +283,18 @@ void RoomsScreen(eng::World& w, eng::Object& panel, MenuScreenHandle& menu) {
                       "CREATE ROOM", BindMulti(&MultiPlayer::SetActiveRoomCreate));
   SceneKit::ButtonObj(w, "JoinRoomButton", content, {0, 10, 0}, {460, 100, 0}, "button/menu", "JOIN ROOM",
                       BindMulti(&MultiPlayer::SetActiveRoomJoin));
-  SceneKit::ButtonObj(w, "AutoSearchButton", content, {0, -120, 0}, {460, 100, 0}, "button/start",
-                      "PLAY RANDOM", BindMulti(&MultiPlayer::autoSearchRoom));
-  SceneKit::Label(w, "AutoSearchHint", content, {0, -230, 0}, {640, 80, 0},
-                  "Random play meets a player who picked the same game", 24, kWhite);
+  // Random play looks for a room of two or of four players.
+  for (int seats : {2, 4})
+    SceneKit::ButtonObj(w, seats == 2 ? "AutoSearchButton" : "AutoSearch4Button", content,
+                        {0, seats == 2 ? -120.0f : -235.0f, 0}, {460, 100, 0}, "button/start",
+                        "RANDOM: " + RoomSize::Label(seats), [seats](eng::Object&) {
+                          if (MultiPlayer* m = MultiPlayer::multiPlayer().get()) m->autoSearchRoomFor(seats);
+                        });
+  SceneKit::Label(w, "AutoSearchHint", content, {0, -330, 0}, {640, 80, 0},
+                  "Random play meets players who picked the same game and size", 24, kWhite);
   // Random play gives colours by order of arrival; the colour picked above counts in named rooms.
-  SceneKit::Label(w, "AutoSearchColours", content, {0, -300, 0}, {640, 80, 0},
-                  "Random play ignores your colour: the first in plays Red, the second Blue", 24, kGold);
+  SceneKit::Label(w, "AutoSearchColours", content, {0, -400, 0}, {640, 80, 0},
+                  "Random play ignores your colour: Red, Blue, Yellow, Green by order of arrival", 24, kGold);
 }
 
 // A popup with a room-name field, a confirming control that hands the field to op, and a close.
@@ -305,6 +311,38 @@ eng::Object& RoomNamePanel(eng::World& w, eng::Object& panel, const std::string&
   SceneKit::ButtonObj(w, name + "Close", &card, {0, -175, 0}, {300, 80, 0}, "button/red", "CLOSE",
                       BindOn(&MenuScreenHandle::Deactivate, popup));
   return popup;
+}
+
+// The room-creation popup's choice of 2, 3 or 4 players: three radio toggles, "2 PLAYERS" on at first.
+// The card grows to make room for them under the name field.
+void SizeRadios(eng::World& w, eng::Object& card) {
+  card.size.y += 120;
+  for (eng::Object* child : card.children())
+    child->transform.position.y += child->transform.position.y > 0 ? 60 : -60;
+  eng::Object& row = w.create("RoomSizes", &card);
+  row.transform.position = {0, 15, 0};
+  row.size = {580, 70, 0};
+  for (int seats = RoomSize::kFewest; seats <= RoomSize::kMost; ++seats) {
+    const float x = -200 + 200.0f * static_cast<float>(seats - RoomSize::kFewest);
+    eng::Object& radio = w.create("RoomSize" + std::to_string(seats), &row);
+    radio.transform.position = {x - 50, 0, 0};
+    radio.size = {56, 56, 0};
+    radio.toggle = eng::Toggle{seats == RoomSize::kFewest, [seats](eng::Object& self, bool isOn) {
+                                 // A radio stays on when tapped again; switching one on turns the others off.
+                                 if (!isOn) {
+                                   self.toggle->isOn = true;
+                                   return;
+                                 }
+                                 if (eng::Object* sizes = self.parent())
+                                   for (eng::Object* other : sizes->children())
+                                     if (other != &self && other->toggle) other->toggle->isOn = false;
+                                 if (MultiPlayer* m = MultiPlayer::multiPlayer().get())
+                                   m->SetRoomSeats(seats);
+                               }};
+    eng::Object& label = SceneKit::Label(w, "RoomSize" + std::to_string(seats) + "Label", &row,
+                                         {x + 35, 0, 0}, {110, 56, 0}, RoomSize::Label(seats), 22, kInk);
+    label.text->align = eng::TextAlign::Left;
+  }
 }
 
 // The online name and the six avatars, whose pictures are named by their numbers "1" to "6".
@@ -417,11 +455,16 @@ void Lobby(eng::World& w, eng::Object& panel, MultiPlayer& multi) {
   admin.size = {640, 200, 0};
   SceneKit::Label(w, "AdminHint", &admin, {0, 50, 0}, {640, 50, 0}, "Start once each player has a colour", 26,
                   kWhite);
-  SceneKit::ButtonObj(w, "StartMatchButton", &admin, {0, -30, 0}, {420, 96, 0}, "button/start", "START MATCH",
+  SceneKit::ButtonObj(w, "StartMatchButton", &admin, {0, -30, 0}, {300, 96, 0}, "button/start", "START MATCH",
                       BindMulti(&MultiPlayer::LetsStart));
+  // An empty seat of a named room can be given to the computer before the start, and taken back.
+  SceneKit::ButtonObj(w, "AddComputerButton", &admin, {-235, -30, 0}, {150, 80, 0}, "button/menu", "+ CPU",
+                      BindMulti(&MultiPlayer::AddComputer));
+  SceneKit::ButtonObj(w, "RemoveComputerButton", &admin, {235, -30, 0}, {150, 80, 0}, "button/menu", "- CPU",
+                      BindMulti(&MultiPlayer::RemoveComputer));
   SceneKit::Label(w, "PlayersTitle", &canvas, {0, 300, 0}, {640, 50, 0}, "PLAYERS", 30, kWhite);
   SceneKit::Label(w, "SearchNote", &canvas, {0, -260, 0}, {640, 90, 0},
-                  "The match starts as soon as an opponent is in", 26, kWhite);
+                  "The match starts as soon as the room is full", 26, kWhite);
   // What a named room's players wait for, and why the start is refused while two colours are equal.
   eng::Object& hint = SceneKit::Label(w, "LobbyHint", &canvas, {0, -170, 0}, {640, 70, 0}, "", 24, kGold);
   hint.text->lines = 2;
@@ -480,6 +523,7 @@ void OnlinePanel(eng::World& w, MenuScreenHandle& menu, MultiPlayer& multi) {
   OnlineTopBar(w, panel, menu);
   multi.RoomCreatePanel =
       RoomNamePanel(w, panel, "RoomCreatePanel", "CREATE A ROOM", "CREATE", &MultiPlayer::RoomCreate);
+  SizeRadios(w, *w.find("RoomCreatePanelCard"));
   multi.RoomJoinPanel =
       RoomNamePanel(w, panel, "RoomJoinPanel", "JOIN A ROOM", "JOIN", &MultiPlayer::RoomJoin);
   AvatarSelection(w, panel);
@@ -489,6 +533,7 @@ void OnlinePanel(eng::World& w, MenuScreenHandle& menu, MultiPlayer& multi) {
                                   Bind(&MenuScreenHandle::GotoMainMenu));
   multi.ConnectionDetail = *w.find("ConnectionPanelDetail");
   multi.UIMusk = {"UIMusk", "online/noAvatar"};
+  multi.ComputerPicture = {"Computer", "online/computer"};
 }
 
 void AlertPopup(eng::World& w, MenuScreenHandle& menu) {

@@ -51,11 +51,12 @@ void MemoryRoomDirectory::join(const std::string& scope, const std::string& name
   enter(r, seat, done);
 }
 
-void MemoryRoomDirectory::joinRandom(const std::string& scope, const std::string& gameType, const Seat& seat,
-                                     Done done) {
+void MemoryRoomDirectory::joinRandom(const std::string& scope, const std::string& gameType, int seats,
+                                     const Seat& seat, Done done) {
   std::vector<Room*> matching, others;
   for (auto& [id, r] : rooms_) {
     if (r->scope() != scope || !r->open || !r->visible || r->full()) continue;
+    if (seats > 0 && r->maxPlayers() != seats) continue;
     bool same = !gameType.empty() && eng::PropertyText(r->properties, "Type") == gameType;
     (same ? matching : others).push_back(r.get());
   }

@@ -524,13 +524,13 @@ void RedisRoomDirectory::join(const std::string& scope, const std::string& name,
       std::move(done));
 }
 
-void RedisRoomDirectory::joinRandom(const std::string& scope, const std::string& gameType, const Seat& seat,
-                                    Done done) {
+void RedisRoomDirectory::joinRandom(const std::string& scope, const std::string& gameType, int seats,
+                                    const Seat& seat, Done done) {
   // The draw is the engine's; the script takes it modulo the size of the pool it finds.
   int draw = random_.range(0, 1 << 30);
   ask(Script::JoinRandom,
       {scope, gameType, std::to_string(draw), node_, std::to_string(seat.player),
-       playerJson(seat.nickname, seat.properties)},
+       playerJson(seat.nickname, seat.properties), seats > 0 ? std::to_string(seats) : std::string()},
       std::move(done));
 }
 

@@ -62,7 +62,7 @@ class RedisRoomDirectory : public RoomDirectory {
 
   void create(const NewRoom& room, const Seat& seat, Done done) override;
   void join(const std::string& scope, const std::string& name, const Seat& seat, Done done) override;
-  void joinRandom(const std::string& scope, const std::string& gameType, const Seat& seat,
+  void joinRandom(const std::string& scope, const std::string& gameType, int seats, const Seat& seat,
                   Done done) override;
   void leave(uint64_t room, int actor, uint64_t player) override;
   void setRoomProperties(uint64_t room, int actor, const eng::Properties& props, Done done) override;

@@ -178,12 +178,23 @@ if tonumber(f[2]) >= tonumber(f[3]) then return {'roomFull', 'the room ' .. ARGV
 return enter(id, ARGV[3], ARGV[4], ARGV[5], req)
 )LUA";
 
-// ARGV: request, scope, GameType, a random whole number, node, player, player JSON.
+// ARGV: request, scope, GameType, a random whole number, node, player, player JSON, the room size
+// wanted (empty: any).
 const char* const kJoinRandom = R"LUA(
 local req = table.remove(ARGV, 1)
+local seats = ARGV[7] or ''
+-- Only rooms for the wanted number of players, when one is asked for.
+local function sized(ids)
+  if seats == '' then return ids end
+  local kept = {}
+  for _, id in ipairs(ids) do
+    if redis.call('HGET', rk(id), 'max') == seats then kept[#kept + 1] = id end
+  end
+  return kept
+end
 local pool = {}
-if ARGV[2] ~= '' then pool = redis.call('SMEMBERS', P .. 'typed:' .. ARGV[1] .. '\n' .. ARGV[2]) end
-if #pool == 0 then pool = redis.call('SMEMBERS', P .. 'pool:' .. ARGV[1]) end
+if ARGV[2] ~= '' then pool = sized(redis.call('SMEMBERS', P .. 'typed:' .. ARGV[1] .. '\n' .. ARGV[2])) end
+if #pool == 0 then pool = sized(redis.call('SMEMBERS', P .. 'pool:' .. ARGV[1])) end
 if #pool == 0 then return {'noOpenRoom', 'no open room to join'} end
 table.sort(pool, function(a, b) return tonumber(a) < tonumber(b) end)
 local id = pool[(tonumber(ARGV[3]) % #pool) + 1]

@@ -111,8 +111,9 @@ class RoomDirectory {
   // Seats a player in the open room name of scope, when it has a free place.
   virtual void join(const std::string& scope, const std::string& name, const Seat& seat, Done done) = 0;
   // Seats a player in a room drawn uniformly among the open, visible rooms of scope with a free place,
-  // preferring those whose "Type" is gameType.
-  virtual void joinRandom(const std::string& scope, const std::string& gameType, const Seat& seat,
+  // preferring those whose "Type" is gameType; when seats is above 0, only rooms for exactly that
+  // many players count.
+  virtual void joinRandom(const std::string& scope, const std::string& gameType, int seats, const Seat& seat,
                           Done done) = 0;
   // Takes actor out of room when player still holds that place; a new master is named when needed,
   // an empty room goes.

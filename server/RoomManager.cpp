@@ -602,8 +602,11 @@ void RoomManager::joinRoom(Connection& c, PlayerSession& p, const Json& msg, dou
 
 void RoomManager::joinRandom(PlayerSession& p) {
   p.seating = true;
-  directory_->joinRandom(p.scope(), eng::PropertyText(p.properties, "GameType"), seatOf(p),
-                         seated(p, Protocol::kRandomFailed, false));
+  // A seeker who says how many players he wants ("Size") meets only rooms of that size.
+  auto size = p.properties.find("Size");
+  const int* seats = size == p.properties.end() ? nullptr : std::get_if<int>(&size->second);
+  directory_->joinRandom(p.scope(), eng::PropertyText(p.properties, "GameType"), seats ? *seats : 0,
+                         seatOf(p), seated(p, Protocol::kRandomFailed, false));
 }
 
 RoomDirectory::Seat RoomManager::seatOf(const PlayerSession& p) const {

@@ -30,7 +30,7 @@ long sum(const std::array<long, 4>& rolls) {
 
 int DeviceRun::Run(const SimOptions& options, std::ostream& out, std::ostream& err) {
   MoveLedger ledger;
-  std::array<std::atomic<bool>, 2> over{};
+  OnlineDevice::Over over{};
   const size_t self = static_cast<size_t>(options.device);
   auto services = net::NetServices::create(
       ServerMatchRun::Client(options, frontend::OnlineClient::kAppId, frontend::OnlineClient::kAppVersion));

@@ -9,11 +9,14 @@
 
 #include "sim/BoardSnapshot.h"
 
-// The moves of one online match as each of its two devices saw them: each device notes its board
-// whenever a roll may be made again (after every move, and at the start), and the n-th notes of the
-// two devices must agree. The first disagreement is kept. Devices note from their own threads.
+// The moves of one online match as each of its devices (two, or up to four) saw them: each device
+// notes its board whenever a roll may be made again (after every move, and at the start), and the
+// n-th notes of all devices must agree. The first disagreement is kept. Devices note from their own
+// threads.
 class MoveLedger {
  public:
+  // The ledger of a match of devices devices (2 to 4).
+  explicit MoveLedger(int devices = 2) : devices_(devices) {}
   // Notes device's board (0 or 1) at its next move.
   void Note(int device, BoardSnapshot board);
   // Notes device's first board after its game restarted and rebuilt the match: the moves the other
@@ -39,14 +42,15 @@ class MoveLedger {
 
  private:
   mutable std::mutex mutex_;
-  std::array<std::deque<BoardSnapshot>, 2> waiting_;  // noted by one device, not yet by the other
-  std::array<size_t, 2> noted_{};
-  std::array<std::optional<BoardSnapshot>, 2> end_;
+  int devices_;
+  std::array<std::deque<BoardSnapshot>, 4> waiting_;  // noted by one device, not yet by every other
+  std::array<size_t, 4> noted_{};
+  std::array<std::optional<BoardSnapshot>, 4> end_;
   size_t compared_ = 0;
-  std::array<std::optional<BoardSnapshot>, 2> last_;  // each device's last board noted
+  std::array<std::optional<BoardSnapshot>, 4> last_;  // each device's last board noted
   std::string disagreement_;
 
-  void Disagree(const std::string& what, const BoardSnapshot& a, const BoardSnapshot& b);
+  void Disagree(const std::string& what, const BoardSnapshot& a, const BoardSnapshot& b, int other = 1);
   std::atomic<bool> abandoned_{false};
   std::atomic<bool> rejoined_{false};
 };

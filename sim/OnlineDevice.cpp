@@ -12,8 +12,10 @@
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
 #include "match/TurnCore.h"
+#include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "online/Rejoin.h"
+#include "online/RoomSize.h"
 #include "platform/Object.h"
 #include "platform/OnlineServices.h"
 #include "platform/SeededRandom.h"
@@ -39,7 +41,7 @@ constexpr double kMenuLimit = 120;
 // Through a real server the menu waits on the wall clock (connecting, the server's answers), so there
 // the bound is also at least this many wall seconds, however fast the game clock is paced.
 constexpr double kMenuWallLimit = 60;
-const char* kNames[2] = {"Ann", "Bob"};
+const char* kNames[4] = {"Ann", "Bob", "Cid", "Dee"};
 
 // A data folder of the device's own for the run of one match, removed afterwards.
 std::string scratchFolder(uint64_t seed, int device, const void* owner) {
@@ -126,8 +128,7 @@ struct OnlineDevice::Board {
 };
 
 OnlineDevice::OnlineDevice(const SimOptions& options, uint64_t index, uint64_t seed, int device,
-                           std::unique_ptr<eng::OnlineServices> services, MoveLedger& ledger,
-                           std::array<std::atomic<bool>, 2>& over)
+                           std::unique_ptr<eng::OnlineServices> services, MoveLedger& ledger, Over& over)
     : options_(options),
       index_(index),
       seed_(seed),
@@ -284,7 +285,7 @@ void OnlineDevice::menuFrame() {
              tap(w, "OnlineAvatar" + std::to_string(device_ + 1)) && tap(w, "OnlineNameConfirm") &&
              !panelShown(w, "AvatarSelectionPanel");
     namedAt_ = w.time();
-  } else if (options_.namedRoom()) {
+  } else if (options_.namedRoom() || options_.group()) {
     namedRoomFrame();
   } else if (!searching_ && (device_ == 0 || (w.time() >= namedAt_ + secondSearchWait(options_.delay) &&
                                               (!searchGate_ || searchGate_())))) {
@@ -313,29 +314,34 @@ void OnlineDevice::namedRoomFrame() {
   MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   if (!multi) return;
   const eng::RoomState* room = online_->rooms().room();
+  const int seats = options_.devices + options_.computers;
+  const std::string roomName = options_.namedRoom() ? options_.room : std::string("group");
   // A request waits for its answer at least a wall second (as far as the game clock is paced), so a
   // room not there yet is asked for about once a second, well inside the server's message rate.
   const double retry = std::max(1.0, options_.speed);
   if (!room) {
     if (asked_ && panelShown(w, "Loading")) return;
     if (asked_ && device_ == 0) {
-      giveUp("on the menu: the room \"" + options_.room + "\" could not be made");
+      giveUp("on the menu: the room \"" + roomName + "\" could not be made");
       return;
     }
     if (w.time() < nextTry_) return;
     const std::string panel = device_ == 0 ? "RoomCreatePanel" : "RoomJoinPanel";
-    asked_ = tap(w, device_ == 0 ? "CreateRoomButton" : "JoinRoomButton") &&
-             typeInto(w, panel + "Field", options_.room) && tap(w, panel + "Confirm");
+    // A room of more than two is asked for by its size on the creation popup.
+    const bool sized =
+        device_ != 0 || seats == RoomSize::kFewest || tap(w, "RoomSize" + std::to_string(seats));
+    asked_ = tap(w, device_ == 0 ? "CreateRoomButton" : "JoinRoomButton") && sized &&
+             typeInto(w, panel + "Field", roomName) && tap(w, panel + "Confirm");
     nextTry_ = w.time() + retry;
     return;
   }
   const std::string game = options_.ludo() ? MatchColors::Ludo : MatchColors::Snake;
   if (SceneManagementGame::GameType() != game) {
-    giveUp("on the menu: the room \"" + options_.room + "\" plays " + SceneManagementGame::GameType() +
-           ", not " + game);
+    giveUp("on the menu: the room \"" + roomName + "\" plays " + SceneManagementGame::GameType() + ", not " +
+           game);
     return;
   }
-  if (device_ == 1) {
+  if (device_ >= 1) {
     if (tookBlue_) return;
     // The own row is the one whose colour control is shown.
     for (const eng::ObjRef& ref : multi->PlayersActive) {
@@ -343,17 +349,25 @@ void OnlineDevice::namedRoomFrame() {
       eng::Object* change = row ? row->child(3) : nullptr;
       if (!change || !change->activeSelf()) continue;
       eng::Object* card = multi->ColorPanel.get();
-      eng::Object* blue = card ? card->findChild("Blue") : nullptr;
+      // The colour of the device's place: Blue for the second, Yellow, Green for the others.
+      eng::Object* blue = card ? card->findChild(MatchColors::All()[static_cast<size_t>(device_)]) : nullptr;
       tookBlue_ = w.input().tap(*change) && blue && w.input().tap(*blue);
       return;
     }
     return;
   }
-  // The maker starts once both colours are in the turn order; a start refused is tried again.
+  // Once every player is in with the colour of his place, the maker gives the seats left to the
+  // computer (which takes the colours nobody holds), one tap a frame.
   const auto& colours = options_.ludo() ? DiceAndTurn::colors() : DiceAndTurnSnake::colors();
-  if (colours == std::vector<std::string>{"Red", "Blue"} && w.time() >= nextTry_ &&
-      tap(w, "StartMatchButton"))
-    nextTry_ = w.time() + retry;
+  const std::vector<std::string> players(MatchColors::All().begin(),
+                                         MatchColors::All().begin() + options_.devices);
+  if (colours == players && static_cast<int>(ComputerSeats::Of(*room).size()) < options_.computers) {
+    tap(w, "AddComputerButton");
+    return;
+  }
+  // The maker starts once every seat's colour is in the turn order; a start refused is tried again.
+  const std::vector<std::string> all(MatchColors::All().begin(), MatchColors::All().begin() + seats);
+  if (colours == all && w.time() >= nextTry_ && tap(w, "StartMatchButton")) nextTry_ = w.time() + retry;
 }
 
 void OnlineDevice::giveUp(const std::string& where) {
@@ -396,7 +410,9 @@ void OnlineDevice::boardFrame() {
   eng::World& w = *world_;
   Board& b = *board_;
   const bool ludo = options_.ludo();
-  if ((over_[0].load() && over_[1].load()) || ledger_.abandoned()) {
+  bool allOver = true;
+  for (int d = 0; d < options_.devices; ++d) allOver = allOver && over_[static_cast<size_t>(d)].load();
+  if (allOver || ledger_.abandoned()) {
     phase_ = Phase::Done;
     return;
   }

@@ -32,6 +32,8 @@ class MoveLedger;
 // Blue in the lobby.
 class OnlineDevice {
  public:
+  // Which devices of a match have seen it end (or stopped for good), by device number.
+  using Over = std::array<std::atomic<bool>, 4>;
   // What one device saw of the match.
   struct Outcome {
     std::vector<std::string> places;  // the colours in finishing order, the unfinished ones last
@@ -54,8 +56,7 @@ class OnlineDevice {
   // Device number device (0 or 1) of match index with seed, online through services; over[d] is
   // set once device d has seen the match end (or has stopped for good).
   OnlineDevice(const SimOptions& options, uint64_t index, uint64_t seed, int device,
-               std::unique_ptr<eng::OnlineServices> services, MoveLedger& ledger,
-               std::array<std::atomic<bool>, 2>& over);
+               std::unique_ptr<eng::OnlineServices> services, MoveLedger& ledger, Over& over);
   ~OnlineDevice();
 
   // Plays the device's whole side of the match on the calling thread.
@@ -118,7 +119,7 @@ class OnlineDevice {
   std::unique_ptr<eng::OnlineServices> services_;
   eng::OnlineServices* online_ = nullptr;
   MoveLedger& ledger_;
-  std::array<std::atomic<bool>, 2>& over_;
+  Over& over_;
   std::function<bool()> searchGate_;
   std::string folder_;
   std::unique_ptr<eng::World> world_;
@@ -129,7 +130,7 @@ class OnlineDevice {
   bool named_ = false, searching_ = false;
   double namedAt_ = 0;
   bool asked_ = false;     // named room: the room was asked for (made or joined)
-  bool tookBlue_ = false;  // named room, device 1: Blue was picked in the lobby
+  bool tookBlue_ = false;  // named room, a joiner: the colour of his place (Blue for device 1) was picked
   double nextTry_ = 0;     // named room: game time of the next request or start attempt
   bool resync_ = false;    // restarted: the next board noted tells the ledger where this one is
   uint64_t rejoinFrames_ = 0;  // frames since the restart

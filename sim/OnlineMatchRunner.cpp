@@ -24,7 +24,7 @@ MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index) {
   settings.delay = options.delay;
   net::InProcessServer server(settings);
   MoveLedger ledger;
-  std::array<std::atomic<bool>, 2> over{};
+  OnlineDevice::Over over{};
   // Both devices are on the server before either steps, so both clocks start at zero.
   OnlineDevice first(options, index, settings.seed, 0, server.connectDevice(), ledger, over);
   OnlineDevice second(options, index, settings.seed, 1, server.connectDevice(), ledger, over);

@@ -31,7 +31,7 @@ enum class Fault { None, Resumes, Gone };
 struct Match {
   uint64_t index = 0;
   MoveLedger ledger;
-  std::array<std::atomic<bool>, 2> over{};
+  OnlineDevice::Over over{};
   std::array<std::unique_ptr<OnlineDevice>, 2> devices;
   std::array<net::NetServices*, 2> net{};
   std::array<bool, 2> done{};

@@ -27,6 +27,8 @@ struct SimOptions {
   // time, drawn from the match's seed: half the spells freeze his device (no frames at all, as a
   // hidden page or a stalled app), the others leave it running untouched (nobody taps).
   double idleChance = 0;
+  int devices = 2;         // online: the devices of a match, each a player (2, 3 or 4)
+  int computers = 0;       // online: computer seats the room's maker adds (played by his device)
   // The computer's strength for each colour, in colour-index order: "default" or "hard" (Ludo only).
   std::array<std::string, 4> strength{"default", "default", "default", "default"};
 
@@ -51,6 +53,10 @@ struct SimOptions {
 
   // True when this process plays one device of a named room.
   bool namedRoom() const { return !room.empty(); }
+
+  // True when a match is more than two devices, or has computer seats: device 0 makes a named room for
+  // every seat, the others join it and take the colours of their places.
+  bool group() const { return devices > 2 || computers > 0; }
 
   // True for the Ludo board, false for snakes and ladders.
   bool ludo() const { return game == "ludo"; }

@@ -54,7 +54,10 @@ void SimReport::Print(std::ostream& out) const {
     out << ", online on two devices through " << options_.server << ", " << options_.clients
         << " clients at once";
   else if (options_.online)
-    out << ", online on two devices, delay " << fixed(options_.delay, 3) << " s";
+    out << ", online on " << (options_.devices == 2 ? std::string("two") : std::to_string(options_.devices))
+        << " devices"
+        << (options_.computers ? " and " + std::to_string(options_.computers) + " computer seats" : "")
+        << ", delay " << fixed(options_.delay, 3) << " s";
   out << '\n';
   out << "finishing places:\n  colour ";
   for (int p = 0; p < options_.colors; ++p) out << "  " << kPlaceNames[p];

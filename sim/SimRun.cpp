@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/GroupMatchRunner.h"
 #include "sim/MatchCollector.h"
 #include "sim/MatchRunner.h"
 #include "sim/OnlineMatchRunner.h"
@@ -21,7 +22,9 @@ SimReport SimRun::Run(const SimOptions& options, std::ostream& out) {
   // Each job plays its matches on its own thread, both devices of an online match in turn.
   auto worker = [&](int) {
     while (auto index = collector.Next())
-      collector.Finish(options.online ? OnlineMatchRunner::Play(options, *index) : MatchRunner::Play(options, *index));
+      collector.Finish(!options.online   ? MatchRunner::Play(options, *index)
+                       : options.group() ? GroupMatchRunner::Play(options, *index)
+                                         : OnlineMatchRunner::Play(options, *index));
   };
   std::vector<std::thread> threads;
   for (int j = 1; j < jobs; ++j) threads.emplace_back(worker, j);

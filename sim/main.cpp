@@ -85,6 +85,13 @@ int main(int argc, char** argv) {
   app.add_option("--idle-chance", options.idleChance,
                  "online: chance that a player goes idle for 10-60 s as his turn comes (frozen or away)")
       ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--devices", options.devices,
+                 "online: devices of a match, each a player; more than two meet in a named room of the first")
+      ->check(CLI::Range(2, 4));
+  app.add_option(
+         "--computers", options.computers,
+         "online: computer seats the room's maker adds, played by his device (seats in all: at most 4)")
+      ->check(CLI::Range(0, 2));
   app.add_option("--delay", options.delay, "online: seconds before what one device sends reaches the other")
       ->check(Finite)
       ->check(CLI::Range(0.0, 1.0));
@@ -179,12 +186,23 @@ int main(int argc, char** argv) {
     std::cerr << "--server plays online: add --online\n";
     return 2;
   }
+  if ((app.count("--devices") || app.count("--computers")) &&
+      (!options.online || !options.server.empty() || options.namedRoom())) {
+    std::cerr << "--devices and --computers play through the in-process online service: add --online\n";
+    return 2;
+  }
+  if (options.devices + options.computers > 4) {
+    std::cerr << "a room holds at most 4 seats: --devices plus --computers\n";
+    return 2;
+  }
   if (options.online) {
-    if (app.count("--colors") && options.colors != 2) {
-      std::cerr << "--online plays two colours, one per device\n";
+    const int seats = options.devices + options.computers;
+    if (app.count("--colors") && options.colors != seats) {
+      std::cerr
+          << "--online plays two colours, one per device (with --devices and --computers, one per seat)\n";
       return 2;
     }
-    options.colors = 2;
+    options.colors = seats;
   }
   if (options.namedRoom()) return DeviceRun::Run(options, std::cout, std::cerr);
 

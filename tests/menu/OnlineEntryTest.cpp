@@ -209,9 +209,11 @@ TEST_P(OnlineEntry, EveryOnlinePanelFitsTheFrameAndCoversWhatIsUnderIt) {
   h.frame();
   CheckReachable(h, "name and avatar", 9);
   ASSERT_TRUE(OnlinePlayer::ConfirmName(h, "Ace", 3));
-  CheckReachable(h, "rooms", 9);
+  // The four colours, making and joining a room, random play for two and for four, the top bar.
+  CheckReachable(h, "rooms", 10);
   ASSERT_TRUE(h.tap("CreateRoomButton"));
-  CheckReachable(h, "create", 3);
+  // The name, the room's size (2, 3 or 4 players), the confirm and the close.
+  CheckReachable(h, "create", 6);
   ASSERT_TRUE(h.tap("RoomCreatePanelClose"));
   ASSERT_TRUE(h.tap("JoinRoomButton"));
   CheckReachable(h, "join", 3);
@@ -225,8 +227,9 @@ TEST_P(OnlineEntry, EveryOnlinePanelFitsTheFrameAndCoversWhatIsUnderIt) {
   ASSERT_TRUE(OnlinePlayer::CreateRoom(h, "den"));
   CheckReachable(h, "waiting", 1);
   ASSERT_TRUE(Until([this] { return !Multi().PlayersActive.empty(); }, 2));
-  // The creator's lobby: two game toggles, the own row's colour button, the start and the leave.
-  CheckReachable(h, "lobby", 5);
+  // The creator's lobby: two game toggles, the own row's colour button, the start, a seat given to
+  // the computer and taken back, and the leave.
+  CheckReachable(h, "lobby", 7);
   ASSERT_TRUE(h.tap(*Multi().PlayersActive.front()->child(3)));
   CheckReachable(h, "colour choice", 4);
 }

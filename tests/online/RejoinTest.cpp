@@ -50,7 +50,7 @@ class RejoinBoard : public OnlineBoardFixture {
     TurnCore* turn = TurnCore::OnBoard();
     TurnReplay* replay = Ludo() ? static_cast<TurnReplay*>(Replica::replica().get())
                                 : static_cast<TurnReplay*>(ReplicaSnake::replica().get());
-    if (!turn || !replay || !turn->allowDice || !replay->Idle() || !replay->DiceDone || Rejoin::Rebuilding())
+    if (!turn || !replay || !turn->allowDice || replay->Waiting() || !replay->DiceDone || Rejoin::Rebuilding())
       return {};
     return BoardSnapshot::Take(h.world(), Ludo()).GhutisText();
   }
