@@ -393,6 +393,22 @@ void NetRoomService::deliver(Inbound& in) {
   }
 }
 
+bool NetRoomService::takeRoom(const Json& m, const char* what) {
+  auto snapshot = m.contains("room") ? Codec::toRoom(m["room"]) : std::nullopt;
+  auto actor = Codec::intField(m, "actor");
+  if (!snapshot || !actor) {
+    note(std::string(what) + ": a room the client cannot read");
+    return false;
+  }
+  room_ = std::move(*snapshot);
+  // Each actor once, whatever the server says: the room's events name players by actor.
+  std::set<int> seen;
+  std::erase_if(room_->players, [&](const eng::RoomPlayer& p) { return !seen.insert(p.actor).second; });
+  actor_ = *actor;
+  leaving_ = false;
+  return true;
+}
+
 eng::RoomPlayer* NetRoomService::player(int actor) {
   if (!room_) return nullptr;
   for (eng::RoomPlayer& p : room_->players)
@@ -413,18 +429,7 @@ void NetRoomService::apply(const std::string& type, const Json& m, NetChatClient
     if (is(type, P::kJoinFailed)) l->OnJoinRoomFailed(roomError(code), why);
     if (is(type, P::kRandomFailed)) l->OnJoinRandomFailed(roomError(code), why);
   } else if (is(type, P::kJoined)) {
-    auto snapshot = m.contains("room") ? Codec::toRoom(m["room"]) : std::nullopt;
-    auto actor = Codec::intField(m, "actor");
-    if (!snapshot || !actor) {
-      note("joined: a room the client cannot read");
-      return;
-    }
-    room_ = std::move(*snapshot);
-    // Each actor once, whatever the server says: the room's events name players by actor.
-    std::set<int> seen;
-    std::erase_if(room_->players, [&](const eng::RoomPlayer& p) { return !seen.insert(p.actor).second; });
-    actor_ = *actor;
-    leaving_ = false;
+    if (!takeRoom(m, "joined")) return;
     if (eng::RoomPlayer* me = localPlayer()) {
       me->isLocal = true;
       me->nickname = nickname_;
@@ -432,17 +437,7 @@ void NetRoomService::apply(const std::string& type, const Json& m, NetChatClient
     }
     if (l) l->OnJoinedRoom();
   } else if (is(type, P::kRejoined)) {
-    auto snapshot = m.contains("room") ? Codec::toRoom(m["room"]) : std::nullopt;
-    auto actor = Codec::intField(m, "actor");
-    if (!snapshot || !actor) {
-      note("rejoined: a room the client cannot read");
-      return;
-    }
-    room_ = std::move(*snapshot);
-    std::set<int> seen;
-    std::erase_if(room_->players, [&](const eng::RoomPlayer& p) { return !seen.insert(p.actor).second; });
-    actor_ = *actor;
-    leaving_ = false;
+    if (!takeRoom(m, "rejoined")) return;
     // The game restarted knowing nothing: the player is as the room keeps him.
     if (eng::RoomPlayer* me = localPlayer()) {
       me->isLocal = true;

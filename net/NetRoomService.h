@@ -140,6 +140,9 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   void sendStream();
   // Forgets what this device set in a room it is leaving or has left.
   void forgetRoomBooks();
+  // Takes the room and the local actor of a "joined" or "rejoined" message (what names it in the
+  // log); false, with a log line, when they cannot be read.
+  bool takeRoom(const Json& m, const char* what);
   eng::RoomPlayer* player(int actor);
   eng::RoomPlayer* localPlayer() { return player(actor_); }
   void note(const std::string& line) {
