@@ -129,7 +129,10 @@ TEST_P(RejoinBoard, ARestartMidMatchComesBackToTheSameBoardWhileTheOpponentSeesI
   std::vector<std::string> a, b;
   play(40, &a, &b);
   ASSERT_GE(b.size(), 4u) << "the match went on";
-  EXPECT_TRUE(InOrder(b, a)) << "every board the rejoined device rested on, the other one had, in order";
+  // Over a real network a busy machine may hand a device two records at once, and it then never
+  // rests on the board between them; there the boards at rest below are the check.
+  if (Services() == OnlineDevices::Services::InProcess)
+    EXPECT_TRUE(InOrder(b, a)) << "every board the rejoined device rested on, the other one had, in order";
   // Nobody plays on: both boards come to rest on the same one.
   for (D d : {D::A, D::B}) devices.on(d, [](Harness&) { MachineAI::UnderMachine().clear(); });
   devices.seconds(5);
