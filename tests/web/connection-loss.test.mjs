@@ -71,8 +71,10 @@ async function nothingSeen() {
 }
 
 test('a page whose connection is cut or goes dead mid-match resumes on the same board, unseen by the other', async () => {
-  ann = await onlinePage(browser, site.url + '?seed=31&speed=4');
-  bea = await onlinePage(browser, site.url + `?seed=32&speed=4&server=ws://127.0.0.1:${relay.port}/`);
+  // Twice as fast, not four times: the dead network below lasts 8.5 s, which at four times would be
+  // more than the turn clock's 30 s, and the clock would play the idle turn meanwhile.
+  ann = await onlinePage(browser, site.url + '?seed=31&speed=2');
+  bea = await onlinePage(browser, site.url + `?seed=32&speed=2&server=ws://127.0.0.1:${relay.port}/`);
   await goOnline(ann, 'Ann', 2);
   await goOnline(bea, 'Bea', 3);
   await makeRoom(ann, 'loss');
