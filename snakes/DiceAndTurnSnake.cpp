@@ -37,10 +37,6 @@ constexpr float kWalkSpeed = 20;
 // Frame times add up in single precision; this keeps twelve 1/60 s frames a full 0.2 s step.
 constexpr float kStepSlack = 1e-5f;
 
-bool contains(const std::vector<std::string>& list, const std::string& text) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
-
 void playSfx(const std::string& name) {
   if (AllAudioSourceAndplay::instance()) AllAudioSourceAndplay::instance()->playSfx(name);
 }
