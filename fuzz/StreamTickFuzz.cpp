@@ -2,7 +2,8 @@
 // whatever the text, a tick read plainly must be one the general JSON reading accepts as a stream
 // message, with the same values (printed the same way) and the same count, and the relay built
 // around them must be the text of the relay's JSON tree. The network client's plain readings of a
-// relayed tick and of a master client event are held to the general reading the same way.
+// relayed tick and of a master client event, and the server's of a master client request, are held
+// to the general reading the same way.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck::That((*msg)["seq"].is_number_integer() && (*msg)["seq"].get<int64_t>() >= 0 &&
                         static_cast<uint64_t>((*msg)["seq"].get<int64_t>()) == master->seq,
                     "a master event keeps its place");
+  }
+  if (auto actor = Codec::readMasterRequest(text)) {
+    auto msg = Codec::parse(text);
+    FuzzCheck::That(msg.has_value() && (*msg)["t"] == "master" && msg->size() == 2,
+                    "a master request read plainly is a master request of two fields");
+    FuzzCheck::That(Codec::intField(*msg, "actor") == *actor, "a master request keeps its actor");
   }
   auto tick = Codec::readStream(text);
   if (!tick) return 0;

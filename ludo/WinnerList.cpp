@@ -104,9 +104,15 @@ void WinnerList::GhutiFinished() {
 void WinnerList::TakeOnlinePlayers() {
   MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   if (!multi) return;
-  // Looked at every frame online: the colour is read where the player keeps it.
+  // Once every player's colour has its row picture nothing is left to take until the match's
+  // players are taken anew or the pictures are replaced.
+  if (playersTaken_ && takenFrom_ == multi && takenChanges_ == multi->AllPlayersChanges &&
+      takenCount_ == multi->AllPlayers.size() && takenTags_ == tags.size())
+    return;
+  // The colour is read where the player keeps it.
   static const std::string kColour = "col";
   static const std::string kNoColour;
+  bool everyColour = true;
   for (const eng::RoomPlayer& p : multi->AllPlayers) {
     const std::string* kept = eng::FindPropertyText(p.properties, kColour);
     const std::string& color = kept ? *kept : kNoColour;
@@ -122,10 +128,17 @@ void WinnerList::TakeOnlinePlayers() {
       tags[color] = avatrs[static_cast<size_t>(*number - 1)];
     else if (int c = MatchColors::IndexOf(color); c >= 0)
       tags[color] = ghutis[static_cast<size_t>(c)];
-    else
+    else {
+      everyColour = false;
       continue;
+    }
     PlayerNames[color] = p.nickname;
   }
+  playersTaken_ = everyColour;
+  takenFrom_ = multi;
+  takenChanges_ = multi->AllPlayersChanges;
+  takenCount_ = multi->AllPlayers.size();
+  takenTags_ = tags.size();
 }
 
 bool WinnerList::HoldLastColour() {

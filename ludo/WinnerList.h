@@ -58,7 +58,9 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   static eng::CompRef<WinnerList>& GetWinner();
 
  private:
-  // Online: takes each room player's name and avatar for the row of the player's colour, once.
+  // Online: takes each room player's name and avatar for the row of the player's colour, once; it
+  // looks at the players again only when every colour had its picture and the room's players were
+  // taken anew (MultiPlayer::AllPlayersChanges), their count or the pictures' count changed.
   void TakeOnlinePlayers();
   // Keeps the dice still once at most one colour is left in the game's list; true then.
   bool HoldLastColour();
@@ -75,6 +77,13 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   // Builds the rows: one per finisher, then the colour still playing.
   void FillRows(bool online);
 
+  // What the last look at the online players saw: whether every player's colour had its picture,
+  // and the players and pictures it looked at.
+  bool playersTaken_ = false;
+  const void* takenFrom_ = nullptr;
+  uint64_t takenChanges_ = 0;
+  size_t takenCount_ = 0;
+  size_t takenTags_ = 0;
   // The objects tagged with one colour as last counted, and the state of each; the state is looked
   // up again for an object that is not the one last seen at its place, and for all of them after
   // the world has destroyed something.

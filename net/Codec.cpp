@@ -322,6 +322,29 @@ std::string Codec::masterText(int actor) {
   return out;
 }
 
+std::optional<int> Codec::readMasterRequest(std::string_view text) {
+  PlainReader in(text);
+  int actor = 0;
+  if (!in.take('{') || !in.key("actor") || !in.plainInt(&actor)) return std::nullopt;
+  if (!in.take(',') || !in.key("t")) return std::nullopt;
+  auto type = in.plainString();
+  if (!type || *type != "master" || !in.take('}') || !in.done()) return std::nullopt;
+  return actor;
+}
+
+std::string Codec::masterRelay(int actor, uint64_t seq) {
+  // The fields in the order a JSON tree prints them (by name).
+  char actorText[16], seqText[24];
+  auto actorEnd = std::to_chars(actorText, actorText + sizeof actorText, actor).ptr;
+  auto seqEnd = std::to_chars(seqText, seqText + sizeof seqText, seq).ptr;
+  std::string out = R"({"actor":)";
+  out.append(actorText, actorEnd);
+  out.append(R"(,"seq":)");
+  out.append(seqText, seqEnd);
+  out.append(R"(,"t":"master"})");
+  return out;
+}
+
 Codec::Json Codec::fromProperties(const eng::Properties& props) {
   Json json = Json::object();
   for (const auto& [key, value] : props) {

@@ -70,6 +70,13 @@ class Codec {
   // The text of the request to make actor the room's master client: exactly Codec::text of
   // {"t":"master","actor":actor}.
   static std::string masterText(int actor);
+  // The actor of a request to become master client when it stands exactly as masterText writes it,
+  // {"actor":actor,"t":"master"} with nothing between and actor within int; none for any other text,
+  // which then needs parse (and gets the same message there).
+  static std::optional<int> readMasterRequest(std::string_view text);
+  // The text of the room event naming actor master client as event seq: exactly Codec::text of
+  // {"t":"master","actor":actor,"seq":seq}.
+  static std::string masterRelay(int actor, uint64_t seq);
 
   // A property table as a JSON object.
   static Json fromProperties(const eng::Properties& props);

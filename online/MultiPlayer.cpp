@@ -886,6 +886,7 @@ void MultiPlayer::StartMatch() {
     return;
   }
   AllPlayers = room->players;
+  ++AllPlayersChanges;
   auto refuse = [this, &w](const std::string& msg) {
     if (AutoSearch)
       w.log().write("StartMatch refused: " + msg);

@@ -162,6 +162,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   // Lobby.
   std::vector<eng::RoomPlayer> _players;
   std::vector<eng::RoomPlayer> AllPlayers;
+  // Counts the times AllPlayers was taken from the room, for those who read it when it changes.
+  uint64_t AllPlayersChanges = 0;
   std::vector<eng::ObjRef> PlayersActive;
   eng::ObjRef PlayerDetails;  // template of a lobby row
   eng::ObjRef LobbyCanvas;

@@ -1,5 +1,6 @@
 #include "online/SharedFinish.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,45 @@ const std::vector<std::string>& FinalCells(bool ludo) {
   }();
   return ludo ? homes : snakes;
 }
+
+// The final cells of a world's board as last found by name: they stay the ones a search by name
+// would find while nothing is destroyed or renamed, and the board stays the same.
+struct FoundFinalCells {
+  bool known = false;
+  bool ludo = false;
+  uint64_t destroyed = 0;
+  uint64_t renamed = 0;
+  std::vector<const CellHoldingInfo*> cells;
+};
+
+const std::vector<const CellHoldingInfo*>& finalCellsOf(eng::World& w, bool ludo) {
+  FoundFinalCells& found = w.context<FoundFinalCells>();
+  if (found.known && found.ludo == ludo && found.destroyed == w.destroyedCount() &&
+      found.renamed == w.renameCount())
+    return found.cells;
+  found.cells.clear();
+  bool every = true;
+  for (const std::string& name : FinalCells(ludo)) {
+    eng::Object* last = w.find(name);
+    const CellHoldingInfo* cell = last ? last->getComponent<CellHoldingInfo>() : nullptr;
+    if (cell)
+      found.cells.push_back(cell);
+    else
+      every = false;  // looked for again next time, as it may yet be made
+  }
+  found.known = every;
+  found.ludo = ludo;
+  found.destroyed = w.destroyedCount();
+  found.renamed = w.renameCount();
+  return found.cells;
+}
 }  // namespace
 
 void SharedFinish::Notice(eng::World& w) {
   const std::string& scene = w.activeScene();
   if (scene != MatchColors::LudoScene && scene != MatchColors::SnakeScene) return;
-  for (const std::string& name : FinalCells(scene == MatchColors::LudoScene)) {
-    eng::Object* last = w.find(name);
-    const CellHoldingInfo* cell = last ? last->getComponent<CellHoldingInfo>() : nullptr;
-    if (!cell || cell->Ghutis.size() < 2) continue;
+  for (const CellHoldingInfo* cell : finalCellsOf(w, scene == MatchColors::LudoScene)) {
+    if (cell->Ghutis.size() < 2) continue;
     for (const eng::ObjRef& ref : cell->Ghutis)
       if (eng::Object* ghuti = ref.get(); ghuti && !ghuti->activeInHierarchy())
         if (HoldingDatas* data = ghuti->getComponent<HoldingDatas>(); data && !data->GotOver)

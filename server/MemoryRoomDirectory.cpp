@@ -140,7 +140,12 @@ void MemoryRoomDirectory::setMaster(uint64_t id, int, int target, Done done) {
     return done(failure(Protocol::kBadMaster, "no such player in the room"));
   // Everyone hears who is master, even when the request names the one who already is.
   r->setMaster(target);
-  broadcast(*r, {{"t", Protocol::kMaster}, {"actor", target}}, 0);
+  // Written as its text, without a JSON tree: every hand-over of a match's turns comes this way.
+  RoomEvent event;
+  event.room = r->id();
+  event.seq = r->nextSeq();
+  event.text = std::make_shared<const std::string>(Codec::masterRelay(target, event.seq));
+  bus_.send(self_, event);
   done({});
 }
 

@@ -147,6 +147,10 @@ void RoomManager::receive(uint64_t connection, std::string_view text, double now
       if (PlayerSession* p = player(c.player)) stream(c, *p, *tick, text.size(), now);
       return;
     }
+    // The master client request, sent at every hand-over of the turn, the same way.
+    if (!c.resuming)
+      if (auto actor = Codec::readMasterRequest(text))
+        if (PlayerSession* p = player(c.player)) return setMaster(c, *p, *actor, now);
   }
   std::string why;
   auto msg = Codec::parse(text, &why);
@@ -852,8 +856,12 @@ void RoomManager::setMaster(Connection& c, PlayerSession& p, const Json& msg, do
   if (!actor)
     return refuse(c, Protocol::kMalformed, "master needs a whole number \"actor\"", Protocol::kMaster, true,
                   now);
+  setMaster(c, p, *actor, now);
+}
+
+void RoomManager::setMaster(Connection& c, PlayerSession& p, int actor, double now) {
   if (!p.room) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kMaster, false, now);
-  directory_->setMaster(p.room, p.actor, *actor, [this, id = c.id, now](const RoomDirectory::Outcome& o) {
+  directory_->setMaster(p.room, p.actor, actor, [this, id = c.id, now](const RoomDirectory::Outcome& o) {
     auto found = connections_.find(id);
     if (!o.code.empty() && found != connections_.end())
       refuse(found->second, o.code.c_str(), o.message, Protocol::kMaster, false, now);

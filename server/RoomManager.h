@@ -146,6 +146,7 @@ class RoomManager {
   void setNickname(Connection& c, PlayerSession& p, const Json& msg, double now);
   void setFlag(Connection& c, PlayerSession& p, const Json& msg, double now, bool open);
   void setMaster(Connection& c, PlayerSession& p, const Json& msg, double now);
+  void setMaster(Connection& c, PlayerSession& p, int actor, double now);
   // A stream message read as a JSON tree: its values checked and written compactly, then relayed.
   void stream(Connection& c, PlayerSession& p, const Json& msg, std::string_view text, double now);
   // A stream tick of bytes in all, relayed to the room when p is its master client and it changed.

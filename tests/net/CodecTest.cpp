@@ -213,6 +213,29 @@ TEST(Codec, MasterRequestIsTheTextOfItsJsonTree) {
     EXPECT_EQ(Codec::masterText(actor), Codec::text({{"t", "master"}, {"actor", actor}})) << actor;
 }
 
+TEST(Codec, MasterRequestsReadAndMasterEventsWrittenAsTheirJsonTreeDoes) {
+  for (int actor : {1, 0, -5, 2147483647, -2147483647 - 1}) {
+    EXPECT_EQ(Codec::readMasterRequest(Codec::masterText(actor)), actor) << actor;
+    for (uint64_t seq : {uint64_t{0}, uint64_t{17}, uint64_t{9223372036854775807u}})
+      EXPECT_EQ(Codec::masterRelay(actor, seq), Codec::text({{"t", "master"}, {"actor", actor}, {"seq", seq}}))
+          << actor << " " << seq;
+  }
+  // Any other form goes the general way, which reads it (or refuses it) on its own.
+  const char* others[] = {
+      R"({"t":"master","actor":1})",            // another order
+      R"({"actor":1,"t":"master","x":1})",      // another field
+      R"({"actor":1,"seq":2,"t":"master"})",    // the room's event, not a request
+      R"({"actor":1.5,"t":"master"})",          // not a whole number
+      R"({"actor":2147483648,"t":"master"})",   // beyond int
+      R"({"actor":"1","t":"master"})",          // a text
+      R"({"actor":1,"t":"stream"})",            // another type
+      R"({"actor":1,"t":"master"} )",           // something after
+      R"( {"actor":1,"t":"master"})",           // something before
+      R"({"actor":1,"t":"mas\u0074er"})",      // an escape
+  };
+  for (const char* text : others) EXPECT_FALSE(Codec::readMasterRequest(text)) << text;
+}
+
 TEST(Codec, MasterEventsReadAsTheirJsonTreeDoes) {
   for (auto [actor, seq] : {std::pair<int, uint64_t>{1, 1}, {-4, 0}, {2147483647, 9223372036854775807u}}) {
     const std::string text = Codec::text({{"t", "master"}, {"actor", actor}, {"seq", seq}});
