@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "ludo/DiceAndTurn.h"
 #include "ludo/MatchInvariants.h"
 #include "ludo/WinnerList.h"
@@ -43,12 +45,14 @@ constexpr double kMenuLimit = 120;
 constexpr double kMenuWallLimit = 60;
 const char* kNames[4] = {"Ann", "Bob", "Cid", "Dee"};
 
-// A data folder of the device's own for the run of one match, removed afterwards.
+// A data folder of the device's own for the run of one match, removed afterwards. The process is in
+// its name too: simulators run side by side on one seed (under valgrind, with the same addresses)
+// must not share a folder, nor read each other's saved match.
 std::string scratchFolder(uint64_t seed, int device, const void* owner) {
   std::error_code ec;
   std::string path = (std::filesystem::temp_directory_path(ec) /
-                      ("ludo-sim-" + std::to_string(seed) + "-" + std::to_string(device) + "-" +
-                       std::to_string(reinterpret_cast<uintptr_t>(owner))))
+                      ("ludo-sim-" + std::to_string(::getpid()) + "-" + std::to_string(seed) + "-" +
+                       std::to_string(device) + "-" + std::to_string(reinterpret_cast<uintptr_t>(owner))))
                          .string();
   std::filesystem::remove_all(path, ec);  // nothing left over from an earlier run is read
   return path;
