@@ -8,6 +8,7 @@
 #include "match/MatchContext.h"
 #include "match/TurnCore.h"
 #include "menu/MenuScreenHandle.h"
+#include "ludo/DiceAndTurn.h"
 #include "ludo/WinnerList.h"
 #include "online/MultiPlayer.h"
 #include "online/Rematch.h"
@@ -257,7 +258,16 @@ void Rejoin::Feed() {
   // Every record is handed over: the rebuild ends once the board is ready for the next roll, or
   // (a move that waits for a choice still to come live) after a while.
   const bool ready = !replay->Waiting() && turn->allowDice && replay->DiceDone;
-  if (ready || w.time() - lastFed_ >= kSettleSeconds) Finish();
+  if (ready || w.time() - lastFed_ >= kSettleSeconds) return Finish();
+  // The last record is this player's own roll, made before the restart and not used yet: the choice
+  // is his, and no record of it is to come.
+  DiceAndTurn* ludo = DiceAndTurn::turn().get();
+  const bool ownRoll = ludo && ludo == turn && ludo->IsTurnOf == MultiPlayer::MineIs() && ludo->AllowedSelection &&
+                       !ludo->AllowMove && !ludo->Shaking() && !replay->Waiting() && !replay->DiceDone &&
+                       replay->GhutiDone;
+  if (!ownRoll) return;
+  Finish();
+  ludo->HandRollToPlayer();
 }
 
 bool Rejoin::Play(const Tick& tick, TurnCore& turn, TurnReplay& replay) {
