@@ -171,11 +171,6 @@ std::string Rejoin::ReconnectingNote(double left) {
   return "reconnecting " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
 }
 
-std::string Rejoin::AwayText(int actor, const std::string& nickname) const {
-  std::optional<double> left = AwayLeft(actor);
-  return left ? nickname + "\n" + ReconnectingNote(*left) : nickname;
-}
-
 void Rejoin::ShowAway() {
   eng::World& w = world();
   if (away_.empty() && shownAway_.empty()) return;
@@ -184,15 +179,19 @@ void Rejoin::ShowAway() {
   if (!room) return;
   std::vector<int> shown;
   for (const eng::RoomPlayer& p : room->players) {
-    const bool away = AwayLeft(p.actor).has_value();
+    const std::optional<double> left = AwayLeft(p.actor);
     const bool wasShown = std::find(shownAway_.begin(), shownAway_.end(), p.actor) != shownAway_.end();
-    if (!away && !wasShown) continue;
-    eng::Object* panel = w.find(MultiPlayer::ColourAtStart(p.actor) + "Panel");
-    eng::Object* label = panel ? panel->child(1) : nullptr;
-    if (!label || !label->text) continue;
-    const std::string text = AwayText(p.actor, p.nickname);
-    if (label->text->text != text) label->text->text = text;
-    if (away) shown.push_back(p.actor);
+    if (!left && !wasShown) continue;
+    const std::string colour = MultiPlayer::ColourAtStart(p.actor);
+    eng::Object* note = w.find(colour + "AwayNote");
+    eng::Object* text = w.find(colour + "AwayNoteText");
+    if (!note || !text || !text->text) continue;
+    if (left) {
+      const std::string says = ReconnectingNote(*left);
+      if (text->text->text != says) text->text->text = says;
+      shown.push_back(p.actor);
+    }
+    if (note->activeSelf() != left.has_value()) note->setActive(left.has_value());
   }
   shownAway_ = std::move(shown);
 }

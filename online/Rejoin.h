@@ -80,7 +80,7 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   void Back(int actor);
   // Seconds left of the grace of the player of actor, or none when he is not away.
   std::optional<double> AwayLeft(int actor) const;
-  // The note beside an away player's name, with the whole seconds left of his grace.
+  // The note under an away player's name, with the whole seconds left of his grace.
   static std::string ReconnectingNote(double left);
 
   // True while a rejoin waits for the server's answer.
@@ -108,11 +108,9 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   // The kept records go on past the end of the match just rebuilt (the room played rematches): the
   // next match's board is loaded and rebuilt from the records after it.
   void StartNextMatch();
-  // Shows on the board, in the name of each other player whose connection dropped, that he is
-  // reconnecting and the seconds left of his grace; his name alone once he is back.
+  // Shows on the board, under the name of each other player whose connection dropped, the note that
+  // he is reconnecting with the seconds left of his grace; hides it once he is back.
   void ShowAway();
-  // What the name of the player nickname of actor reads now.
-  std::string AwayText(int actor, const std::string& nickname) const;
 
   State state_ = State::Idle;
   std::vector<Tick> ticks_;
@@ -123,5 +121,5 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   std::string savedToken_;
   int savedRematches_ = 0;  // the rematch count the file keeps (read at the start, written with the token)
   std::vector<std::pair<int, double>> away_;  // actor and the game time his grace ends
-  std::vector<int> shownAway_;                // actors whose name shows the reconnecting note
+  std::vector<int> shownAway_;                // actors whose panel shows the reconnecting note
 };

@@ -91,6 +91,14 @@ class RejoinBoard : public OnlineBoardFixture {
       return label && label->text ? label->text->text : std::string("(no panel)");
     });
   }
+  // The note device A shows under the name of B's player, or empty while it is hidden.
+  std::string NoteOfB(const std::string& colourOfB) {
+    return devices.on(D::A, [&](Harness& h) {
+      eng::Object* note = h.find(colourOfB + "AwayNote");
+      eng::Object* text = h.find(colourOfB + "AwayNoteText");
+      return note && note->activeInHierarchy() && text->text ? text->text->text : std::string();
+    });
+  }
 
   // B's game restarts as a player's would: the splash, then the menu, and from there the board.
   void restartB(uint64_t seed) {
@@ -119,7 +127,7 @@ TEST_P(RejoinBoard, ARestartMidMatchComesBackToTheSameBoardWhileTheOpponentSeesI
   bool sawReconnecting = false;
   for (int i = 0; i < 60 * 10 && !devices.on(D::B, Rebuilt); ++i) {
     play(devices.frameTime());
-    sawReconnecting = sawReconnecting || NameOfB(colourOfB).find("Bo\nreconnecting ") == 0;
+    sawReconnecting = sawReconnecting || (NoteOfB(colourOfB).rfind("reconnecting ", 0) == 0 && NameOfB(colourOfB) == "Bo");
   }
   ASSERT_TRUE(devices.on(D::B, Rebuilt)) << "the restarted game is back on the board, rebuilt";
   EXPECT_TRUE(sawReconnecting) << "the opponent's board showed the player reconnecting, not a silent wait";
@@ -127,7 +135,7 @@ TEST_P(RejoinBoard, ARestartMidMatchComesBackToTheSameBoardWhileTheOpponentSeesI
       << "the rebuild replays the past in silence";
   devices.on(D::B, ComputerPlaysOwnColour);
   play(0.2);
-  EXPECT_EQ(NameOfB(colourOfB), "Bo") << "back: the name alone again";
+  EXPECT_EQ(NoteOfB(colourOfB), "") << "back: the note is gone";
 
   std::vector<std::string> a, b;
   play(40, &a, &b);
