@@ -10,6 +10,7 @@
 #include "menu/MenuScreenHandle.h"
 #include "ludo/DiceAndTurn.h"
 #include "ludo/WinnerList.h"
+#include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "online/Rematch.h"
 #include "online/Replica.h"
@@ -278,20 +279,24 @@ bool Rejoin::Play(const Tick& tick, TurnCore& turn, TurnReplay& replay) {
   // turn, as it was on the device that made it; a choice waits for its roll to be taken.
   if (replay.Waiting()) return false;
   if (reading.roll && (!turn.allowDice || !replay.DiceDone)) return false;
+  // As on the live board: a record comes from the player on turn, from whichever device played a
+  // turn by the clock, or, on a computer seat's turn, from the device that hosted the seats then.
   const std::string colour = MultiPlayer::ColourAtStart(tick.actor);
-  if (colour.empty() || colour != turn.IsTurnOf) {
+  const std::vector<std::string>& computers = ComputerSeats::InMatch();
+  const bool computerTurn = std::find(computers.begin(), computers.end(), turn.IsTurnOf) != computers.end();
+  if (!reading.clockPlayed && !computerTurn && (colour.empty() || colour != turn.IsTurnOf)) {
     w.log().write("Kept record dropped: it comes from player " + std::to_string(tick.actor) + " and " +
                   turn.IsTurnOf + " is on turn");
     return true;
   }
   ++replayed_;
-  if (!ludo) {
-    if (reading.roll) replay.DiceCheck(*reading.roll);
-    return true;
-  }
+  if (reading.roll) replay.DiceCheck(*reading.roll, reading.clockPlayed);
+  if (!ludo || !reading.ghuti) return true;
   auto* replica = static_cast<Replica*>(&replay);
-  if (reading.roll) replica->DiceCheck(*reading.roll);
-  if (reading.ghuti) replica->GhutiSelected(*reading.ghuti, reading.moveLength);
+  if (eng::Object* ghuti = w.find(*reading.ghuti))
+    replica->GhutiSelected(*ghuti, reading.moveLength, reading.clockPlayed);
+  else
+    w.log().write("Kept record dropped: no ghuti is named \"" + *reading.ghuti + "\"");
   return true;
 }
 
