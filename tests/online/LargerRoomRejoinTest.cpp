@@ -172,7 +172,7 @@ TEST_P(LargerRoomRejoin, ARestartedDeviceComesBackToTheBoardOfEveryOtherAndTheRo
               s_.computers > 0 && d == 0)
         << "device " << d;
 
-  // Every board reaches the same end: the same ghutis and the same places.
+  // Every board reaches the same end: the same ghutis, turn and dice, and the same places.
   bool over = false;
   for (int i = 0; i < 20 * 3000 && !over; ++i) {
     Play(devices_.frameTime());
@@ -188,8 +188,10 @@ TEST_P(LargerRoomRejoin, ARestartedDeviceComesBackToTheBoardOfEveryOtherAndTheRo
                       << " computers here " << ComputerSeats::PlayedHere("Green") << " log " << Tail(h);
       });
   ASSERT_TRUE(over) << "the match ended on every device";
+  // The last turn change may come a frame apart on the devices: the boards settle first.
+  devices_.seconds(2);
   const bool ludo = Ludo();
-  auto snapshot = [ludo](Harness& h) { return BoardSnapshot::Take(h.world(), ludo).GhutisText(); };
+  auto snapshot = [ludo](Harness& h) { return BoardSnapshot::Take(h.world(), ludo).Describe(); };
   const std::string first = devices_.on(D::A, snapshot);
   const std::vector<std::string> winners = devices_.on(D::A, [](Harness&) { return WinnerList::GetWinner()->winners; });
   for (int d = 1; d < s_.players; ++d) {
