@@ -55,6 +55,9 @@ bool UiArt::panel(const std::string& variant, const Pen& pen, const ArtContext& 
     pen.roundRect(0, ctx.h / 2 - 60, ctx.w - 40, 8, 4, Palette::kGold);
   } else if (variant == "console") {
     pen.roundRect(0, 0, ctx.w, ctx.h, 16, tintOr(ctx.tint, {10, 14, 20, 225}));
+  } else if (variant == "note") {
+    // A dark pill that keeps a short white note readable on a panel of any colour.
+    pen.roundRect(0, 0, ctx.w, ctx.h, ctx.h / 2, tintOr(ctx.tint, {0, 0, 0, 150}));
   } else {
     return false;
   }

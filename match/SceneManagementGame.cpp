@@ -21,9 +21,13 @@ eng::CompRef<SceneManagementGame>& SceneManagementGame::SceneManagement() {
 
 void SceneManagementGame::Start() {
   SceneManagement() = this;
-  // A game that restarted in the middle of an online match skips the splash's wait: the match goes on.
-  if (world().activeScene() == MatchColors::SplashScene)
-    invoke(Rejoin::Pending(world()) ? 0.0 : 2.0, [this] { GoToMenuScene(); });
+  if (world().activeScene() != MatchColors::SplashScene) return;
+  // A game that restarted in the middle of an online match skips the splash's wait and passes the menu
+  // in a short fade on its way back to the board: the match goes on.
+  if (Rejoin::Pending(world()))
+    invoke(0.0, [this] { world().transition().request(MatchColors::MenuScene, Rejoin::kMenuFadeRate); });
+  else
+    invoke(2.0, [this] { GoToMenuScene(); });
 }
 
 void SceneManagementGame::GoToMenuScene() {

@@ -59,6 +59,9 @@ class TurnCore : public eng::Component {
   void SetActiveAllSafe();
   // True while the shake of the last roll runs (its face not yet shown).
   bool Shaking() const { return shake_.running(); }
+  // A roll of this device's own colour, replayed as the board was rebuilt, is its player's to use:
+  // the ghutis he may choose are marked, as after a roll of his own.
+  void HandRollToPlayer() { UseRoll(false); }
   // True when the board waits for the colour on turn to roll or to choose: no roll shaking, no move
   // or turn change under way, and no record of another device waiting to be played here.
   bool WaitsForPlayer() const;

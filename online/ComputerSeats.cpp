@@ -6,6 +6,7 @@
 #include "ludo/DiceAndTurn.h"
 #include "match/MatchColors.h"
 #include "match/TurnCore.h"
+#include "online/Rejoin.h"
 #include "online/RoomSize.h"
 #include "platform/OnlineServices.h"
 #include "platform/World.h"
@@ -125,6 +126,9 @@ bool ComputerSeats::PlayedBy(const eng::RoomState& room, int actor, const std::s
 bool ComputerSeats::TakeOver(eng::World& w) {
   SeatsInMatch& kept = w.context<SeatsInMatch>();
   if (kept.colours.empty() || kept.hosting) return false;
+  // A host whose game restarted takes the seats back only once his board is rebuilt: their past
+  // turns are among the records it replays.
+  if (Rejoin::Rebuilding()) return false;
   eng::OnlineServices* services = w.services();
   const eng::RoomState* room = services ? services->rooms().room() : nullptr;
   if (!room || Host(*room) != services->rooms().localActor()) return false;

@@ -924,7 +924,9 @@ void MultiPlayer::StartMatch() {
   // The board takes its turn order from the colours checked just now, not from the last lobby pass.
   BuildTurnOrder(AllPlayers);
   bool ludo = eng::PropertyText(room->properties, "Type") == MatchColors::Ludo;
-  w.transition().request(ludo ? MatchColors::LudoScene : MatchColors::SnakeScene, kFadeRate);
+  // A rejoining game is on its way back to a match under way: a short fade.
+  const float rate = Rejoin::Rebuilding() ? Rejoin::kBoardFadeRate : kFadeRate;
+  w.transition().request(ludo ? MatchColors::LudoScene : MatchColors::SnakeScene, rate);
 }
 
 void MultiPlayer::RejoinMatch() {

@@ -8,7 +8,11 @@
 #include "match/MatchContext.h"
 #include "match/TurnCore.h"
 #include "menu/MenuScreenHandle.h"
+#include "ludo/DiceAndTurn.h"
+#include "ludo/WinnerList.h"
+#include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
+#include "online/Rematch.h"
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
 #include "online/TurnRecord.h"
@@ -18,8 +22,10 @@
 #include "platform/World.h"
 
 namespace {
-// The first word of the file's line: the form of what follows.
-const char* const kForm = "match1";
+// The first word of the file's line: the form of what follows ("match1", of an older game, has no
+// rematch count).
+const char* const kForm = "match2";
+const char* const kFormWithoutRematches = "match1";
 
 bool OnBoardScene(const eng::World& w) {
   return w.activeScene() == MatchColors::LudoScene || w.activeScene() == MatchColors::SnakeScene;
@@ -28,6 +34,11 @@ bool OnBoardScene(const eng::World& w) {
 eng::RoomService* RoomsOf(eng::World& w) {
   eng::OnlineServices* services = w.services();
   return services ? &services->rooms() : nullptr;
+}
+
+bool MatchOver() {
+  WinnerList* results = WinnerList::GetWinner().get();
+  return results && results->GameOver;
 }
 
 TurnReplay* BoardReplay(eng::World& w) {
@@ -69,7 +80,7 @@ bool Rejoin::Pending(eng::World& w) {
 std::string Rejoin::Line(const Saved& saved) {
   // The room's name goes last: it is the one field that may hold spaces.
   return std::string(kForm) + " " + saved.token + " " + std::to_string(saved.rid) + " " +
-         std::to_string(saved.actor) + " " + saved.game + " " + saved.room;
+         std::to_string(saved.actor) + " " + saved.game + " " + std::to_string(saved.rematches) + " " + saved.room;
 }
 
 std::optional<Rejoin::Saved> Rejoin::Read(const std::string& path) {
@@ -79,7 +90,9 @@ std::optional<Rejoin::Saved> Rejoin::Read(const std::string& path) {
   std::istringstream in(*line);
   std::string form;
   Saved saved;
-  if (!(in >> form >> saved.token >> saved.rid >> saved.actor >> saved.game) || form != kForm) return std::nullopt;
+  if (!(in >> form >> saved.token >> saved.rid >> saved.actor >> saved.game)) return std::nullopt;
+  if (form != kForm && form != kFormWithoutRematches) return std::nullopt;
+  if (form == kForm && (!(in >> saved.rematches) || saved.rematches < 0)) return std::nullopt;
   if (saved.game != MatchColors::Ludo && saved.game != MatchColors::Snake) return std::nullopt;
   if (!std::all_of(saved.token.begin(), saved.token.end(), [](char c) { return std::isalnum(uint8_t(c)); }))
     return std::nullopt;
@@ -96,6 +109,7 @@ bool Rejoin::TryAtStart() {
   w.log().write("Rejoining the match in the room \"" + saved->room + "\"");
   state_ = State::Asking;
   savedToken_ = saved->token;
+  savedRematches_ = saved->rematches;
   services->rooms().rejoin(services->settings(), saved->token);
   return true;
 }
@@ -111,6 +125,9 @@ void Rejoin::Rejoined(const std::vector<eng::StreamTick>& ticks) {
   kept_ = ticks_.size();
   w.log().write("Rejoined the match: " + std::to_string(ticks_.size()) + " records to replay");
   state_ = State::Loading;
+  // The match is the room's rematch it was: the presses on its result panel ask for the same next one
+  // as the other players' do.
+  if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->Rematches = savedRematches_;
   // From here on the records of the live match wait behind the kept ones.
   MatchContext::Current().multiPlayer.rebuilding = true;
 }
@@ -155,11 +172,6 @@ std::string Rejoin::ReconnectingNote(double left) {
   return "reconnecting " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
 }
 
-std::string Rejoin::AwayText(int actor, const std::string& nickname) const {
-  std::optional<double> left = AwayLeft(actor);
-  return left ? nickname + "\n" + ReconnectingNote(*left) : nickname;
-}
-
 void Rejoin::ShowAway() {
   eng::World& w = world();
   if (away_.empty() && shownAway_.empty()) return;
@@ -168,15 +180,19 @@ void Rejoin::ShowAway() {
   if (!room) return;
   std::vector<int> shown;
   for (const eng::RoomPlayer& p : room->players) {
-    const bool away = AwayLeft(p.actor).has_value();
+    const std::optional<double> left = AwayLeft(p.actor);
     const bool wasShown = std::find(shownAway_.begin(), shownAway_.end(), p.actor) != shownAway_.end();
-    if (!away && !wasShown) continue;
-    eng::Object* panel = w.find(MultiPlayer::ColourAtStart(p.actor) + "Panel");
-    eng::Object* label = panel ? panel->child(1) : nullptr;
-    if (!label || !label->text) continue;
-    const std::string text = AwayText(p.actor, p.nickname);
-    if (label->text->text != text) label->text->text = text;
-    if (away) shown.push_back(p.actor);
+    if (!left && !wasShown) continue;
+    const std::string colour = MultiPlayer::ColourAtStart(p.actor);
+    eng::Object* note = w.find(colour + "AwayNote");
+    eng::Object* text = w.find(colour + "AwayNoteText");
+    if (!note || !text || !text->text) continue;
+    if (left) {
+      const std::string says = ReconnectingNote(*left);
+      if (text->text->text != says) text->text->text = says;
+      shown.push_back(p.actor);
+    }
+    if (note->activeSelf() != left.has_value()) note->setActive(left.has_value());
   }
   shownAway_ = std::move(shown);
 }
@@ -186,7 +202,10 @@ void Rejoin::Update() {
   // The board is asked for once no fade runs (a fade ignores the request), as often as it takes.
   if (state_ == State::Loading && !OnBoardScene(w) && !w.transition().busy())
     if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->RejoinMatch();
-  if (state_ == State::Loading && OnBoardScene(w) && TurnCore::OnBoard() && BoardReplay(w)) {
+  // A rematch's board is up once the fade that loads it is over.
+  const bool boardUp = OnBoardScene(w) && TurnCore::OnBoard() && BoardReplay(w);
+  if (state_ == State::NextMatch && boardUp && !w.transition().busy()) state_ = State::Loading;
+  if (state_ == State::Loading && boardUp) {
     state_ = State::Rebuilding;
     lastFed_ = w.time();
     w.hurry(kAheadSeconds);
@@ -197,7 +216,7 @@ void Rejoin::Update() {
 }
 
 void Rejoin::OnDestroy() {
-  if (state_ == State::Rebuilding || state_ == State::Loading) Finish();
+  if (state_ == State::Rebuilding || state_ == State::Loading || state_ == State::NextMatch) Finish();
 }
 
 void Rejoin::KeepToken() {
@@ -206,15 +225,19 @@ void Rejoin::KeepToken() {
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   if (!room || !MultiPlayer::IsMultiplayer()) return;
   const std::string token = rooms->resumeToken();
-  if (token.empty() || token == savedToken_) return;
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
+  const int rematches = multi ? multi->Rematches : 0;
+  if (token.empty() || (token == savedToken_ && rematches == savedRematches_)) return;
   Saved saved;
   saved.token = token;
+  saved.rematches = rematches;
   saved.actor = rooms->localActor();
   saved.game = w.activeScene() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake;
   saved.room = room->name;
   const std::string path = Path();
   if (path.empty() || !eng::DataFolder::writeLine(path, Line(saved))) return;
   savedToken_ = token;
+  savedRematches_ = rematches;
   if (state_ == State::Idle) state_ = State::Live;
 }
 
@@ -223,7 +246,8 @@ void Rejoin::Feed() {
   TurnCore* turn = TurnCore::OnBoard();
   TurnReplay* replay = BoardReplay(w);
   if (!turn || !replay) return Finish();
-  while (next_ < ticks_.size() && Play(ticks_[next_], *turn, *replay)) {
+  if (next_ < ticks_.size() && MatchOver()) return StartNextMatch();
+  while (next_ < ticks_.size() && !MatchOver() && Play(ticks_[next_], *turn, *replay)) {
     ++next_;
     lastFed_ = w.time();
   }
@@ -234,7 +258,16 @@ void Rejoin::Feed() {
   // Every record is handed over: the rebuild ends once the board is ready for the next roll, or
   // (a move that waits for a choice still to come live) after a while.
   const bool ready = !replay->Waiting() && turn->allowDice && replay->DiceDone;
-  if (ready || w.time() - lastFed_ >= kSettleSeconds) Finish();
+  if (ready || w.time() - lastFed_ >= kSettleSeconds) return Finish();
+  // The last record is this player's own roll, made before the restart and not used yet: the choice
+  // is his, and no record of it is to come.
+  DiceAndTurn* ludo = DiceAndTurn::turn().get();
+  const bool ownRoll = ludo && ludo == turn && ludo->IsTurnOf == MultiPlayer::MineIs() && ludo->AllowedSelection &&
+                       !ludo->AllowMove && !ludo->Shaking() && !replay->Waiting() && !replay->DiceDone &&
+                       replay->GhutiDone;
+  if (!ownRoll) return;
+  Finish();
+  ludo->HandRollToPlayer();
 }
 
 bool Rejoin::Play(const Tick& tick, TurnCore& turn, TurnReplay& replay) {
@@ -246,21 +279,36 @@ bool Rejoin::Play(const Tick& tick, TurnCore& turn, TurnReplay& replay) {
   // turn, as it was on the device that made it; a choice waits for its roll to be taken.
   if (replay.Waiting()) return false;
   if (reading.roll && (!turn.allowDice || !replay.DiceDone)) return false;
+  // As on the live board: a record comes from the player on turn, from whichever device played a
+  // turn by the clock, or, on a computer seat's turn, from the device that hosted the seats then.
   const std::string colour = MultiPlayer::ColourAtStart(tick.actor);
-  if (colour.empty() || colour != turn.IsTurnOf) {
+  const std::vector<std::string>& computers = ComputerSeats::InMatch();
+  const bool computerTurn = std::find(computers.begin(), computers.end(), turn.IsTurnOf) != computers.end();
+  if (!reading.clockPlayed && !computerTurn && (colour.empty() || colour != turn.IsTurnOf)) {
     w.log().write("Kept record dropped: it comes from player " + std::to_string(tick.actor) + " and " +
                   turn.IsTurnOf + " is on turn");
     return true;
   }
   ++replayed_;
-  if (!ludo) {
-    if (reading.roll) replay.DiceCheck(*reading.roll);
-    return true;
-  }
+  if (reading.roll) replay.DiceCheck(*reading.roll, reading.clockPlayed);
+  if (!ludo || !reading.ghuti) return true;
   auto* replica = static_cast<Replica*>(&replay);
-  if (reading.roll) replica->DiceCheck(*reading.roll);
-  if (reading.ghuti) replica->GhutiSelected(*reading.ghuti, reading.moveLength);
+  if (eng::Object* ghuti = w.find(*reading.ghuti))
+    replica->GhutiSelected(*ghuti, reading.moveLength, reading.clockPlayed);
+  else
+    w.log().write("Kept record dropped: no ghuti is named \"" + *reading.ghuti + "\"");
   return true;
+}
+
+void Rejoin::StartNextMatch() {
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
+  if (!multi) return Finish();
+  ticks_.erase(ticks_.begin(), ticks_.begin() + static_cast<std::ptrdiff_t>(next_));
+  kept_ -= std::min(kept_, next_);
+  next_ = 0;
+  state_ = State::NextMatch;
+  world().log().write("The rebuilt match is over and the room played on: the next match is rebuilt");
+  Rematch::StartNextMatch(*multi);
 }
 
 void Rejoin::Finish() {

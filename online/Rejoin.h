@@ -30,6 +30,7 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
     int actor = 0;      // this player's number in the room
     std::string game;   // the room's game type
     std::string room;   // the room's name
+    int rematches = 0;  // the rematches started in the room before this match (the match's number less one)
   };
 
   // The name of the file in the data folder.
@@ -38,6 +39,10 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   static constexpr double kAheadSeconds = 0.25;
   // Game seconds the rebuild waits, after the last record, for its move to end before play goes live.
   static constexpr double kSettleSeconds = 6;
+  // The fade rates of a rejoining game's way back: the menu passed in 0.25 s, the board in 0.5 s
+  // (a start from the menu fades at rate 2, 1 s).
+  static constexpr float kMenuFadeRate = 8;
+  static constexpr float kBoardFadeRate = 4;
 
   void Update() override;
   void OnDestroy() override;
@@ -75,7 +80,7 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   void Back(int actor);
   // Seconds left of the grace of the player of actor, or none when he is not away.
   std::optional<double> AwayLeft(int actor) const;
-  // The note beside an away player's name, with the whole seconds left of his grace.
+  // The note under an away player's name, with the whole seconds left of his grace.
   static std::string ReconnectingNote(double left);
 
   // True while a rejoin waits for the server's answer.
@@ -84,7 +89,7 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   size_t replayed() const { return replayed_; }
 
  private:
-  enum class State { Idle, Asking, Loading, Rebuilding, Live };
+  enum class State { Idle, Asking, Loading, NextMatch, Rebuilding, Live };
   struct Tick {
     int actor;
     std::string record;
@@ -100,11 +105,12 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   // Hands one record to the board's replica; false when the board is not ready for it yet.
   bool Play(const Tick& tick, TurnCore& turn, TurnReplay& replay);
   void Finish();
-  // Shows on the board, in the name of each other player whose connection dropped, that he is
-  // reconnecting and the seconds left of his grace; his name alone once he is back.
+  // The kept records go on past the end of the match just rebuilt (the room played rematches): the
+  // next match's board is loaded and rebuilt from the records after it.
+  void StartNextMatch();
+  // Shows on the board, under the name of each other player whose connection dropped, the note that
+  // he is reconnecting with the seconds left of his grace; hides it once he is back.
   void ShowAway();
-  // What the name of the player nickname of actor reads now.
-  std::string AwayText(int actor, const std::string& nickname) const;
 
   State state_ = State::Idle;
   std::vector<Tick> ticks_;
@@ -113,6 +119,7 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   size_t replayed_ = 0;
   double lastFed_ = 0;
   std::string savedToken_;
+  int savedRematches_ = 0;  // the rematch count the file keeps (read at the start, written with the token)
   std::vector<std::pair<int, double>> away_;  // actor and the game time his grace ends
-  std::vector<int> shownAway_;                // actors whose name shows the reconnecting note
+  std::vector<int> shownAway_;                // actors whose panel shows the reconnecting note
 };

@@ -167,14 +167,18 @@ void Rematch::StartRematch() {
   Say("Starting the rematch");
   MultiPlayer* multi = Multi();
   ++multi->Rematches;
+  StartNextMatch(*multi);
+  if (!world().transition().busy()) world().log().write("The rematch could not start");
+}
+
+void Rematch::StartNextMatch(MultiPlayer& multi) {
   // A fresh match: nothing of the last one's roll, capture or choice carries over. The turn order,
   // the blocked colours and the result start afresh with the board itself.
   DiceAndTurn::cutted() = false;
   MachineAI::MachineTurn() = false;
   MachineAI::machineIsGiving() = false;
   MultiPlayer::GhutiValueSent().clear();
-  multi->StartMatch();
-  if (!world().transition().busy()) world().log().write("The rematch could not start");
+  multi.StartMatch();
 }
 
 void Rematch::ShowPressed(bool pressed) {

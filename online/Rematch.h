@@ -27,6 +27,9 @@ class Rematch : public eng::ComponentOf<Rematch> {
 
   // The "Play again" control: says this player wants the rematch.
   void PlayAgain();
+  // Starts the room's next match on this device: a fresh match context and the lobby's start (the
+  // rematch count is the caller's to keep).
+  static void StartNextMatch(MultiPlayer& multi);
 
   // The seconds the panel says who left before it goes back to the rooms screen.
   static constexpr double kBackSeconds = 3;

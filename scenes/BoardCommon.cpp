@@ -81,6 +81,11 @@ void PlayerPanel(eng::World& w, eng::Object& parent, int colour, eng::Vec3 pos, 
   eng::Object& clock = SceneKit::Panel(w, name + "Clock", &panel, {130, -30, 0}, {44, 44, 0}, "clock/30");
   SceneKit::Label(w, name + "ClockText", &clock, {0, 0, 0}, {40, 40, 0}, "30", 20, kWhite);
   clock.setActive(false);
+  // The note on a player whose connection dropped, under his name between the avatar and the clock:
+  // "reconnecting" and the seconds left of his grace.
+  eng::Object& away = SceneKit::Panel(w, name + "AwayNote", &panel, {20, -33, 0}, {170, 30, 0}, "panel/note");
+  SceneKit::Label(w, name + "AwayNoteText", &away, {0, 0, 0}, {160, 26, 0}, "", 18, kWhite);
+  away.setActive(false);
 }
 
 // A template row of the result panel: a picture holding the place badge, and the colour or name.

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "ai/MachineAI.h"
+#include "ludo/CellLookup.h"
+#include "ludo/DiceAndTurn.h"
+#include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
 #include "match/TurnCore.h"
 #include "online/MultiPlayer.h"
@@ -88,6 +91,14 @@ class RejoinBoard : public OnlineBoardFixture {
       return label && label->text ? label->text->text : std::string("(no panel)");
     });
   }
+  // The note device A shows under the name of B's player, or empty while it is hidden.
+  std::string NoteOfB(const std::string& colourOfB) {
+    return devices.on(D::A, [&](Harness& h) {
+      eng::Object* note = h.find(colourOfB + "AwayNote");
+      eng::Object* text = h.find(colourOfB + "AwayNoteText");
+      return note && note->activeInHierarchy() && text->text ? text->text->text : std::string();
+    });
+  }
 
   // B's game restarts as a player's would: the splash, then the menu, and from there the board.
   void restartB(uint64_t seed) {
@@ -116,7 +127,7 @@ TEST_P(RejoinBoard, ARestartMidMatchComesBackToTheSameBoardWhileTheOpponentSeesI
   bool sawReconnecting = false;
   for (int i = 0; i < 60 * 10 && !devices.on(D::B, Rebuilt); ++i) {
     play(devices.frameTime());
-    sawReconnecting = sawReconnecting || NameOfB(colourOfB).find("Bo\nreconnecting ") == 0;
+    sawReconnecting = sawReconnecting || (NoteOfB(colourOfB).rfind("reconnecting ", 0) == 0 && NameOfB(colourOfB) == "Bo");
   }
   ASSERT_TRUE(devices.on(D::B, Rebuilt)) << "the restarted game is back on the board, rebuilt";
   EXPECT_TRUE(sawReconnecting) << "the opponent's board showed the player reconnecting, not a silent wait";
@@ -124,7 +135,7 @@ TEST_P(RejoinBoard, ARestartMidMatchComesBackToTheSameBoardWhileTheOpponentSeesI
       << "the rebuild replays the past in silence";
   devices.on(D::B, ComputerPlaysOwnColour);
   play(0.2);
-  EXPECT_EQ(NameOfB(colourOfB), "Bo") << "back: the name alone again";
+  EXPECT_EQ(NoteOfB(colourOfB), "") << "back: the note is gone";
 
   std::vector<std::string> a, b;
   play(40, &a, &b);
@@ -167,6 +178,74 @@ TEST_P(RejoinBoard, ARejoinTheServerRefusesOpensTheMenuWithANote) {
     EXPECT_FALSE(Rejoin::Read(SavedFile(h)).has_value()) << "the file is cleared";
   });
 }
+
+// On the Ludo board, a restart between the player's own roll and his choice.
+class RejoinChoice : public RejoinBoard {
+ protected:
+  // The first ghuti of the colour on turn that the roll on h's board may move, or null.
+  static eng::Object* Choosable(Harness& h) {
+    DiceAndTurn* ludo = DiceAndTurn::turn().get();
+    for (eng::Object* g : h.world().tagged(ludo->IsTurnOf)) {
+      const HoldingDatas* held = g->getComponent<HoldingDatas>();
+      if (!held || held->GotOver || (!held->InBoard && ludo->DestValue != 6)) continue;
+      if (held->InBoard && held->AboutToRipe &&
+          held->max - CellLookup::NumberOf(held->CurrentCell.get()) < ludo->DestValue)
+        continue;
+      return g;
+    }
+    return nullptr;
+  }
+  // True when B's own roll is shown and his board waits for him to choose.
+  static bool WaitsForOwnChoice(Harness& h) {
+    DiceAndTurn* ludo = DiceAndTurn::turn().get();
+    return ludo && ludo->IsTurnOf == MultiPlayer::MineIs() && ludo->AllowedSelection && !ludo->AllowMove &&
+           !ludo->Shaking() && ludo->DestValue > 0 && Choosable(h);
+  }
+};
+
+// Bo rolls a 6 and, before he taps a ghuti, his game restarts: the rebuilt board is his to choose on
+// at once, his ghutis marked, and his tap moves the ghuti on both boards.
+TEST_P(RejoinChoice, ARestartBetweenTheOwnRollAndTheChoiceLeavesTheChoiceToThePlayer) {
+  devices.on(D::A, ComputerPlaysOwnColour);
+  bool waiting = false;
+  for (int i = 0; i < 60 * 120 && !waiting; ++i) {
+    // Bo taps the dice on his turn and chooses by the computer's rules, except on a 6 with a ghuti
+    // still in base, where he waits.
+    devices.on(D::B, [](Harness& h) {
+      DiceAndTurn* ludo = DiceAndTurn::turn().get();
+      if (!ludo || ludo->IsTurnOf != MultiPlayer::MineIs() || !h.world().services()->rooms().isMasterClient())
+        return;
+      if (ludo->allowDice) h.tap(*ludo->Dice);
+      if (WaitsForOwnChoice(h) && ludo->DestValue != 6) h.tap(*Choosable(h));
+    });
+    play(devices.frameTime());
+    waiting = devices.on(D::B, [](Harness& h) {
+      if (!WaitsForOwnChoice(h) || DiceAndTurn::turn()->DestValue != 6) return false;
+      for (eng::Object* g : h.world().tagged(MultiPlayer::MineIs()))
+        if (!g->getComponent<HoldingDatas>()->InBoard) return true;
+      return false;
+    });
+  }
+  ASSERT_TRUE(waiting) << "Bo rolled a 6 with a ghuti in base and has not chosen";
+  devices.frames(10);  // the roll goes out and is kept
+
+  restartB(31);
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness& h) { return OnBoard(h) && !Rejoin::Rebuilding(); }, 3))
+      << "the rebuilt board is live at once: the roll waits for its own player";
+  devices.on(D::B, [](Harness& h) {
+    ASSERT_TRUE(WaitsForOwnChoice(h)) << "the roll is Bo's to use";
+    EXPECT_TRUE(Choosable(h)->animator->getBool("Blink")) << "his ghutis are marked";
+    ASSERT_TRUE(h.tap(*Choosable(h)));
+    EXPECT_TRUE(DiceAndTurn::turn()->AllowMove) << "his tap starts the move";
+  });
+  devices.seconds(5);
+  auto snapshot = [](Harness& h) { return BoardSnapshot::Take(h.world(), true); };
+  EXPECT_EQ(BoardSnapshot::Difference(devices.on(D::A, snapshot), devices.on(D::B, snapshot)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, RejoinChoice, OnlineBoardFixture::Params({MatchColors::LudoScene}),
+                         OnlineBoardFixture::Name);
 
 INSTANTIATE_TEST_SUITE_P(Boards, RejoinBoard,
                          OnlineBoardFixture::Params({MatchColors::LudoScene, MatchColors::SnakeScene}),

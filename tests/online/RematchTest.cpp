@@ -16,6 +16,7 @@
 #include "match/MatchColors.h"
 #include "match/TurnCore.h"
 #include "online/MultiPlayer.h"
+#include "online/Rejoin.h"
 #include "online/Rematch.h"
 #include "platform/OnlineServices.h"
 #include "platform/World.h"
@@ -51,6 +52,9 @@ const eng::RoomState* RoomOf(Harness& h) {
 
 class RematchBoard : public OnlineBoardFixture {
  protected:
+  RematchBoard() = default;
+  explicit RematchBoard(net::InProcessServer::Settings settings) : OnlineBoardFixture(settings) {}
+
   void SetUp() override {
     OnlineBoardFixture::SetUp();
     if (HasFatalFailure()) return;
@@ -61,7 +65,7 @@ class RematchBoard : public OnlineBoardFixture {
   // board the first ghuti his roll can move.
   static void Tap(Harness& h) {
     TurnCore* turn = TurnCore::OnBoard();
-    if (!turn || Over(h) || turn->IsTurnOf != MultiPlayer::MineIs()) return;
+    if (!turn || Over(h) || Rejoin::Rebuilding() || turn->IsTurnOf != MultiPlayer::MineIs()) return;
     if (turn->allowDice) {
       h.tap(*turn->Dice);
       return;
@@ -291,6 +295,53 @@ TEST_P(RematchInProcess, APressMadeInAnEarlierRoomDoesNotCountInTheNext) {
   for (D d : {D::A, D::B})
     devices.on(d, [](Harness& h) { EXPECT_TRUE(Over(h)) << "one press starts nothing"; });
 }
+
+// A dropped player keeps his place as long as on a real server, so a game that restarts rejoins.
+net::InProcessServer::Settings WithGrace() {
+  net::InProcessServer::Settings s = OnlineServers::InProcessSettings();
+  s.limits.resumeGrace = server::ServerLimits().resumeGrace;
+  return s;
+}
+
+class RematchRejoin : public RematchBoard {
+ protected:
+  RematchRejoin() : RematchBoard(WithGrace()) {}
+
+  // Both press "Play again" and both boards show the new match.
+  void BothPress() {
+    for (D d : {D::A, D::B}) ASSERT_TRUE(devices.on(d, [](Harness& h) { return h.tap("PlayAgainButton"); }));
+    for (D d : {D::A, D::B})
+      ASSERT_TRUE(devices.runUntil(
+          d, [](Harness& h) { return OnBoard(h) && !Over(h); }, 5))
+          << "device " << d << " plays the rematch";
+  }
+};
+
+// Bo's game restarts in the middle of the room's second match and rejoins it: his presses on its
+// result panel still ask for the same next match as Ace's, so the third match starts.
+TEST_P(RematchRejoin, AGameRestartedMidSeriesPressesForTheSameNextMatch) {
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  ASSERT_NO_FATAL_FAILURE(BothPress());
+  for (int i = 0; i < 60; ++i) {
+    devices.on(D::A, Tap);
+    devices.on(D::B, Tap);
+    devices.frames(1);
+  }
+  devices.restart(D::B, 41);
+  devices.on(D::B, [](Harness& h) { h.load(MatchColors::SplashScene); });
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness& h) { return OnBoard(h) && P::Multi().Rematches == 1 && !Rejoin::Rebuilding(); }, 10))
+      << "the restarted game is back on the board of the room's first rematch";
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  ASSERT_NO_FATAL_FAILURE(BothPress());
+  for (D d : {D::A, D::B}) EXPECT_EQ(devices.on(d, [](Harness&) { return P::Multi().Rematches; }), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, RematchRejoin,
+                         ::testing::Combine(::testing::Values(MatchColors::LudoScene,
+                                                              MatchColors::SnakeScene),
+                                            ::testing::Values(OnlineDevices::Services::InProcess)),
+                         OnlineBoardFixture::Name);
 
 INSTANTIATE_TEST_SUITE_P(Boards, RematchInProcess,
                          ::testing::Combine(::testing::Values(MatchColors::LudoScene,

@@ -46,7 +46,7 @@ test('a page reloaded mid-match is back on the same board and the other page saw
   let reconnecting = false;
   const deadline = Date.now() + 20000;
   for (;;) {
-    reconnecting ||= (await textOf(ann, 'RedName')).includes('reconnecting');
+    reconnecting ||= (await textOf(ann, 'RedAwayNoteText')).includes('reconnecting');
     const back = await bea.evaluate(() => window.Module && Module.ludoPage.started && window.ludoState());
     if (back && back.scene === 'GamePlay' && back.mine === 'Red' && !back.rebuilding) break;
     assert.ok(Date.now() < deadline, `the reloaded page is not back on the board: ${JSON.stringify(back)}`);
