@@ -86,11 +86,11 @@ int TurnClock::ClockTurns(const std::string& colour) const {
 void TurnClock::Update() {
   // A local match has no clock: nothing here wakes it again.
   if (!MultiPlayer::IsMultiplayer()) return sleep();
+  eng::World& w = world();
   ShowOnPanels();
   if (!Running()) return;
   // A device rebuilding its board after a restart replays turns that were played long ago.
   if (MatchContext::Current().multiPlayer.rebuilding) return;
-  eng::World& w = world();
   if (announce_) {
     announce_ = false;
     if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->ClockTookOut();
@@ -100,6 +100,11 @@ void TurnClock::Update() {
   const double now = w.time();
   if (MultiPlayer::MineIs() == turn.IsTurnOf) {
     WatchMaster();
+    if (takenElsewhere_ && !clockCame_ && now >= yieldedAt_ + kReclaimSeconds) {
+      // Nothing came from the device that was to take the turn over: the turn is played here.
+      takenElsewhere_ = false;
+      w.log().write("Nothing came for " + turn.IsTurnOf + "'s turn: this device plays it again");
+    }
     if (takenElsewhere_) return;
     if (!playing_ && now >= startedAt_ + kTurnSeconds) {
       playing_ = true;
@@ -138,10 +143,15 @@ void TurnClock::WatchMaster() {
     // what it plays instead of taking the role back. A roll made here before the role went is
     // another matter: it has not reached the other device, which never played this turn then, and
     // the role is asked for again so that the roll goes out.
-    takenElsewhere_ = true;
-    playing_ = false;
-    world().log().write("Another device plays " + colour_ + "'s turn by the clock");
+    Yield("lost the master client");
   }
+}
+
+void TurnClock::Yield(const std::string& why) {
+  takenElsewhere_ = true;
+  playing_ = false;
+  yieldedAt_ = world().time();
+  world().log().write("This device " + why + ": another device plays " + colour_ + "'s turn by the clock");
 }
 
 void TurnClock::PlayOn(TurnCore& turn) {
@@ -181,11 +191,14 @@ void TurnClock::StepBegins(eng::World& w) {
   clock->heardAt_ = w.time();
   clock->colour_ = turn->IsTurnOf;
   clock->playing_ = clock->playing_ && sameTurn;
-  clock->heldMaster_ = false;
+  // A bonus roll is the same turn: the master client this device held for it still counts.
+  clock->heldMaster_ = clock->heldMaster_ && sameTurn;
   clock->rolledHere_ = false;
   // What the other device played by the clock while this one was away may hold further rolls.
   TurnReplay* replay = replayOf(w);
-  clock->takenElsewhere_ = (clock->takenElsewhere_ && sameTurn) || (replay && replay->ClockRecordWaits());
+  const bool clockWaits = replay && replay->ClockRecordWaits();
+  clock->takenElsewhere_ = (clock->takenElsewhere_ && sameTurn) || clockWaits;
+  clock->clockCame_ = (clock->clockCame_ && sameTurn) || clockWaits;
   clock->ShowOnPanels();
 }
 
@@ -222,6 +235,7 @@ void TurnClock::RecordCame(eng::World& w, bool clockPlayed) {
   TurnCore* turn = TurnCore::OnBoard();
   if (!clock || !turn) return;
   clock->heardAt_ = w.time();
+  if (clockPlayed) clock->clockCame_ = true;
   if (clockPlayed && MultiPlayer::MineIs() == turn->IsTurnOf && !clock->takenElsewhere_) {
     clock->takenElsewhere_ = true;
     clock->playing_ = false;
@@ -231,7 +245,8 @@ void TurnClock::RecordCame(eng::World& w, bool clockPlayed) {
 
 bool TurnClock::MayPlay(eng::World& w, const std::string& colour) {
   TurnClock* clock = OnBoard(w);
-  if (colour == MultiPlayer::MineIs()) return !clock || !clock->takenElsewhere_;
+  if (colour == MultiPlayer::MineIs())
+    return !clock || !clock->takenElsewhere_;
   return clock && clock->playing_ && clock->colour_ == colour;
 }
 

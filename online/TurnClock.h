@@ -28,6 +28,9 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   static constexpr double kMarginSeconds = 5;
   // Turns in a row played by the clock that take a colour out of the match.
   static constexpr int kTurnsToLeave = 3;
+  // Seconds a device on turn that lost the master client waits for the records of the device that
+  // took its turn over before it plays the turn itself again (the role went for a stale request).
+  static constexpr double kReclaimSeconds = 15;
 
   void Awake() override;
   void Start() override;
@@ -74,11 +77,15 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   // On the device on turn that has not rolled yet: notes whether the master client was taken from
   // it in this turn.
   void WatchMaster();
+  // The device on turn leaves its turn to the device that takes it over.
+  void Yield(const std::string& why);
 
   double startedAt_ = 0;                   // game time the clock of this turn started
   double heardAt_ = 0;                     // game time the last record of the colour on turn came
   bool playing_ = false;                   // this device plays the turn by the clock
   bool takenElsewhere_ = false;            // another device plays this device's turn by the clock
+  bool clockCame_ = false;                 // a record the clock played came for this turn
+  double yieldedAt_ = 0;                   // game time this device gave its turn away
   bool heldMaster_ = false;                // this device held the master client during its own turn
   bool rolledHere_ = false;                // this device made the roll of this turn step
   bool passed_ = false;                    // the turn has passed since the last turn step began
