@@ -126,9 +126,23 @@ void TurnClock::Update() {
   eng::RoomService* rooms = roomsOf(w);
   if (!rooms || !rooms->room()) return;
   if (!rooms->isMasterClient()) {
+    if (heldForTakeover_ && !rolledHere_) {
+      // The role went away again before the clock rolled here: the player on turn (or another
+      // device) writes the stream, and what it sends is awaited for another margin.
+      playing_ = heldForTakeover_ = false;
+      heardAt_ = now;
+      w.log().write("The master client went elsewhere: the turn clock leaves " + turn.IsTurnOf + "'s turn");
+      return;
+    }
     rooms->setMasterClient(rooms->localActor());
     return;
   }
+  // A roll the player on turn made just as the role came here did not get through, and his
+  // device asks for the role again within a round trip: the clock rolls only once the role has
+  // stayed here a while.
+  if (!heldForTakeover_) grantedAt_ = now;
+  heldForTakeover_ = true;
+  if (!rolledHere_ && now < grantedAt_ + kSettleSeconds) return;
   PlayOn(turn);
 }
 
@@ -194,6 +208,7 @@ void TurnClock::StepBegins(eng::World& w) {
   // A bonus roll is the same turn: the master client this device held for it still counts.
   clock->heldMaster_ = clock->heldMaster_ && sameTurn;
   clock->rolledHere_ = false;
+  clock->heldForTakeover_ = false;
   // What the other device played by the clock while this one was away may hold further rolls.
   TurnReplay* replay = replayOf(w);
   const bool clockWaits = replay && replay->ClockRecordWaits();

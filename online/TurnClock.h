@@ -31,6 +31,9 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   // Seconds a device on turn that lost the master client waits for the records of the device that
   // took its turn over before it plays the turn itself again (the role went for a stale request).
   static constexpr double kReclaimSeconds = 15;
+  // Seconds the master client stays with a device that takes a turn over before its clock rolls
+  // (longer than a device waits before it asks for the role again).
+  static constexpr double kSettleSeconds = 1.5;
 
   void Awake() override;
   void Start() override;
@@ -87,6 +90,8 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   bool clockCame_ = false;                 // a record the clock played came for this turn
   double yieldedAt_ = 0;                   // game time this device gave its turn away
   bool heldMaster_ = false;                // this device held the master client during its own turn
+  bool heldForTakeover_ = false;           // this device got the master client to play a turn over
+  double grantedAt_ = 0;                   // game time it got the role for that
   bool rolledHere_ = false;                // this device made the roll of this turn step
   bool passed_ = false;                    // the turn has passed since the last turn step began
   bool playerRolled_ = false;              // some roll of this colour's turn was the player's
