@@ -209,6 +209,7 @@ void TurnClock::StepBegins(eng::World& w) {
   clock->heldMaster_ = clock->heldMaster_ && sameTurn;
   clock->rolledHere_ = false;
   clock->heldForTakeover_ = false;
+  clock->replayedClock_ = clock->replayedClock_ && sameTurn;
   // What the other device played by the clock while this one was away may hold further rolls.
   TurnReplay* replay = replayOf(w);
   const bool clockWaits = replay && replay->ClockRecordWaits();
@@ -221,6 +222,7 @@ void TurnClock::RollPlayed(eng::World& w, bool clockPlayed, bool here) {
   TurnClock* clock = OnBoard(w);
   if (!clock) return;
   clock->rolledHere_ = here;
+  clock->replayedClock_ = !here && clockPlayed;
   clock->anyRoll_ = true;
   if (!clockPlayed) clock->playerRolled_ = true;
 }
@@ -273,7 +275,7 @@ bool TurnClock::PlaysNow(eng::World& w) {
 bool TurnClock::Behind(eng::World& w) {
   TurnClock* clock = OnBoard(w);
   TurnReplay* replay = replayOf(w);
-  return (clock && clock->takenElsewhere_) || (replay && replay->ClockRecordWaits());
+  return (clock && (clock->takenElsewhere_ || clock->replayedClock_)) || (replay && replay->ClockRecordWaits());
 }
 
 bool TurnClock::TookOut(eng::World& w, const std::string& colour) {

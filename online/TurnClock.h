@@ -64,8 +64,8 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   // True when a record made now is one the clock played.
   static bool PlaysNow(eng::World& w);
   // True while this board replays a turn of its own colour that another device played by the clock,
-  // or records the clock played wait here: what comes after them (the taker's own turn) is judged
-  // when the board gets to it, not at once.
+  // or a roll the clock played on another device, or records the clock played wait here: what comes
+  // after them (the taker's own turn) is judged when the board gets to it, not at once.
   static bool Behind(eng::World& w);
   // True when colour has left the match by the clock.
   static bool TookOut(eng::World& w, const std::string& colour);
@@ -92,6 +92,7 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   bool heldMaster_ = false;                // this device held the master client during its own turn
   bool heldForTakeover_ = false;           // this device got the master client to play a turn over
   double grantedAt_ = 0;                   // game time it got the role for that
+  bool replayedClock_ = false;             // the roll of this turn step replayed here was the clock's
   bool rolledHere_ = false;                // this device made the roll of this turn step
   bool passed_ = false;                    // the turn has passed since the last turn step began
   bool playerRolled_ = false;              // some roll of this colour's turn was the player's
