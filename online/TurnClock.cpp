@@ -86,11 +86,11 @@ int TurnClock::ClockTurns(const std::string& colour) const {
 void TurnClock::Update() {
   // A local match has no clock: nothing here wakes it again.
   if (!MultiPlayer::IsMultiplayer()) return sleep();
+  eng::World& w = world();
   ShowOnPanels();
   if (!Running()) return;
   // A device rebuilding its board after a restart replays turns that were played long ago.
   if (MatchContext::Current().multiPlayer.rebuilding) return;
-  eng::World& w = world();
   if (announce_) {
     announce_ = false;
     if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->ClockTookOut();
@@ -100,6 +100,11 @@ void TurnClock::Update() {
   const double now = w.time();
   if (MultiPlayer::MineIs() == turn.IsTurnOf) {
     WatchMaster();
+    if (takenElsewhere_ && !clockCame_ && now >= yieldedAt_ + kReclaimSeconds) {
+      // Nothing came from the device that was to take the turn over: the turn is played here.
+      takenElsewhere_ = false;
+      w.log().write("Nothing came for " + turn.IsTurnOf + "'s turn: this device plays it again");
+    }
     if (takenElsewhere_) return;
     if (!playing_ && now >= startedAt_ + kTurnSeconds) {
       playing_ = true;
@@ -121,9 +126,23 @@ void TurnClock::Update() {
   eng::RoomService* rooms = roomsOf(w);
   if (!rooms || !rooms->room()) return;
   if (!rooms->isMasterClient()) {
+    if (heldForTakeover_ && !rolledHere_) {
+      // The role went away again before the clock rolled here: the player on turn (or another
+      // device) writes the stream, and what it sends is awaited for another margin.
+      playing_ = heldForTakeover_ = false;
+      heardAt_ = now;
+      w.log().write("The master client went elsewhere: the turn clock leaves " + turn.IsTurnOf + "'s turn");
+      return;
+    }
     rooms->setMasterClient(rooms->localActor());
     return;
   }
+  // A roll the player on turn made just as the role came here did not get through, and his
+  // device asks for the role again within a round trip: the clock rolls only once the role has
+  // stayed here a while.
+  if (!heldForTakeover_) grantedAt_ = now;
+  heldForTakeover_ = true;
+  if (!rolledHere_ && now < grantedAt_ + kSettleSeconds) return;
   PlayOn(turn);
 }
 
@@ -138,10 +157,15 @@ void TurnClock::WatchMaster() {
     // what it plays instead of taking the role back. A roll made here before the role went is
     // another matter: it has not reached the other device, which never played this turn then, and
     // the role is asked for again so that the roll goes out.
-    takenElsewhere_ = true;
-    playing_ = false;
-    world().log().write("Another device plays " + colour_ + "'s turn by the clock");
+    Yield("lost the master client");
   }
+}
+
+void TurnClock::Yield(const std::string& why) {
+  takenElsewhere_ = true;
+  playing_ = false;
+  yieldedAt_ = world().time();
+  world().log().write("This device " + why + ": another device plays " + colour_ + "'s turn by the clock");
 }
 
 void TurnClock::PlayOn(TurnCore& turn) {
@@ -181,11 +205,16 @@ void TurnClock::StepBegins(eng::World& w) {
   clock->heardAt_ = w.time();
   clock->colour_ = turn->IsTurnOf;
   clock->playing_ = clock->playing_ && sameTurn;
-  clock->heldMaster_ = false;
+  // A bonus roll is the same turn: the master client this device held for it still counts.
+  clock->heldMaster_ = clock->heldMaster_ && sameTurn;
   clock->rolledHere_ = false;
+  clock->heldForTakeover_ = false;
+  clock->replayedClock_ = clock->replayedClock_ && sameTurn;
   // What the other device played by the clock while this one was away may hold further rolls.
   TurnReplay* replay = replayOf(w);
-  clock->takenElsewhere_ = (clock->takenElsewhere_ && sameTurn) || (replay && replay->ClockRecordWaits());
+  const bool clockWaits = replay && replay->ClockRecordWaits();
+  clock->takenElsewhere_ = (clock->takenElsewhere_ && sameTurn) || clockWaits;
+  clock->clockCame_ = (clock->clockCame_ && sameTurn) || clockWaits;
   clock->ShowOnPanels();
 }
 
@@ -193,6 +222,7 @@ void TurnClock::RollPlayed(eng::World& w, bool clockPlayed, bool here) {
   TurnClock* clock = OnBoard(w);
   if (!clock) return;
   clock->rolledHere_ = here;
+  clock->replayedClock_ = !here && clockPlayed;
   clock->anyRoll_ = true;
   if (!clockPlayed) clock->playerRolled_ = true;
 }
@@ -222,6 +252,7 @@ void TurnClock::RecordCame(eng::World& w, bool clockPlayed) {
   TurnCore* turn = TurnCore::OnBoard();
   if (!clock || !turn) return;
   clock->heardAt_ = w.time();
+  if (clockPlayed) clock->clockCame_ = true;
   if (clockPlayed && MultiPlayer::MineIs() == turn->IsTurnOf && !clock->takenElsewhere_) {
     clock->takenElsewhere_ = true;
     clock->playing_ = false;
@@ -231,7 +262,8 @@ void TurnClock::RecordCame(eng::World& w, bool clockPlayed) {
 
 bool TurnClock::MayPlay(eng::World& w, const std::string& colour) {
   TurnClock* clock = OnBoard(w);
-  if (colour == MultiPlayer::MineIs()) return !clock || !clock->takenElsewhere_;
+  if (colour == MultiPlayer::MineIs())
+    return !clock || !clock->takenElsewhere_;
   return clock && clock->playing_ && clock->colour_ == colour;
 }
 
@@ -243,7 +275,7 @@ bool TurnClock::PlaysNow(eng::World& w) {
 bool TurnClock::Behind(eng::World& w) {
   TurnClock* clock = OnBoard(w);
   TurnReplay* replay = replayOf(w);
-  return (clock && clock->takenElsewhere_) || (replay && replay->ClockRecordWaits());
+  return (clock && (clock->takenElsewhere_ || clock->replayedClock_)) || (replay && replay->ClockRecordWaits());
 }
 
 bool TurnClock::TookOut(eng::World& w, const std::string& colour) {

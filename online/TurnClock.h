@@ -28,6 +28,12 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   static constexpr double kMarginSeconds = 5;
   // Turns in a row played by the clock that take a colour out of the match.
   static constexpr int kTurnsToLeave = 3;
+  // Seconds a device on turn that lost the master client waits for the records of the device that
+  // took its turn over before it plays the turn itself again (the role went for a stale request).
+  static constexpr double kReclaimSeconds = 15;
+  // Seconds the master client stays with a device that takes a turn over before its clock rolls
+  // (longer than a device waits before it asks for the role again).
+  static constexpr double kSettleSeconds = 1.5;
 
   void Awake() override;
   void Start() override;
@@ -58,8 +64,8 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   // True when a record made now is one the clock played.
   static bool PlaysNow(eng::World& w);
   // True while this board replays a turn of its own colour that another device played by the clock,
-  // or records the clock played wait here: what comes after them (the taker's own turn) is judged
-  // when the board gets to it, not at once.
+  // or a roll the clock played on another device, or records the clock played wait here: what comes
+  // after them (the taker's own turn) is judged when the board gets to it, not at once.
   static bool Behind(eng::World& w);
   // True when colour has left the match by the clock.
   static bool TookOut(eng::World& w, const std::string& colour);
@@ -74,12 +80,19 @@ class TurnClock : public eng::ComponentOf<TurnClock> {
   // On the device on turn that has not rolled yet: notes whether the master client was taken from
   // it in this turn.
   void WatchMaster();
+  // The device on turn leaves its turn to the device that takes it over.
+  void Yield(const std::string& why);
 
   double startedAt_ = 0;                   // game time the clock of this turn started
   double heardAt_ = 0;                     // game time the last record of the colour on turn came
   bool playing_ = false;                   // this device plays the turn by the clock
   bool takenElsewhere_ = false;            // another device plays this device's turn by the clock
+  bool clockCame_ = false;                 // a record the clock played came for this turn
+  double yieldedAt_ = 0;                   // game time this device gave its turn away
   bool heldMaster_ = false;                // this device held the master client during its own turn
+  bool heldForTakeover_ = false;           // this device got the master client to play a turn over
+  double grantedAt_ = 0;                   // game time it got the role for that
+  bool replayedClock_ = false;             // the roll of this turn step replayed here was the clock's
   bool rolledHere_ = false;                // this device made the roll of this turn step
   bool passed_ = false;                    // the turn has passed since the last turn step began
   bool playerRolled_ = false;              // some roll of this colour's turn was the player's

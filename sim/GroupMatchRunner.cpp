@@ -1,5 +1,6 @@
 #include "sim/GroupMatchRunner.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ MatchResult GroupMatchRunner::Play(const SimOptions& options, uint64_t index) {
   result.frames = told.frames;
   result.board = told.board.Digest();
   result.movesCompared = ledger.agreed();
+  // Every device's idle spells count, and the longest any of its players waited.
+  for (const OnlineDevice::Outcome& o : outcomes) {
+    result.idleSpells += o.idleSpells;
+    result.frozenSpells += o.frozenSpells;
+    result.longestWait = std::max(result.longestWait, o.longestWait);
+  }
   for (size_t d = 0; d < outcomes.size() && result.ok(); ++d) {
     const OnlineDevice::Outcome& o = outcomes[d];
     const std::string who = "device " + std::to_string(d);

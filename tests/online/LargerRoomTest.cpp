@@ -64,6 +64,7 @@ struct Setup {
   int leaveAfter = 12;      // ... once this many boards have been seen
   bool midMove = false;     // he leaves while his own move walks (the others may still replay it)
   double delay = 0;         // seconds the in-process server holds back what it delivers
+  int freezer = -1;  // the device that stops its frames on its own turn (once leaveAfter boards were seen)
 };
 
 void PrintTo(const Setup& s, std::ostream* out) {
@@ -196,11 +197,12 @@ class LargerRoomMatch {
       });
     double t = 0;
     while (!AllOver()) {
+      if (s_.freezer >= 0) Freeze(t);
       devices_.frames(1);
       t += devices_.frameTime();
       for (int d = 0; d < s_.players; ++d) {
         Watch& w = watch_[static_cast<size_t>(d)];
-        if (w.gone || w.over) continue;
+        if (w.gone || w.over || (d == s_.freezer && frozenSince_ >= 0)) continue;
         devices_.on(Dev(d), [&](Harness& h) { Step(d, w, h); });
       }
       if (!Compare()) return false;
@@ -215,6 +217,38 @@ class LargerRoomMatch {
 
  private:
   static constexpr double kMostSeconds = 6000;
+  // Seconds the freezing device runs no frames: longer than the turn clock and its margin.
+  static constexpr double kFrozenSeconds = 50;
+
+  // The freezing device stops on its own turn, before its roll, and steps again kFrozenSeconds
+  // later; meanwhile and a little after, notes which devices took his turn over.
+  void Freeze(double t) {
+    const D dev = Dev(s_.freezer);
+    if (!frozeAt_) {
+      const bool due = devices_.on(dev, [&](Harness&) {
+        const TurnCore* turn = TurnCore::OnBoard();
+        return static_cast<int>(watch_[static_cast<size_t>(s_.freezer)].boards.size()) >= s_.leaveAfter &&
+               turn->IsTurnOf == MultiPlayer::MineIs() && turn->allowDice && !turn->Shaking();
+      });
+      if (!due) return;
+      frozenColour_ = devices_.on(dev, [](Harness&) { return MultiPlayer::MineIs(); });
+      devices_.setStepping(dev, false);
+      frozeAt_ = true;
+      frozenSince_ = t;
+      return;
+    }
+    if (frozenSince_ >= 0 && t - frozenSince_ >= kFrozenSeconds) {
+      devices_.setStepping(dev, true);
+      frozenSince_ = -1;
+      wokeAt_ = t;
+    }
+    if (wokeAt_ >= 0 && t - wokeAt_ > 10) return;
+    for (int d = 0; d < s_.players; ++d)
+      if (devices_.on(Dev(d), [&](Harness& h) {
+            return h.logged("Nothing came from " + frozenColour_ + ": the turn clock plays that turn here");
+          }))
+        takers_.insert(d);
+  }
 
   bool AllOver() const {
     return std::all_of(watch_.begin(), watch_.end(), [](const Watch& w) { return w.gone || w.over; });
@@ -345,6 +379,11 @@ class LargerRoomMatch {
           << "the one who left is named last";
     for (const std::string& colour : Order())
       EXPECT_GT(watch_[0].rolls[colour] + watch_[1].rolls[colour], 0) << colour << " took turns";
+    if (s_.freezer >= 0) {
+      EXPECT_TRUE(frozeAt_ && wokeAt_ >= 0) << "the device froze on its turn and woke again";
+      EXPECT_EQ(takers_.size(), 1u) << "one device alone plays the frozen player's turn";
+      EXPECT_FALSE(takers_.count(s_.freezer));
+    }
     return !::testing::Test::HasFailure();
   }
 
@@ -354,6 +393,11 @@ class LargerRoomMatch {
   std::vector<Watch> watch_;
   size_t compared_ = 0;
   std::string leftColour_;
+  bool frozeAt_ = false;      // the freezing device has frozen
+  double frozenSince_ = -1;   // game time it stopped, while it is stopped
+  double wokeAt_ = -1;        // game time it stepped again
+  std::string frozenColour_;  // its colour
+  std::set<int> takers_;      // devices that played its turn by the clock
 };
 
 class LargerRooms : public ::testing::TestWithParam<Setup> {};
@@ -383,6 +427,12 @@ std::vector<Setup> Matches() {
   for (int leaver : {1, 3})
     all.push_back({"LudoFourPlayersDeviceLeavesMidMove" + std::to_string(leaver), MatchColors::Ludo, 4, 0,
                    Services::InProcess, leaver, false, 12, true, 0.15 * leaver});
+  // A device stops its frames on its turn (a frozen app): one other device alone plays it by the
+  // clock, and the frozen board catches up when it steps again.
+  all.push_back({"LudoFourPlayersOneFreezesOnHisTurn", MatchColors::Ludo, 4, 0, Services::InProcess, -1, false,
+                 12, false, 0, 2});
+  all.push_back({"SnakesFourPlayersOneFreezesOnHisTurn", MatchColors::Snake, 4, 0, Services::InProcess, -1,
+                 false, 12, false, 0, 1});
   // The maker, who plays the computer seats, leaves in the middle of a computer's turn.
   all.push_back({"LudoMakerOfComputerSeatsLeaves", MatchColors::Ludo, 2, 2, Services::InProcess, 0, true});
   all.push_back(
