@@ -62,7 +62,7 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   void setMasterClient(int actor) override;
   void setStreamSettings(const eng::StreamSettings& settings) override { stream_ = settings; }
   void rejoin(const eng::ServiceSettings& settings, const std::string& token) override;
-  std::string resumeToken() const override { return session_.token(); }
+  const std::string& resumeToken() const override { return session_.token(); }
 
   // Lets dt seconds pass: input and output, then every event that arrived goes to the listener,
   // then the state stream is written if a tick is due.

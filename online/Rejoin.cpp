@@ -224,7 +224,7 @@ void Rejoin::KeepToken() {
   eng::RoomService* rooms = RoomsOf(w);
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   if (!room || !MultiPlayer::IsMultiplayer()) return;
-  const std::string token = rooms->resumeToken();
+  const std::string& token = rooms->resumeToken();
   MultiPlayer* multi = MultiPlayer::multiPlayer().get();
   const int rematches = multi ? multi->Rematches : 0;
   if (token.empty() || (token == savedToken_ && rematches == savedRematches_)) return;

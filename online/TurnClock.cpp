@@ -177,7 +177,9 @@ void TurnClock::PlayOn(TurnCore& turn) {
 void TurnClock::ShowOnPanels() {
   eng::World& w = world();
   const double left = SecondsLeft();
-  std::string on = left >= 0 && TurnCore::OnBoard() ? TurnCore::OnBoard()->IsTurnOf : std::string();
+  static const std::string none;
+  const TurnCore* turn = TurnCore::OnBoard();
+  const std::string& on = left >= 0 && turn ? turn->IsTurnOf : none;
   const int seconds = left >= 0 ? static_cast<int>(std::ceil(left)) : -1;
   if (on == shownOn_ && seconds == shownSeconds_) return;
   if (on != shownOn_ && !shownOn_.empty())

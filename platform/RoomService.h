@@ -79,7 +79,10 @@ class RoomService {
   }
   // The secret that lets this player come back after a restart, as it stands now (it changes with
   // every resume); empty when there is none.
-  virtual std::string resumeToken() const { return {}; }
+  virtual const std::string& resumeToken() const {
+    static const std::string none;
+    return none;
+  }
 };
 
 }  // namespace eng

@@ -11,14 +11,6 @@
 #include "sim/MoveLedger.h"
 #include "sim/OnlineDevice.h"
 
-namespace {
-std::string joined(const std::vector<std::string>& colours) {
-  std::string s;
-  for (const std::string& c : colours) s += (s.empty() ? "" : " ") + c;
-  return s;
-}
-}  // namespace
-
 MatchResult GroupMatchRunner::Play(const SimOptions& options, uint64_t index) {
   net::InProcessServer::Settings settings;
   settings.seed = MatchRunner::MatchSeed(options.seed, index);
@@ -76,7 +68,8 @@ MatchResult GroupMatchRunner::Play(const SimOptions& options, uint64_t index) {
     if (!o.broken.empty())
       result.broken = "device " + std::to_string(d) + ": " + o.broken;
     else if (o.places != told.places)
-      result.broken = "finishing orders differ: " + joined(told.places) + " / " + joined(o.places);
+      result.broken = "finishing orders differ: " + MatchResult::Spaced(told.places) + " / " +
+                      MatchResult::Spaced(o.places);
     else if (ledger.noted(static_cast<int>(d)) != ledger.noted(0))
       result.broken = "devices 0 and " + std::to_string(d) + " saw " + std::to_string(ledger.noted(0)) +
                       " and " + std::to_string(ledger.noted(static_cast<int>(d))) + " moves";
@@ -87,7 +80,7 @@ MatchResult GroupMatchRunner::Play(const SimOptions& options, uint64_t index) {
                         " devices " +
                         (result.stuck             ? "is stuck"
                          : !result.broken.empty() ? "fails: " + result.broken
-                                                  : "ends: " + joined(result.places)) +
+                                                  : "ends: " + MatchResult::Spaced(result.places)) +
                         " (" + std::to_string(ledger.agreed()) + " moves agreed)\n";
   return result;
 }

@@ -27,6 +27,12 @@ struct MatchResult {
   int frozenSpells = 0;        // ... of which his device stopped its frames
   double longestWait = 0;      // online: the longest game time a player waited for his next turn
 
+  // The colours in one text, a space between two ("Red Blue"), for the reports.
+  static std::string Spaced(const std::vector<std::string>& colours) {
+    std::string s;
+    for (const std::string& c : colours) s += (s.empty() ? "" : " ") + c;
+    return s;
+  }
   // True when the match ended by the rules with every rule kept.
   bool ok() const { return !stuck && broken.empty(); }
   // The match in one line: "match=I end=over|stuck|broken places=C1,C2 rolls=R1,R2,R3,R4 frames=N

@@ -10,14 +10,6 @@
 #include "sim/MoveLedger.h"
 #include "sim/OnlineDevice.h"
 
-namespace {
-std::string joined(const std::vector<std::string>& colours) {
-  std::string s;
-  for (const std::string& c : colours) s += (s.empty() ? "" : " ") + c;
-  return s;
-}
-}  // namespace
-
 MatchResult OnlineMatchRunner::Play(const SimOptions& options, uint64_t index) {
   net::InProcessServer::Settings settings;
   settings.seed = MatchRunner::MatchSeed(options.seed, index);
@@ -93,14 +85,15 @@ MatchResult OnlineMatchRunner::Judge(const SimOptions& options, uint64_t index,
   else if (departed >= 0 && !told.over)
     result.broken = "device " + std::to_string(1 - departed) + " did not finish after its opponent left";
   else if (departed < 0 && a.places != b.places)
-    result.broken = "finishing orders differ: " + joined(a.places) + " / " + joined(b.places);
+    result.broken =
+        "finishing orders differ: " + MatchResult::Spaced(a.places) + " / " + MatchResult::Spaced(b.places);
   else if (departed < 0 && options.server.empty() && !ledger.rejoined() && ledger.noted(0) != ledger.noted(1))
     result.broken = "the devices saw " + std::to_string(ledger.noted(0)) + " and " +
                     std::to_string(ledger.noted(1)) + " moves";
 
   std::string end = result.stuck             ? "is stuck"
                     : !result.broken.empty() ? "fails: " + result.broken
-                                             : "ends: " + joined(result.places);
+                                             : "ends: " + MatchResult::Spaced(result.places);
   result.narration = told.narration;
   if (options.verbose)
     result.narration += "online match " + std::to_string(index) +

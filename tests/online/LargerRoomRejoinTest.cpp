@@ -58,15 +58,8 @@ bool Over(Harness&) {
 
 class LargerRoomRejoin : public ::testing::TestWithParam<RoomSetup> {
  protected:
-  LargerRoomRejoin() : s_(GetParam()), devices_(s_.players, WithGrace(), OnlineDevices::Services::InProcess) {
+  LargerRoomRejoin() : s_(GetParam()), devices_(s_.players, OnlineServers::InProcessSettingsWithGrace(), OnlineDevices::Services::InProcess) {
     devices_.setFrameTime(0.05);
-  }
-
-  // A dropped player keeps his place as long as on a real server.
-  static net::InProcessServer::Settings WithGrace() {
-    net::InProcessServer::Settings s = OnlineServers::InProcessSettings();
-    s.limits.resumeGrace = server::ServerLimits().resumeGrace;
-    return s;
   }
 
   // Device 0 makes the room "den" for every seat, the others join it and take the colour of their

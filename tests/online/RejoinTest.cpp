@@ -28,16 +28,10 @@ namespace {
 using D = OnlineDevices::Device;
 using P = OnlinePlayer;
 
-// A dropped player keeps his place as long as on a real server.
-net::InProcessServer::Settings WithGrace() {
-  net::InProcessServer::Settings s = OnlineServers::InProcessSettings();
-  s.limits.resumeGrace = server::ServerLimits().resumeGrace;
-  return s;
-}
 
 class RejoinBoard : public OnlineBoardFixture {
  protected:
-  RejoinBoard() : OnlineBoardFixture(WithGrace()) {}
+  RejoinBoard() : OnlineBoardFixture(OnlineServers::InProcessSettingsWithGrace()) {}
 
   // Each device's own colour is played by the computer once this device holds the stream.
   static void PlayOwnColour(Harness& h) {

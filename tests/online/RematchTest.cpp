@@ -296,16 +296,10 @@ TEST_P(RematchInProcess, APressMadeInAnEarlierRoomDoesNotCountInTheNext) {
     devices.on(d, [](Harness& h) { EXPECT_TRUE(Over(h)) << "one press starts nothing"; });
 }
 
-// A dropped player keeps his place as long as on a real server, so a game that restarts rejoins.
-net::InProcessServer::Settings WithGrace() {
-  net::InProcessServer::Settings s = OnlineServers::InProcessSettings();
-  s.limits.resumeGrace = server::ServerLimits().resumeGrace;
-  return s;
-}
 
 class RematchRejoin : public RematchBoard {
  protected:
-  RematchRejoin() : RematchBoard(WithGrace()) {}
+  RematchRejoin() : RematchBoard(OnlineServers::InProcessSettingsWithGrace()) {}
 
   // Both press "Play again" and both boards show the new match.
   void BothPress() {

@@ -99,6 +99,12 @@ net::InProcessServer::Settings OnlineServers::InProcessSettings() {
   return s;
 }
 
+net::InProcessServer::Settings OnlineServers::InProcessSettingsWithGrace() {
+  net::InProcessServer::Settings s = InProcessSettings();
+  s.limits.resumeGrace = server::ServerLimits().resumeGrace;
+  return s;
+}
+
 OnlineServers::OnlineServers(Services services, net::InProcessServer::Settings settings) : services_(services) {
   if (services_ == Services::InProcess) inProcess_ = std::make_unique<net::InProcessServer>(settings);
   if (services_ == Services::Network) servers_.push_back(std::make_unique<Server>());

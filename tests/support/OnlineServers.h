@@ -25,6 +25,9 @@ class OnlineServers {
   // is lost at once, as the tests of a lost connection want (tests/net hold the resume), and a client
   // that tries again sooner than the game asks.
   static net::InProcessServer::Settings InProcessSettings();
+  // The same with the resume grace of a real server, for the tests of a game that restarts and
+  // rejoins the match it left.
+  static net::InProcessServer::Settings InProcessSettingsWithGrace();
   // Starts the servers of services; the in-process server is made from settings.
   explicit OnlineServers(Services services, net::InProcessServer::Settings settings = InProcessSettings());
   OnlineServers(const OnlineServers&) = delete;

@@ -19,16 +19,10 @@ namespace {
 
 using D = OnlineDevices::Device;
 
-// A dropped player keeps his place as long as on a real server.
-net::InProcessServer::Settings WithGrace() {
-  net::InProcessServer::Settings s = OnlineServers::InProcessSettings();
-  s.limits.resumeGrace = server::ServerLimits().resumeGrace;
-  return s;
-}
 
 class ReconnectingNote : public OnlineBoardFixture {
  protected:
-  ReconnectingNote() : OnlineBoardFixture(WithGrace()) {}
+  ReconnectingNote() : OnlineBoardFixture(OnlineServers::InProcessSettingsWithGrace()) {}
   static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
   static void TearDownTestSuite() { SDL_Quit(); }
 
