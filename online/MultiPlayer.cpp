@@ -12,6 +12,7 @@
 #include "menu/MenuScreenHandle.h"
 #include "online/ComputerSeats.h"
 #include "online/LobbyNote.h"
+#include "online/LobbyWatch.h"
 #include "online/Rejoin.h"
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
@@ -649,7 +650,8 @@ void MultiPlayer::LobbyPass() {
   const eng::RoomState* room = Room();
   // Without a room (the connection dropped) there is nobody to show and no turn order to follow.
   if (!room) return;
-  _players = room->players;
+  // Through a match the players seldom change: they are taken anew only when they did.
+  if (!LobbyWatch::SamePlayers(_players, room->players)) _players = room->players;
   const std::string type = eng::PropertyText(room->properties, "Type");
   if (AutoSearch && w.activeScene() == MatchColors::MenuScene) SetupAutoSearchColors();
   // A creator who let the computer have seats gives them back as players come in.
@@ -786,9 +788,7 @@ void MultiPlayer::HandleDepartures(const std::string& type, bool recordWaits) {
   eng::World& w = world();
   const bool larger = LargerRoom();
   for (const eng::RoomPlayer& p : AllPlayers) {
-    if (eng::PropertyText(p.properties, "GameType") != type ||
-        (InRoom(*room, p.actor) && !TurnClock::TookOut(w, eng::PropertyText(p.properties, "col"))))
-      continue;
+    if (!LobbyWatch::Left(w, *room, p, type)) continue;
     const std::string col = eng::PropertyText(p.properties, "col");
     if (!MatchColors::IsColor(col)) continue;
     if (!Holds(departed_, col)) {
