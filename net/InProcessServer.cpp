@@ -73,6 +73,7 @@ void InProcessServer::dropConnection(int device) {
 
 void InProcessServer::cut(Line& line, const std::string& why) {
   line.cutOff = true;
+  rulesBusy_ = true;
   if (line.serverOpen) {
     line.serverOpen = false;
     rules_.end(line.id, server::RoomManager::Ending::Dropped, now_);
@@ -133,7 +134,14 @@ void InProcessServer::fromDevice(Line& line, double clock, Kind kind, std::strin
 
 void InProcessServer::poll(int device, double clock) {
   serve(clock);
-  deliver(devices_[static_cast<size_t>(device)], clock);
+  // Most polls find nothing on its way to the device and no connection to forget.
+  Device& d = devices_[static_cast<size_t>(device)];
+  for (const std::shared_ptr<Line>& line : d.lines) {
+    if (Due(*line, clock) || Done(*line)) {
+      deliver(d, clock);
+      return;
+    }
+  }
 }
 
 void InProcessServer::serve(double clock) {
@@ -147,6 +155,11 @@ void InProcessServer::serve(double clock) {
   }
   if (clock > now_) now_ = clock;
   sending_ = now_;
+  // The rules' timers run on the clock alone: a second tick at the same time, with nothing taken in
+  // between, would find nothing due.
+  if (now_ == tickedAt_ && !rulesBusy_) return;
+  tickedAt_ = now_;
+  rulesBusy_ = false;
   rules_.tick(now_);
   cutSlowReaders();
 }
@@ -154,6 +167,7 @@ void InProcessServer::serve(double clock) {
 void InProcessServer::take(Inbound& in) {
   Line& line = *in.line;
   if (line.cutOff) return;
+  rulesBusy_ = true;
   switch (in.kind) {
     case Kind::Open:
       if (settings_.refuseConnections) {
@@ -212,6 +226,7 @@ void InProcessServer::toDevice(Line& line, Kind kind, std::shared_ptr<const std:
 void InProcessServer::deliver(Device& device, double clock) {
   // A listener may open a new connection (a resume) or let go of this one while it hears.
   for (size_t i = 0; i < device.lines.size(); ++i) {
+    if (!Due(*device.lines[i], clock)) continue;
     std::shared_ptr<Line> line = device.lines[i];
     while (!line->toDevice.empty() && line->toDevice.front().due < clock && !line->over) {
       Line::Outbound out = std::move(line->toDevice.front());
@@ -244,9 +259,15 @@ void InProcessServer::deliver(Device& device, double clock) {
     }
   }
   // A connection is forgotten once neither side holds it any more.
-  std::erase_if(device.lines, [](const std::shared_ptr<Line>& l) {
-    return !l->serverOpen && (l->over || !l->listener) && l->toDevice.empty();
-  });
+  std::erase_if(device.lines, [](const std::shared_ptr<Line>& l) { return Done(*l); });
+}
+
+bool InProcessServer::Due(const Line& line, double clock) {
+  return !line.toDevice.empty() && line.toDevice.front().due < clock && !line.over;
+}
+
+bool InProcessServer::Done(const Line& line) {
+  return !line.serverOpen && (line.over || !line.listener) && line.toDevice.empty();
 }
 
 }  // namespace net

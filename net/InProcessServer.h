@@ -168,6 +168,10 @@ class InProcessServer {
   void take(Inbound& in);
   // Hands device the messages that reached it before clock.
   void deliver(Device& device, double clock);
+  // True when something on line has reached its device before clock.
+  static bool Due(const Line& line, double clock);
+  // True when neither side holds line any more.
+  static bool Done(const Line& line);
   // Queues something for the device's end of line, leaving the server now.
   void toDevice(Line& line, Kind kind, std::shared_ptr<const std::string> text = {}, int code = 0,
                 std::string why = {});
@@ -186,6 +190,8 @@ class InProcessServer {
   server::RoomManager rules_;
   double now_ = 0;
   double sending_ = 0;  // the time what the server sends now leaves: the arrival of what it answers
+  double tickedAt_ = -1;   // the server's clock at the rules' last tick
+  bool rulesBusy_ = false;  // the rules took something since their last tick
   std::deque<Inbound> inbound_;  // by arrival, then device, then send order
   std::vector<std::shared_ptr<Line>> slow_;  // connections found over the queue's limits
   std::vector<Device> devices_;
