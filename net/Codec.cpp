@@ -1,6 +1,7 @@
 #include "net/Codec.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -47,6 +48,13 @@ std::optional<int> asInt(const Codec::Json& json) {
 
 // Reads a message's text from left to right, refusing at the first byte outside the plain forms a
 // stream tick takes.
+// The bytes a plain string holds as they are: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
 class PlainReader {
  public:
   explicit PlainReader(std::string_view text) : text_(text) {}
@@ -68,6 +76,9 @@ class PlainReader {
     if (!take('"')) return std::nullopt;
     size_t start = at_;
     while (at_ < text_.size()) {
+      // Runs of plain characters, the most of any text, are stepped over in a tight loop.
+      while (at_ < text_.size() && kPlainByte[static_cast<unsigned char>(text_[at_])]) ++at_;
+      if (at_ == text_.size()) break;
       auto c = static_cast<unsigned char>(text_[at_]);
       if (c == '"') return text_.substr(start, at_++ - start);
       if (c == '\\' || c < 0x20) return std::nullopt;

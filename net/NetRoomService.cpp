@@ -156,7 +156,8 @@ void NetRoomService::pump(double dt) {
   const double rate = settings_.tickRate > 0 ? settings_.tickRate : stream_.sendRate;
   double period = rate > 0 ? 1.0 / rate : 0;
   if (sinceTick_ >= period) {
-    sinceTick_ = period > 0 ? std::fmod(sinceTick_, period) : 0;
+    // Within two periods the remainder is the difference, exactly as the division's would be.
+    sinceTick_ = period > 0 ? (sinceTick_ < 2 * period ? sinceTick_ - period : std::fmod(sinceTick_, period)) : 0;
     writeStream();
   }
   session_.poll();
