@@ -138,8 +138,13 @@ class PlainReader {
   }
   // The key k and its colon.
   bool key(std::string_view k) {
-    auto got = plainString();
-    return got && *got == k && take(':');
+    // The keys asked for are plain texts: the quoted key and its colon are compared as they stand.
+    const size_t length = k.size() + 3;
+    if (text_.size() - at_ < length || text_[at_] != '"' || text_.compare(at_ + 1, k.size(), k) != 0 ||
+        text_[at_ + k.size() + 1] != '"' || text_[at_ + k.size() + 2] != ':')
+      return false;
+    at_ += length;
+    return true;
   }
   // A plain string, a flag or a whole number within int, by its first byte.
   bool plainValue() {
