@@ -287,6 +287,31 @@ TEST_F(InProcessTransportTest, ARefusedConnectionIsADisconnectionAndALaterOneIsT
   EXPECT_EQ(server.gauges().connections, 1u);
 }
 
+// The rules' timers run at the first poll after anything reached them, even while no time passes:
+// a cut player with no grace to resume leaves at once.
+class NoGraceTest : public InProcessTransportTest {
+ protected:
+  static net::InProcessServer::Settings noGrace() {
+    net::InProcessServer::Settings s = quick();
+    s.limits.resumeGrace = 0;
+    return s;
+  }
+  NoGraceTest() : InProcessTransportTest(noGrace()) {}
+};
+
+TEST_F(NoGraceTest, ACutPlayerLeavesAtTheNextPollBeforeTheClockMoves) {
+  Player& ann = player("Ann");
+  Player& bea = player("Bea");
+  meet(ann, bea);
+  ASSERT_EQ(server.gauges().players, 2u);
+  server.dropConnection(1);
+  EXPECT_EQ(server.gauges().waitingForResume, 1u);
+  ann.services->pump(0);
+  EXPECT_EQ(server.gauges().waitingForResume, 0u);
+  EXPECT_EQ(server.gauges().players, 1u);
+  EXPECT_TRUE(until([&] { return ann.game.has("gone Bea"); }));
+}
+
 // The server's limits are the rules' own: a third player finds a two-player room full, and a server
 // of one connection turns the second away.
 TEST(InProcessLimits, TheServersLimitsAreTheRoomRules) {
