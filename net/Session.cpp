@@ -1,6 +1,7 @@
 #include "net/Session.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "net/Protocol.h"
 
@@ -314,8 +315,12 @@ void Session::received(Port& port, const std::string& text) {
   if (&port != port_.get()) return;
   lastHeard_ = now_;
   // Most of what comes in a match is the other device's stream, relayed: read without a tree.
-  if (auto tick = Codec::readRelay(text)) return receivedTick(std::move(*tick));
-  if (auto master = Codec::readMaster(text)) return receivedMaster(*master);
+  // A master event ends with its type, a relayed tick with its values: each goes to its own reader.
+  if (std::string_view(text).ends_with(R"("master"})")) {
+    if (auto master = Codec::readMaster(text)) return receivedMaster(*master);
+  } else if (auto tick = Codec::readRelay(text)) {
+    return receivedTick(std::move(*tick));
+  }
   auto message = Codec::parse(text);
   if (!message) return;  // not a message: nothing a client could act on
   const std::string type = (*message)["t"].get<std::string>();
