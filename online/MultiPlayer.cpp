@@ -657,7 +657,9 @@ void MultiPlayer::LobbyPass() {
     ComputerSeats::MakeRoom(*Rooms());
   // A larger room keeps its board's turn order as the match started: those who leave are skipped.
   const bool keptOrder = LargerRoom() && w.activeScene() == MatchColors::SnakeScene;
-  if (w.activeScene() != MatchColors::LudoScene && !keptOrder) BuildTurnOrder(_players);
+  // A rebuilt match keeps the turn order it started with, those who left later included.
+  const bool rebuiltOrder = LargerRoom() && MatchHasStarted && Rejoin::Rebuilding();
+  if (w.activeScene() != MatchColors::LudoScene && !keptOrder && !rebuiltOrder) BuildTurnOrder(_players);
   ShowRows(type);
   if (w.activeScene() == MatchColors::MenuScene)
     ShowLobbyHint(type);
@@ -787,7 +789,8 @@ void MultiPlayer::HandleDepartures(const std::string& type, bool recordWaits) {
   const bool larger = LargerRoom();
   for (const eng::RoomPlayer& p : AllPlayers) {
     if (eng::PropertyText(p.properties, "GameType") != type ||
-        (InRoom(*room, p.actor) && !TurnClock::TookOut(w, eng::PropertyText(p.properties, "col"))))
+        ((InRoom(*room, p.actor) || Rejoin::LeavesLater(w, p.actor)) &&
+         !TurnClock::TookOut(w, eng::PropertyText(p.properties, "col"))))
       continue;
     const std::string col = eng::PropertyText(p.properties, "col");
     if (!MatchColors::IsColor(col)) continue;
@@ -823,6 +826,10 @@ void MultiPlayer::HandleDepartures(const std::string& type, bool recordWaits) {
       if (playing <= 1) winner->SetUpWinnerAfterDepartures(departed_);
     }
   }
+}
+
+void MultiPlayer::TakeOutLeavers() {
+  HandleDepartures(RoomType());
 }
 
 void MultiPlayer::AnnounceDeparture(const std::string& colour) {
@@ -886,6 +893,7 @@ void MultiPlayer::StartMatch() {
     return;
   }
   AllPlayers = room->players;
+  Rejoin::AddLeaversAhead(w, AllPlayers);
   ++AllPlayersChanges;
   auto refuse = [this, &w](const std::string& msg) {
     if (AutoSearch)
