@@ -121,9 +121,9 @@ void Rejoin::Rejoined(const std::vector<eng::StreamTick>& ticks) {
   next_ = 0;
   replayed_ = 0;
   for (const eng::StreamTick& t : ticks) {
-    if (t.left) ticks_.push_back({t.actor, std::string(), t.left});
+    if (t.left) ticks_.push_back({t.actor, std::string(), t.left, false});
     if (!t.values.empty())
-      if (const auto* record = std::get_if<std::string>(&t.values[0])) ticks_.push_back({t.actor, *record});
+      if (const auto* record = std::get_if<std::string>(&t.values[0])) ticks_.push_back({t.actor, *record, std::nullopt, false});
   }
   kept_ = ticks_.size();
   w.log().write("Rejoined the match: " + std::to_string(ticks_.size()) + " records to replay");
@@ -147,7 +147,7 @@ bool Rejoin::Disconnected(const std::string& cause) {
 }
 
 void Rejoin::Later(int actor, const std::string& record) {
-  ticks_.push_back({actor, record});
+  ticks_.push_back({actor, record, std::nullopt, false});
 }
 
 bool Rejoin::LeavesLater(eng::World& w, int actor) {
