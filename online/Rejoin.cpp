@@ -153,10 +153,19 @@ void Rejoin::Later(int actor, const std::string& record) {
 bool Rejoin::LeavesLater(eng::World& w, int actor) {
   if (!Rebuilding()) return false;
   const Rejoin* rejoin = Of(w);
-  if (!rejoin) return false;
-  for (size_t i = rejoin->next_; i < rejoin->ticks_.size(); ++i)
-    if (rejoin->ticks_[i].left && !rejoin->ticks_[i].passed && rejoin->ticks_[i].actor == actor) return true;
-  return false;
+  eng::RoomService* rooms = RoomsOf(w);
+  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  // A room of two ends its match when one leaves, at once.
+  if (!rejoin || !room || RoomSize::Of(*room) <= 2) return false;
+  bool kept = false;
+  for (const Tick& t : rejoin->ticks_) {
+    if (!t.left || t.actor != actor) continue;
+    if (!t.passed) return true;
+    kept = true;
+  }
+  // One who left while the board is rebuilt (no kept departure of his) goes once the kept records
+  // are played: the match went on without him only from then on.
+  return !kept && rejoin->next_ < rejoin->kept_;
 }
 
 void Rejoin::AddLeaversAhead(eng::World& w, std::vector<eng::RoomPlayer>& players) {

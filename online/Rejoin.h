@@ -55,7 +55,8 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   static bool Rebuilding();
 
   // True while the board of world is being rebuilt and the kept records still hold, ahead of the
-  // point rebuilt so far, the departure of the room's player actor: he still plays until then.
+  // point rebuilt so far, the departure of the room's player actor: he still plays until then. One
+  // who left while the board is rebuilt plays until the kept records are played out.
   static bool LeavesLater(eng::World& world, int actor);
   // At the start of a rebuilt match of a room for more than two: adds to players (the room's players
   // now) every player whose departure the kept records hold ahead, in the room's order (by actor),

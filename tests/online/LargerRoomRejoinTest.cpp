@@ -178,19 +178,21 @@ TEST_P(LargerRoomRejoin, ARestartedDeviceComesBackToTheBoardOfEveryOtherAndTheRo
     EXPECT_EQ(MultiPlayer::MineIs(), MatchColors::All()[static_cast<size_t>(s_.restarter)]);
     EXPECT_EQ(static_cast<int>(TurnCore::OnBoard()->TurnColors().size()), s_.players + s_.computers)
         << "the turn order holds the leaver's colour, skipped, as on every other board";
-    if (s_.leaver >= 0)
+    if (s_.leaver >= 0) {
       EXPECT_EQ(MultiPlayer::multiPlayer()->Departed(),
                 std::vector<std::string>{MatchColors::All()[static_cast<size_t>(s_.leaver)]});
+    }
     ComputerPlaysOwnColour(h);
   });
   // The host takes the computer seats back once his rebuilt board waits for a turn; nobody else
   // plays them.
   Play(3);
-  for (int d = 0; d < s_.players; ++d)
-    if (Plays(d))
-      EXPECT_EQ(devices_.on(Dev(d), [](Harness&) { return ComputerSeats::PlayedHere("Green"); }),
-                s_.computers > 0 && d == 0)
-          << "device " << d;
+  for (int d = 0; d < s_.players; ++d) {
+    if (!Plays(d)) continue;
+    EXPECT_EQ(devices_.on(Dev(d), [](Harness&) { return ComputerSeats::PlayedHere("Green"); }),
+              s_.computers > 0 && d == 0)
+        << "device " << d;
+  }
 
   // Every board reaches the same end: the same ghutis, turn and dice, and the same places.
   bool over = false;
