@@ -240,17 +240,21 @@ void Rejoin::Update() {
   // The board is asked for once no fade runs (a fade ignores the request), as often as it takes.
   if (state_ == State::Loading && !OnBoardScene(w) && !w.transition().busy())
     if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->RejoinMatch();
-  // A rematch's board is up once the fade that loads it is over.
-  const bool boardUp = OnBoardScene(w) && TurnCore::OnBoard() && BoardReplay(w);
-  if (state_ == State::NextMatch && boardUp && !w.transition().busy()) state_ = State::Loading;
-  if (state_ == State::Loading && boardUp) {
-    state_ = State::Rebuilding;
-    lastFed_ = w.time();
-    w.hurry(kAheadSeconds);
+  const bool onBoard = OnBoardScene(w);
+  if (state_ == State::NextMatch || state_ == State::Loading) {
+    // A rematch's board is up once the fade that loads it is over.
+    const bool boardUp = onBoard && TurnCore::OnBoard() && BoardReplay(w);
+    if (state_ == State::NextMatch && boardUp && !w.transition().busy()) state_ = State::Loading;
+    if (state_ == State::Loading && boardUp) {
+      state_ = State::Rebuilding;
+      lastFed_ = w.time();
+      w.hurry(kAheadSeconds);
+    }
   }
   if (state_ == State::Rebuilding) Feed();
-  if (OnBoardScene(w) && (state_ == State::Live || state_ == State::Idle)) KeepToken();
-  if (OnBoardScene(w)) ShowAway();
+  if (!onBoard) return;
+  if (state_ == State::Live || state_ == State::Idle) KeepToken();
+  ShowAway();
 }
 
 void Rejoin::OnDestroy() {
@@ -260,13 +264,15 @@ void Rejoin::OnDestroy() {
 void Rejoin::KeepToken() {
   eng::World& w = world();
   eng::RoomService* rooms = RoomsOf(w);
-  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
-  if (!room || !MultiPlayer::IsMultiplayer()) return;
-  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
-  const int rematches = multi ? multi->Rematches : 0;
+  if (!rooms) return;
+  // The multiplayer controller shares this object, and goes with it.
+  if (!multi_) multi_ = object().getComponent<MultiPlayer>();
+  const int rematches = multi_ ? multi_->Rematches : 0;
   // The token is looked at only when it may have changed, or the match's number did.
   const uint64_t turns = rooms->resumeTokenTurns();
   if (lookedAt_ && *lookedAt_ == turns && rematches == savedRematches_) return;
+  const eng::RoomState* room = rooms->room();
+  if (!room || !MultiPlayer::IsMultiplayer()) return;
   const std::string& token = rooms->resumeToken();
   if (token.empty() || (token == savedToken_ && rematches == savedRematches_)) {
     lookedAt_ = turns;

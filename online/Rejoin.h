@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/ServiceTypes.h"
 
+class MultiPlayer;
 class TurnCore;
 class TurnReplay;
 
@@ -133,6 +134,7 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   size_t replayed_ = 0;
   double lastFed_ = 0;
   std::string savedToken_;
+  MultiPlayer* multi_ = nullptr;       // the multiplayer controller on this object, once looked up
   std::optional<uint64_t> lookedAt_;  // the service's token count when the token was last looked at
   int savedRematches_ = 0;  // the rematch count the file keeps (read at the start, written with the token)
   std::vector<std::pair<int, double>> away_;  // actor and the game time his grace ends
