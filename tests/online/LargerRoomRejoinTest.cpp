@@ -185,12 +185,13 @@ TEST_P(LargerRoomRejoin, ARestartedDeviceComesBackToTheBoardOfEveryOtherAndTheRo
     ComputerPlaysOwnColour(h);
   });
   // The host takes the computer seats back once his rebuilt board waits for a turn; nobody else
-  // plays them.
+  // plays them. When the maker left, the next player in the room hosts them.
   Play(3);
+  const int host = s_.leaver == 0 ? 1 : 0;
   for (int d = 0; d < s_.players; ++d) {
     if (!Plays(d)) continue;
     EXPECT_EQ(devices_.on(Dev(d), [](Harness&) { return ComputerSeats::PlayedHere("Green"); }),
-              s_.computers > 0 && d == 0)
+              s_.computers > 0 && d == host)
         << "device " << d;
   }
 
@@ -238,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoomSetup{"LudoFourPlayersSecondLeavesLastRestarts", MatchColors::Ludo, 4, 0, 3, 1},
                       RoomSetup{"SnakesFourPlayersFirstLeavesThirdRestarts", MatchColors::Snake, 4, 0, 2, 0},
                       RoomSetup{"LudoThreePlayersOneComputerThirdLeavesHostRestarts", MatchColors::Ludo, 3, 1, 0, 2},
+                      RoomSetup{"LudoThreePlayersOneComputerHostLeavesThirdRestarts", MatchColors::Ludo, 3, 1, 2, 0},
                       RoomSetup{"LudoFourPlayersSecondLeavesLastRestartsOneServer", MatchColors::Ludo, 4, 0, 3, 1,
                                 OnlineDevices::Services::Network},
                       RoomSetup{"SnakesFourPlayersFirstLeavesThirdRestartsSharedNodes", MatchColors::Snake, 4, 0, 2,
