@@ -123,7 +123,8 @@ void Rejoin::Rejoined(const std::vector<eng::StreamTick>& ticks) {
   for (const eng::StreamTick& t : ticks) {
     if (t.left) ticks_.push_back({t.actor, std::string(), t.left, false});
     if (!t.values.empty())
-      if (const auto* record = std::get_if<std::string>(&t.values[0])) ticks_.push_back({t.actor, *record, std::nullopt, false});
+      if (const auto* record = std::get_if<std::string>(&t.values[0]))
+        ticks_.push_back({t.actor, *record, std::nullopt, false});
   }
   kept_ = ticks_.size();
   w.log().write("Rejoined the match: " + std::to_string(ticks_.size()) + " records to replay");
@@ -177,8 +178,8 @@ void Rejoin::AddLeaversAhead(eng::World& w, std::vector<eng::RoomPlayer>& player
   for (size_t i = rejoin->next_; i < rejoin->ticks_.size(); ++i) {
     const Tick& t = rejoin->ticks_[i];
     if (!t.left || t.passed) continue;
-    if (std::none_of(players.begin(), players.end(), [&t](const eng::RoomPlayer& p) { return p.actor == t.actor; }))
-      players.push_back(*t.left);
+    auto same = [&t](const eng::RoomPlayer& p) { return p.actor == t.actor; };
+    if (std::none_of(players.begin(), players.end(), same)) players.push_back(*t.left);
   }
   std::stable_sort(players.begin(), players.end(),
                    [](const eng::RoomPlayer& a, const eng::RoomPlayer& b) { return a.actor < b.actor; });

@@ -20,6 +20,9 @@ class TurnReplay;
 // shake and no sound is seen or heard), then plays on live. When the server refuses (the grace is
 // over, the token spent), the file is cleared and the menu says so.
 //
+// In a room of three or four, a player who left for good keeps his place among the kept records:
+// the rebuilt match starts with his colour and takes him out where every other board did.
+//
 // It also keeps the time left of the grace of every other player whose connection dropped, for the
 // board's "reconnecting" panel.
 class Rejoin : public eng::ComponentOf<Rejoin> {
@@ -134,7 +137,7 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   size_t replayed_ = 0;
   double lastFed_ = 0;
   std::string savedToken_;
-  MultiPlayer* multi_ = nullptr;       // the multiplayer controller on this object, once looked up
+  MultiPlayer* multi_ = nullptr;      // the multiplayer controller on this object, once looked up
   std::optional<uint64_t> lookedAt_;  // the service's token count when the token was last looked at
   int savedRematches_ = 0;  // the rematch count the file keeps (read at the start, written with the token)
   std::vector<std::pair<int, double>> away_;  // actor and the game time his grace ends

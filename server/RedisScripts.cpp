@@ -615,8 +615,8 @@ std::string RedisScripts::text(Script script, size_t roomLog, long long keyLifeM
       break;
   }
   return "local ROOMLOG = " + std::to_string(roomLog) + "\nlocal LIFE = " + std::to_string(keyLifeMs) +
-         "\nlocal KEPT = " + std::to_string(keptTicks) + "\nlocal KEPTBYTES = " + std::to_string(keptBytes) + "\n" +
-         kCommon + body;
+         "\nlocal KEPT = " + std::to_string(keptTicks) + "\nlocal KEPTBYTES = " + std::to_string(keptBytes) +
+         "\n" + kCommon + body;
 }
 
 }  // namespace server

@@ -60,7 +60,8 @@ bool Over(Harness&) {
 
 class LargerRoomRejoin : public ::testing::TestWithParam<RoomSetup> {
  protected:
-  LargerRoomRejoin() : s_(GetParam()), devices_(s_.players, OnlineServers::InProcessSettingsWithGrace(), s_.services) {
+  LargerRoomRejoin()
+      : s_(GetParam()), devices_(s_.players, OnlineServers::InProcessSettingsWithGrace(), s_.services) {
     devices_.setFrameTime(0.05);
   }
 
@@ -135,12 +136,12 @@ class LargerRoomRejoin : public ::testing::TestWithParam<RoomSetup> {
       for (int d = 0; d < s_.players; ++d)
         if (Plays(d))
           devices_.on(Dev(d), [](Harness& h) {
-          TurnCore* turn = TurnCore::OnBoard();
-          if (!turn || Rejoin::Rebuilding() || !h.world().services()->rooms().isMasterClient() ||
-              MachineAI::MachineTurn())
-            return;
-          if (turn->IsTurnOf == MultiPlayer::MineIs() && turn->allowDice) MachineAI::MachineTurn() = true;
-        });
+            TurnCore* turn = TurnCore::OnBoard();
+            if (!turn || Rejoin::Rebuilding() || !h.world().services()->rooms().isMasterClient() ||
+                MachineAI::MachineTurn())
+              return;
+            if (turn->IsTurnOf == MultiPlayer::MineIs() && turn->allowDice) MachineAI::MachineTurn() = true;
+          });
       devices_.frames(1);
     }
   }
@@ -206,11 +207,13 @@ TEST_P(LargerRoomRejoin, ARestartedDeviceComesBackToTheBoardOfEveryOtherAndTheRo
     for (int d = 0; d < s_.players; ++d)
       if (Plays(d))
         devices_.on(Dev(d), [d](Harness& h) {
-        TurnCore* turn = TurnCore::OnBoard();
-        ADD_FAILURE() << "device " << d << ": " << BoardSnapshot::Take(h.world(), DiceAndTurn::turn().get()).Describe()
-                      << " allowDice " << turn->allowDice << " master " << h.world().services()->rooms().isMasterClient()
-                      << " computers here " << ComputerSeats::PlayedHere("Green") << " log " << Tail(h);
-      });
+          TurnCore* turn = TurnCore::OnBoard();
+          ADD_FAILURE() << "device " << d << ": "
+                        << BoardSnapshot::Take(h.world(), DiceAndTurn::turn().get()).Describe()
+                        << " allowDice " << turn->allowDice << " master "
+                        << h.world().services()->rooms().isMasterClient() << " computers here "
+                        << ComputerSeats::PlayedHere("Green") << " log " << Tail(h);
+        });
   ASSERT_TRUE(over) << "the match ended on every device";
   // The last turn change may come a frame apart on the devices: the boards settle first.
   devices_.seconds(2);
@@ -218,7 +221,8 @@ TEST_P(LargerRoomRejoin, ARestartedDeviceComesBackToTheBoardOfEveryOtherAndTheRo
   auto snapshot = [ludo](Harness& h) { return BoardSnapshot::Take(h.world(), ludo).Describe(); };
   const D judge = Dev(s_.leaver == 0 ? 1 : 0);
   const std::string first = devices_.on(judge, snapshot);
-  const std::vector<std::string> winners = devices_.on(judge, [](Harness&) { return WinnerList::GetWinner()->winners; });
+  const std::vector<std::string> winners =
+      devices_.on(judge, [](Harness&) { return WinnerList::GetWinner()->winners; });
   for (int d = 0; d < s_.players; ++d) {
     if (!Plays(d) || Dev(d) == judge) continue;
     EXPECT_EQ(devices_.on(Dev(d), snapshot), first) << "device " << d;
@@ -230,20 +234,21 @@ TEST_P(LargerRoomRejoin, ARestartedDeviceComesBackToTheBoardOfEveryOtherAndTheRo
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, LargerRoomRejoin,
-    ::testing::Values(RoomSetup{"LudoFourPlayersThirdRestarts", MatchColors::Ludo, 4, 0, 2},
-                      RoomSetup{"SnakesFourPlayersLastRestarts", MatchColors::Snake, 4, 0, 3},
-                      RoomSetup{"LudoThreePlayersOneComputerHostRestarts", MatchColors::Ludo, 3, 1, 0},
-                      RoomSetup{"LudoTwoPlayersTwoComputersOtherRestarts", MatchColors::Ludo, 2, 2, 1},
-                      // One leaves for good and another restarts afterwards: the rebuild takes the
-                      // leaver out of the match where every other board did.
-                      RoomSetup{"LudoFourPlayersSecondLeavesLastRestarts", MatchColors::Ludo, 4, 0, 3, 1},
-                      RoomSetup{"SnakesFourPlayersFirstLeavesThirdRestarts", MatchColors::Snake, 4, 0, 2, 0},
-                      RoomSetup{"LudoThreePlayersOneComputerThirdLeavesHostRestarts", MatchColors::Ludo, 3, 1, 0, 2},
-                      RoomSetup{"LudoThreePlayersOneComputerHostLeavesThirdRestarts", MatchColors::Ludo, 3, 1, 2, 0},
-                      RoomSetup{"LudoFourPlayersSecondLeavesLastRestartsOneServer", MatchColors::Ludo, 4, 0, 3, 1,
-                                OnlineDevices::Services::Network},
-                      RoomSetup{"SnakesFourPlayersFirstLeavesThirdRestartsSharedNodes", MatchColors::Snake, 4, 0, 2,
-                                0, OnlineDevices::Services::SharedNodes}),
+    ::testing::Values(
+        RoomSetup{"LudoFourPlayersThirdRestarts", MatchColors::Ludo, 4, 0, 2},
+        RoomSetup{"SnakesFourPlayersLastRestarts", MatchColors::Snake, 4, 0, 3},
+        RoomSetup{"LudoThreePlayersOneComputerHostRestarts", MatchColors::Ludo, 3, 1, 0},
+        RoomSetup{"LudoTwoPlayersTwoComputersOtherRestarts", MatchColors::Ludo, 2, 2, 1},
+        // One leaves for good and another restarts afterwards: the rebuild takes the
+        // leaver out of the match where every other board did.
+        RoomSetup{"LudoFourPlayersSecondLeavesLastRestarts", MatchColors::Ludo, 4, 0, 3, 1},
+        RoomSetup{"SnakesFourPlayersFirstLeavesThirdRestarts", MatchColors::Snake, 4, 0, 2, 0},
+        RoomSetup{"LudoThreePlayersOneComputerThirdLeavesHostRestarts", MatchColors::Ludo, 3, 1, 0, 2},
+        RoomSetup{"LudoThreePlayersOneComputerHostLeavesThirdRestarts", MatchColors::Ludo, 3, 1, 2, 0},
+        RoomSetup{"LudoFourPlayersSecondLeavesLastRestartsOneServer", MatchColors::Ludo, 4, 0, 3, 1,
+                  OnlineDevices::Services::Network},
+        RoomSetup{"SnakesFourPlayersFirstLeavesThirdRestartsSharedNodes", MatchColors::Snake, 4, 0, 2, 0,
+                  OnlineDevices::Services::SharedNodes}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -146,15 +146,24 @@ TEST_F(RulesTest, ADepartureDuringTheMatchIsKeptInItsPlaceAmongTheTicks) {
     std::function<void(Client&)> leaves;
   };
   const std::vector<Case> cases = {
-      {"a leave request", true, [this](Client& c) { send(c, {{"t", P::kLeave}}); }},
-      {"a bye", true, [this](Client& c) { send(c, {{"t", P::kBye}}); }},
+      {"a leave request", true,
+       [this](Client& c) {
+         send(c, {{"t", P::kLeave}});
+       }},
+      {"a bye", true,
+       [this](Client& c) {
+         send(c, {{"t", P::kBye}});
+       }},
       {"a drop whose grace ends", true,
        [this](Client& c) {
          rules().end(c.id, Ending::Dropped, now);
          now += limits.resumeGrace + 1;
          rules().tick(now);
        }},
-      {"a leave before the stream began", false, [this](Client& c) { send(c, {{"t", P::kLeave}}); }},
+      {"a leave before the stream began", false,
+       [this](Client& c) {
+         send(c, {{"t", P::kLeave}});
+       }},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& k = cases[i];
@@ -175,7 +184,12 @@ TEST_F(RulesTest, ADepartureDuringTheMatchIsKeptInItsPlaceAmongTheTicks) {
     rules().end(b.id, Ending::Dropped, now);
     Client& back = clients.emplace_back();
     back.id = rules().open(back.peer, now);
-    send(back, {{"t", P::kResume}, {"v", P::kVersion}, {"token", b.token}, {"rid", 0}, {"seq", 0}, {"mseq", 0},
+    send(back, {{"t", P::kResume},
+                {"v", P::kVersion},
+                {"token", b.token},
+                {"rid", 0},
+                {"seq", 0},
+                {"mseq", 0},
                 {"whole", true}});
     const Json ticks = back.peer.last(P::kRejoined)["ticks"];
     if (!k.streamBegun) {

@@ -348,9 +348,17 @@ TEST_F(SharedRooms, ADepartureDuringTheMatchIsKeptAmongTheTicksOfARejoin) {
   b->vanish();
   EXPECT_EQ(a->waitFor("away")["actor"], 2);
   auto back = std::make_unique<TestClient>(two);
-  back->send({{"t", "resume"}, {"v", 1}, {"token", token(*b)}, {"rid", 0}, {"seq", 0}, {"mseq", 0}, {"whole", true}});
+  back->send({{"t", "resume"},
+              {"v", 1},
+              {"token", token(*b)},
+              {"rid", 0},
+              {"seq", 0},
+              {"mseq", 0},
+              {"whole", true}});
   Json rejoined = back->waitFor("rejoined", 5);
   ASSERT_TRUE(rejoined.is_object());
-  EXPECT_EQ(rejoined["ticks"],
-            Json::parse(R"([[1,["one"]],[3,{"left":{"actor":3,"nick":"Cy","props":{"col":"Yellow"}}}],[1,["two"]]])"));
+  EXPECT_EQ(
+      rejoined["ticks"],
+      Json::parse(
+          R"([[1,["one"]],[3,{"left":{"actor":3,"nick":"Cy","props":{"col":"Yellow"}}}],[1,["two"]]])"));
 }

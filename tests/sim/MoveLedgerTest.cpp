@@ -38,7 +38,11 @@ TEST(MoveLedger, ARebuiltBoardTakesItsPlaceAmongTheMovesTheOthersNotedMeanwhile)
       {"a move the others passed, the rest replayed after it", {b, c, d}, b, {}, {c, d}, true},
       {"the board it rested on before its restart", {}, a, {b}, {b}, true},
       {"the next move, which the others have not reached", {b}, c, {c, d}, {d}, true},
-      {"the others' last move but for a finish mark not drawn yet there", {b, Board("Blue", 5, 100)}, d, {e}, {e},
+      {"the others' last move but for a finish mark not drawn yet there",
+       {b, Board("Blue", 5, 100)},
+       d,
+       {e},
+       {e},
        true},
       {"a board that is none of theirs", {b}, stranger, {c, d}, {d}, false},
   };
