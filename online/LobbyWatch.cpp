@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "online/Rejoin.h"
 #include "online/TurnClock.h"
 #include "platform/ServiceTypes.h"
 
@@ -20,7 +21,7 @@ bool LobbyWatch::Left(eng::World& w, const eng::RoomState& room, const eng::Room
   if ((game ? *game : kNone) != type) return false;
   const bool inRoom = std::any_of(room.players.begin(), room.players.end(),
                                   [&player](const eng::RoomPlayer& p) { return p.actor == player.actor; });
-  if (!inRoom) return true;
+  if (!inRoom && !Rejoin::LeavesLater(w, player.actor)) return true;
   const std::string* col = eng::FindPropertyText(player.properties, kCol);
   return TurnClock::TookOut(w, col ? *col : kNone);
 }

@@ -17,7 +17,8 @@ class LobbyWatch {
   // True when now holds the same players as kept, in the same order, with the same names, sides
   // and properties.
   static bool SamePlayers(const std::vector<eng::RoomPlayer>& kept, const std::vector<eng::RoomPlayer>& now);
-  // True when player, who plays the game type, is no longer in room or the turn clock took him out.
+  // True when player, who plays the game type, is no longer in room (and a board being rebuilt has
+  // reached his departure) or the turn clock took him out.
   static bool Left(eng::World& w, const eng::RoomState& room, const eng::RoomPlayer& player,
                    const std::string& type);
 };

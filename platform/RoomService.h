@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/RoomListener.h"
@@ -83,6 +84,8 @@ class RoomService {
     static const std::string none;
     return none;
   }
+  // A count that moves whenever resumeToken may have changed, so that it is looked at only then.
+  virtual uint64_t resumeTokenTurns() const { return 0; }
 };
 
 }  // namespace eng
