@@ -40,24 +40,18 @@ std::string MatchInvariants::Inspect(eng::World& w) {
   FindMoving();
   // A ghuti's verdict follows from its state, its listings, whether it moves and whether its colour
   // is blocked, and for a ghuti that must stay where it rests, from where it stands on screen, which
-  // nothing tells of: every ghuti is looked at again after a change to any of that, and in a frame
-  // without one only the resting ghutis are.
+  // nothing tells of: every ghuti is looked at again after a change to any of that but its state, the
+  // ghuti whose state changed when it is the only one, and in a frame without a change only the
+  // resting ghutis are.
   bool checkedAll = seenValid_;
-  bool quiet = checkedAll && !blockedChanged && !listingsChanged && walked_ == walkedBefore &&
-               sentBack_ == sentBackBefore && *states_ == statesSeen_;
-  statesSeen_ = *states_;
+  bool onlyStates = checkedAll && !blockedChanged && !listingsChanged && walked_ == walkedBefore &&
+                    sentBack_ == sentBackBefore;
+  const HoldingDatas::StateLog& states = *states_;
+  const uint64_t statesBefore = statesSeen_;
+  statesSeen_ = states.revision;
   seenValid_ = true;
-  if (quiet) {
-    // Its state, its cell and whether it moves are as they were: only its place on screen can have
-    // changed.
-    for (size_t i : resting_) {
-      Watched& g = ghutis_[i];
-      if (!g.object || !g.holding) continue;
-      if (g.object->parent() != g.rest.parent || g.object->transform.position != g.rest.position)
-        return Describe(Fault::Moved, g, *g.holding);
-    }
-    return {};
-  }
+  if (onlyStates && states.revision == statesBefore) return CheckResting(ghutis_.size());
+  if (onlyStates && states.lastFrom <= statesBefore) return CheckResting(WatchedPlace(states.last));
   for (Watched& g : ghutis_) {
     if (!g.object || !g.holding) continue;
     Fault fault = Fault::None;
@@ -70,13 +64,58 @@ std::string MatchInvariants::Inspect(eng::World& w) {
       return Describe(fault, g, *g.holding);
     }
   }
-  if (restingChanged_) {
-    resting_.clear();
-    for (size_t i = 0; i < ghutis_.size(); ++i)
-      if (ghutis_[i].resting) resting_.push_back(i);
-    restingChanged_ = false;
-  }
+  ListResting();
   return {};
+}
+
+std::string MatchInvariants::CheckResting(size_t changed) {
+  // Nothing but the state of the ghuti at changed (none when past the end) is other than at the last
+  // inspection: it is checked in its place in the board's order, and of the others only the resting
+  // ones' places on screen can have moved.
+  bool changedSeen = changed >= ghutis_.size();
+  auto checkChanged = [&]() -> std::string {
+    changedSeen = true;
+    Watched& g = ghutis_[changed];
+    if (!g.object || !g.holding) return {};
+    Fault fault = Changed(g, *g.holding) ? Check(g, *g.holding) : g.resting ? CheckRest(g, *g.holding) : Fault::None;
+    if (fault == Fault::None) return {};
+    seenValid_ = false;
+    return Describe(fault, g, *g.holding);
+  };
+  for (const RestView& rest : resting_) {
+    if (!changedSeen && rest.place >= changed) {
+      std::string fault = checkChanged();
+      if (!fault.empty()) return fault;
+      if (rest.place == changed) continue;
+    }
+    if (rest.object->parent() != rest.parent || rest.object->transform.position != rest.position) {
+      if (changed < ghutis_.size()) seenValid_ = false;
+      Watched& g = ghutis_[rest.place];
+      return Describe(Fault::Moved, g, *g.holding);
+    }
+  }
+  if (!changedSeen) {
+    std::string fault = checkChanged();
+    if (!fault.empty()) return fault;
+  }
+  ListResting();
+  return {};
+}
+
+void MatchInvariants::ListResting() {
+  if (!restingChanged_) return;
+  resting_.clear();
+  for (size_t i = 0; i < ghutis_.size(); ++i) {
+    const Watched& g = ghutis_[i];
+    if (g.resting && g.object && g.holding) resting_.push_back({g.object, g.rest.parent, g.rest.position, i});
+  }
+  restingChanged_ = false;
+}
+
+size_t MatchInvariants::WatchedPlace(const HoldingDatas* h) const {
+  for (size_t i = 0; i < ghutis_.size(); ++i)
+    if (ghutis_[i].holding == h) return i;
+  return ghutis_.size();
 }
 
 bool MatchInvariants::Changed(const Watched& g, const HoldingDatas& h) const {
@@ -97,12 +136,14 @@ void MatchInvariants::Refresh(eng::World& w) {
   turn_ = DiceAndTurn::turn().get();
   cut_ = CutOff::cut().get();
   blockedList_ = &DiceAndTurn::blockedColors();
-  listings_ = &GhutiList::RevisionOf(w);
-  states_ = &HoldingDatas::RevisionOf(w);
+  listChanges_ = GhutiList::ChangesOf(w);
+  listings_ = listChanges_.revision;
+  states_ = &HoldingDatas::StatesOf(w);
   world_ = w.id();
   destroys_ = w.destroyedCount();
   listingsKnown_ = false;
   seenValid_ = false;
+  restingChanged_ = true;
 }
 
 void MatchInvariants::FindBoard(eng::World& w) {
@@ -141,12 +182,62 @@ const eng::Object* MatchInvariants::ReadListings() {
     for (const eng::CompRef<CellHoldingInfo>& ref : cells_)
       if (CellHoldingInfo* cell = ref.get()) liveCells_.push_back({&cell->Ghutis, &cell->object()});
     liveCellsKnown_ = true;
+    countsKnown_ = false;
+    viewsByList_.clear();
+    for (size_t i = 0; i < liveCells_.size(); ++i) viewsByList_.push_back({liveCells_[i].ghutis, i});
+    std::sort(viewsByList_.begin(), viewsByList_.end());
   }
+  if (countsKnown_ && *listChanges_.lastFrom <= listingsRevision_) {
+    // One cell's list made every change since the last look: only it is read again.
+    CellView* view = ViewOf(*listChanges_.last);
+    if (!view || view->changesSeen == view->ghutis->changes() || ReadCell(*view)) return nullptr;
+    return CountListings();
+  }
+  if (countsKnown_) {
+    // Only the cells whose list changed are read again; anything but a ghuti going from one listing
+    // to none or from none to one is counted afresh over every cell.
+    bool read = true;
+    for (CellView& view : liveCells_)
+      if (view.changesSeen != view.ghutis->changes() && !(read = ReadCell(view))) break;
+    if (read) return nullptr;
+  }
+  return CountListings();
+}
+
+MatchInvariants::CellView* MatchInvariants::ViewOf(const void* list) {
+  auto at = std::lower_bound(viewsByList_.begin(), viewsByList_.end(), std::pair<const void*, size_t>{list, 0});
+  return at != viewsByList_.end() && at->first == list ? &liveCells_[at->second] : nullptr;
+}
+
+bool MatchInvariants::ReadCell(CellView& view) {
+  for (uint8_t place : view.listed) {
+    Watched& g = ghutis_[place];
+    if (--g.listed != 0) return false;
+    g.listedOn = nullptr;
+  }
+  view.listed.clear();
+  for (const eng::ObjRef& listed : *view.ghutis) {
+    const eng::Object* g = listed.get();
+    if (!g) return false;
+    Watched* watched = WatchedAs(*g);
+    if (!watched) continue;
+    if (++watched->listed != 1) return false;
+    watched->listedOn = view.cell;
+    view.listed.push_back(static_cast<uint8_t>(watched - ghutis_.data()));
+  }
+  view.changesSeen = view.ghutis->changes();
+  return true;
+}
+
+const eng::Object* MatchInvariants::CountListings() {
+  countsKnown_ = false;
   for (Watched& g : ghutis_) {
     g.listed = 0;
     g.listedOn = nullptr;
   }
-  for (const CellView& view : liveCells_) {
+  for (CellView& view : liveCells_) {
+    view.listed.clear();
+    view.changesSeen = view.ghutis->changes();
     if (view.ghutis->empty()) continue;
     for (const eng::ObjRef& listed : *view.ghutis) {
       const eng::Object* g = listed.get();
@@ -154,9 +245,11 @@ const eng::Object* MatchInvariants::ReadListings() {
       if (Watched* watched = WatchedAs(*g)) {
         ++watched->listed;
         watched->listedOn = view.cell;
+        view.listed.push_back(static_cast<uint8_t>(watched - ghutis_.data()));
       }
     }
   }
+  countsKnown_ = true;
   return nullptr;
 }
 
@@ -171,7 +264,8 @@ void MatchInvariants::FindMoving() {
   if (!turn_) turn_ = DiceAndTurn::turn().get();
   if (!cut_) cut_ = CutOff::cut().get();
   const DiceAndTurn* turn = turn_;
-  bool walking = turn && (turn->AllowMove || !turn->stopTimer.none() || turn->_Global.running());
+  bool walking =
+      turn && (turn->AllowMove || !turn->stopTimer.none() || (!turn->_Global.none() && turn->_Global.running()));
   walked_ = walking ? turn->_GlobalSelected.get() : nullptr;
   const CutOff* cut = cut_;
   sentBack_ = cut && cut->allow ? cut->Cutted.get() : nullptr;
