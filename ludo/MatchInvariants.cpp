@@ -50,7 +50,14 @@ std::string MatchInvariants::Inspect(eng::World& w) {
   const uint64_t statesBefore = statesSeen_;
   statesSeen_ = states.revision;
   seenValid_ = true;
-  if (onlyStates && states.revision == statesBefore) return CheckResting(ghutis_.size());
+  if (onlyStates && states.revision == statesBefore) {
+    // Its state, its cell and whether it moves are as they were: only its place on screen can have
+    // changed.
+    for (const RestView& rest : resting_)
+      if (rest.object->parent() != rest.parent || rest.object->transform.position != rest.position)
+        return Describe(Fault::Moved, ghutis_[rest.place], *ghutis_[rest.place].holding);
+    return {};
+  }
   if (onlyStates && states.lastFrom <= statesBefore) return CheckResting(WatchedPlace(states.last));
   for (Watched& g : ghutis_) {
     if (!g.object || !g.holding) continue;
@@ -123,8 +130,7 @@ bool MatchInvariants::Changed(const Watched& g, const HoldingDatas& h) const {
          (g.object == walked_) != g.seen.walked || (g.object == sentBack_) != g.seen.sentBack;
 }
 
-void MatchInvariants::Refresh(eng::World& w) {
-  if (haveBoard_ && world_ == w.id() && destroys_ == w.destroyedCount()) return;
+void MatchInvariants::FindAgain(eng::World& w) {
   if (!haveBoard_ || world_ != w.id() || !cells_[0]) FindBoard(w);
   liveCellsKnown_ = false;
   for (Watched& g : ghutis_) {
@@ -165,14 +171,12 @@ void MatchInvariants::FindBoard(eng::World& w) {
   haveBoard_ = static_cast<bool>(cells_[0]);
 }
 
-bool MatchInvariants::StartFrame() {
+void MatchInvariants::ReadBlocked() {
   // Colours join the blocked list one by one and never leave it during a match.
   size_t count = blockedList_->size();
-  if (count == blockedCount_) return false;
   blockedCount_ = count;
   const auto& colors = MatchColors::All();
   for (size_t c = 0; c < colors.size(); ++c) blocked_[c] = count > 0 && blocked(colors[c]);
-  return true;
 }
 
 const eng::Object* MatchInvariants::ReadListings() {

@@ -10,6 +10,7 @@
 #include "platform/ObjRef.h"
 #include "platform/SerialIndex.h"
 #include "platform/Vec3.h"
+#include "platform/World.h"
 
 class CellHoldingInfo;
 class CutOff;
@@ -103,12 +104,22 @@ class MatchInvariants {
   };
 
   // Finds the 76 cells and the ghutis once per board, and resolves them again after any destroy.
-  void Refresh(eng::World& w);
+  void Refresh(eng::World& w) {
+    if (!haveBoard_ || world_ != w.id() || destroys_ != w.destroyedCount()) FindAgain(w);
+  }
+  // Finds the board again (in another world or before the first) or resolves it after a destroy.
+  void FindAgain(eng::World& w);
   // Finds the 76 cells and the ghutis of every colour.
   void FindBoard(eng::World& w);
   // Reads each colour's blocked state for this frame, again only when the blocked list has grown;
   // true then.
-  bool StartFrame();
+  bool StartFrame() {
+    if (blockedList_->size() == blockedCount_) return false;
+    ReadBlocked();
+    return true;
+  }
+  // Reads each colour's blocked state from the blocked list.
+  void ReadBlocked();
   // The rest of an inspection in which nothing has changed since the last but the state of the
   // ghuti at place changed (none when past the end); a description of the first broken rule, or empty.
   std::string CheckResting(size_t changed);
