@@ -1,6 +1,7 @@
 #include "platform/Object.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/World.h"
 
@@ -65,9 +66,13 @@ void Object::setParent(Object* parent) {
 void Object::setAsLastSibling() {
   if (!parent_ || parent_->children_.back() == this) return;
   // Only the order among siblings changes: what is shown and what is updated stay as they are.
+  // An object put last is often put last again soon: it is looked for from the end.
   auto& siblings = parent_->children_;
-  auto at = std::find(siblings.begin(), siblings.end(), this);
-  if (at != siblings.end()) std::rotate(at, at + 1, siblings.end());
+  auto back = std::find(siblings.rbegin(), siblings.rend(), this);
+  if (back != siblings.rend()) {
+    auto at = std::prev(back.base());
+    std::rotate(at, at + 1, siblings.end());
+  }
 }
 
 Vec3 Object::worldScale() const {
