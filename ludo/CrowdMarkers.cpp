@@ -1,5 +1,7 @@
 #include "ludo/CrowdMarkers.h"
 
+#include <algorithm>
+
 #include "ludo/CellHoldingInfo.h"
 #include "platform/World.h"
 
@@ -30,13 +32,23 @@ CrowdMarkers& CrowdMarkers::Of(eng::World& w) {
 }
 
 eng::Object& CrowdMarkers::Show(eng::World& w, eng::ObjRef& kept, const eng::Object& templ, eng::Object* canvas,
-                                const eng::Object& cell) {
+                                const eng::Object& cell, uint32_t changedParts) {
   eng::Object* copy = kept.get();
   if (!copy) {
     copy = &w.instantiate(templ, canvas);
     kept = copy;
   } else {
-    restoreParts(*copy, templ);
+    // Only the parts the cell changed can differ from the template's.
+    size_t n = std::min({copy->childCount(), templ.childCount(), size_t{32}});
+    for (size_t i = 0; i < n; ++i) {
+      if (!(changedParts >> i & 1u)) continue;
+      eng::Object& part = *copy->child(i);
+      const eng::Object& original = *templ.child(i);
+      part.setActive(original.activeSelf());
+      if (part.text && original.text && part.text->text != original.text->text)
+        part.text->text = original.text->text;
+      restoreParts(part, original);
+    }
     copy->transform = templ.transform;
     // Last among the canvas's children, drawn above what is already there, as a new copy is.
     copy->setParent(canvas);

@@ -28,9 +28,11 @@ class CrowdMarkers {
   static CrowdMarkers& Of(eng::World& w);
 
   // Shows the cell's kept copy of templ (made on first use) under canvas at the cell's position,
-  // as a fresh copy of the template would be, last among canvas's children.
+  // as a fresh copy of the template would be, last among canvas's children. changedParts has bit i
+  // set when the cell changed the copy's part i (or what is under it) since the copy was last shown:
+  // those parts are put back as the template has them.
   static eng::Object& Show(eng::World& w, eng::ObjRef& kept, const eng::Object& templ, eng::Object* canvas,
-                           const eng::Object& cell);
+                           const eng::Object& cell, uint32_t changedParts);
   // Hides a shown marker or badge kept by a cell.
   static void Hide(eng::Object& shown);
   // Notes a cell crowded now, to be woken at the next turn change.
