@@ -29,6 +29,8 @@ std::string MatchInvariants::Inspect(eng::World& w) {
   Refresh(w);
   bool blockedChanged = StartFrame();
   bool listingsChanged = !listingsKnown_ || listingsRevision_ != *listings_;
+  listedChanged_ = 0;
+  listingsCounted_ = false;
   if (listingsChanged) {
     if (const eng::Object* cell = ReadListings())
       return "cell " + cell->name() + " lists a ghuti that no longer exists";
@@ -40,17 +42,25 @@ std::string MatchInvariants::Inspect(eng::World& w) {
   FindMoving();
   // A ghuti's verdict follows from its state, its listings, whether it moves and whether its colour
   // is blocked, and for a ghuti that must stay where it rests, from where it stands on screen, which
-  // nothing tells of: every ghuti is looked at again after a change to any of that but its state, the
-  // ghuti whose state changed when it is the only one, and in a frame without a change only the
-  // resting ghutis are.
+  // nothing tells of. Every ghuti is looked at again after the board was found again, a colour was
+  // blocked, the listings were counted afresh or several ghutis' states changed; otherwise only the
+  // ghutis of which one of these changed are, and the resting ones for where they stand.
   bool checkedAll = seenValid_;
-  bool onlyStates = checkedAll && !blockedChanged && !listingsChanged && walked_ == walkedBefore &&
-                    sentBack_ == sentBackBefore;
   const HoldingDatas::StateLog& states = *states_;
   const uint64_t statesBefore = statesSeen_;
   statesSeen_ = states.revision;
   seenValid_ = true;
-  if (onlyStates && states.revision == statesBefore) {
+  bool whole = !checkedAll || blockedChanged || listingsCounted_ || ghutis_.size() > 32 ||
+               (states.revision != statesBefore && states.lastFrom > statesBefore);
+  if (!whole) {
+    uint32_t changed = listedChanged_;
+    if (walked_ != walkedBefore) changed |= PlaceBit(walkedBefore) | PlaceBit(walked_);
+    if (sentBack_ != sentBackBefore) changed |= PlaceBit(sentBackBefore) | PlaceBit(sentBack_);
+    if (states.revision != statesBefore) {
+      size_t place = WatchedPlace(states.last);
+      if (place < ghutis_.size()) changed |= PlaceBit(place);
+    }
+    if (changed) return CheckChanged(changed);
     // Its state, its cell and whether it moves are as they were: only its place on screen can have
     // changed.
     for (const RestView& rest : resting_)
@@ -58,7 +68,6 @@ std::string MatchInvariants::Inspect(eng::World& w) {
         return Describe(Fault::Moved, ghutis_[rest.place], *ghutis_[rest.place].holding);
     return {};
   }
-  if (onlyStates && states.lastFrom <= statesBefore) return CheckResting(WatchedPlace(states.last));
   for (Watched& g : ghutis_) {
     if (!g.object || !g.holding) continue;
     Fault fault = Fault::None;
@@ -75,38 +84,40 @@ std::string MatchInvariants::Inspect(eng::World& w) {
   return {};
 }
 
-std::string MatchInvariants::CheckResting(size_t changed) {
-  // Nothing but the state of the ghuti at changed (none when past the end) is other than at the last
-  // inspection: it is checked in its place in the board's order, and of the others only the resting
-  // ones' places on screen can have moved.
-  bool changedSeen = changed >= ghutis_.size();
-  auto checkChanged = [&]() -> std::string {
-    changedSeen = true;
-    Watched& g = ghutis_[changed];
-    if (!g.object || !g.holding) return {};
+std::string MatchInvariants::CheckChanged(uint32_t changed) {
+  // In the board's order: a ghuti of which something changed is looked at as every ghuti would be,
+  // and of the others only the resting ones, for where they stand on screen.
+  auto rest = resting_.begin();
+  while (changed || rest != resting_.end()) {
+    size_t next = changed ? static_cast<size_t>(__builtin_ctz(changed)) : ghutis_.size();
+    if (rest != resting_.end() && rest->place < next) {
+      if (rest->object->parent() != rest->parent || rest->object->transform.position != rest->position) {
+        seenValid_ = false;
+        Watched& g = ghutis_[rest->place];
+        return Describe(Fault::Moved, g, *g.holding);
+      }
+      ++rest;
+      continue;
+    }
+    if (rest != resting_.end() && rest->place == next) ++rest;
+    changed &= changed - 1;
+    Watched& g = ghutis_[next];
+    if (!g.object || !g.holding) continue;
     Fault fault = Changed(g, *g.holding) ? Check(g, *g.holding) : g.resting ? CheckRest(g, *g.holding) : Fault::None;
-    if (fault == Fault::None) return {};
-    seenValid_ = false;
-    return Describe(fault, g, *g.holding);
-  };
-  for (const RestView& rest : resting_) {
-    if (!changedSeen && rest.place >= changed) {
-      std::string fault = checkChanged();
-      if (!fault.empty()) return fault;
-      if (rest.place == changed) continue;
+    if (fault != Fault::None) {
+      seenValid_ = false;
+      return Describe(fault, g, *g.holding);
     }
-    if (rest.object->parent() != rest.parent || rest.object->transform.position != rest.position) {
-      if (changed < ghutis_.size()) seenValid_ = false;
-      Watched& g = ghutis_[rest.place];
-      return Describe(Fault::Moved, g, *g.holding);
-    }
-  }
-  if (!changedSeen) {
-    std::string fault = checkChanged();
-    if (!fault.empty()) return fault;
   }
   ListResting();
   return {};
+}
+
+uint32_t MatchInvariants::PlaceBit(const eng::Object* g) const {
+  if (!g) return 0;
+  int i = places_.PlaceOf(*g);
+  if (i < 0 || ghutis_[static_cast<size_t>(i)].object != g) return 0;
+  return PlaceBit(static_cast<size_t>(i));
 }
 
 void MatchInvariants::ListResting() {
@@ -216,6 +227,7 @@ MatchInvariants::CellView* MatchInvariants::ViewOf(const void* list) {
 bool MatchInvariants::ReadCell(CellView& view) {
   for (uint8_t place : view.listed) {
     Watched& g = ghutis_[place];
+    listedChanged_ |= PlaceBit(static_cast<size_t>(place));
     if (--g.listed != 0) return false;
     g.listedOn = nullptr;
   }
@@ -225,9 +237,11 @@ bool MatchInvariants::ReadCell(CellView& view) {
     if (!g) return false;
     Watched* watched = WatchedAs(*g);
     if (!watched) continue;
+    size_t place = static_cast<size_t>(watched - ghutis_.data());
+    listedChanged_ |= PlaceBit(place);
     if (++watched->listed != 1) return false;
     watched->listedOn = view.cell;
-    view.listed.push_back(static_cast<uint8_t>(watched - ghutis_.data()));
+    view.listed.push_back(static_cast<uint8_t>(place));
   }
   view.changesSeen = view.ghutis->changes();
   return true;
@@ -235,6 +249,7 @@ bool MatchInvariants::ReadCell(CellView& view) {
 
 const eng::Object* MatchInvariants::CountListings() {
   countsKnown_ = false;
+  listingsCounted_ = true;
   for (Watched& g : ghutis_) {
     g.listed = 0;
     g.listedOn = nullptr;

@@ -120,9 +120,13 @@ class MatchInvariants {
   }
   // Reads each colour's blocked state from the blocked list.
   void ReadBlocked();
-  // The rest of an inspection in which nothing has changed since the last but the state of the
-  // ghuti at place changed (none when past the end); a description of the first broken rule, or empty.
-  std::string CheckResting(size_t changed);
+  // The rest of an inspection in which only the ghutis whose places have their bit set in changed
+  // may read otherwise than at the last one; a description of the first broken rule, or empty.
+  std::string CheckChanged(uint32_t changed);
+  // The bit of the ghuti at place (none past the 32nd).
+  static uint32_t PlaceBit(size_t place) { return place < 32 ? 1u << place : 0; }
+  // The bit of the watched ghuti g, or none.
+  uint32_t PlaceBit(const eng::Object* g) const;
   // Lists the resting ghutis again when one began or ended a rest.
   void ListResting();
   // The place in ghutis_ of the ghuti whose state h is, or past the end for none.
@@ -180,6 +184,8 @@ class MatchInvariants {
   uint64_t destroys_ = 0;       // the world's destroy count when the cells and ghutis were resolved
   bool listingsKnown_ = false;  // the listings counted hold for the cells' lists at listingsRevision_
   bool countsKnown_ = false;    // the listings counted hold for each cell's list at its changesSeen
+  bool listingsCounted_ = false;  // this inspection counted the listings afresh
+  uint32_t listedChanged_ = 0;    // the bits of the ghutis whose listings this inspection read again
   uint64_t listingsRevision_ = 0;
   const DiceAndTurn* turn_ = nullptr;  // the board's turn controller, resolved while nothing is destroyed
   const CutOff* cut_ = nullptr;        // the board's capture controller, likewise
