@@ -53,7 +53,7 @@ eng::Object& CrowdMarkers::Show(eng::World& w, eng::ObjRef& kept, const eng::Obj
     // Last among the canvas's children, drawn above what is already there, as a new copy is.
     copy->setParent(canvas);
     copy->setAsLastSibling();
-    copy->setTag(templ.tag());
+    copy->setTag(Of(w).TagOf(w, templ));
     copy->setActive(templ.activeSelf());
   }
   copy->setWorldPosition(cell.worldPosition());
@@ -64,7 +64,18 @@ eng::Object& CrowdMarkers::Show(eng::World& w, eng::ObjRef& kept, const eng::Obj
 
 void CrowdMarkers::Hide(eng::Object& shown) {
   shown.setActive(false);
-  shown.setTag(kSpare);
+  CrowdMarkers& markers = Of(shown.world());
+  if (markers.spare_.world != shown.world().id()) markers.spare_ = shown.world().resolveTag(kSpare);
+  shown.setTag(markers.spare_);
+}
+
+const eng::ResolvedTag& CrowdMarkers::TagOf(eng::World& w, const eng::Object& templ) {
+  // A template keeps its tag unless it is given another.
+  for (TemplateTag& known : templateTags_)
+    if (known.templ.is(&templ) && known.tagChanges == templ.tagChanges()) return known.tag;
+  TemplateTag& made = templateTags_.size() < 4 ? templateTags_.emplace_back() : templateTags_[nextTemplate_++ % 4];
+  made = {const_cast<eng::Object*>(&templ), templ.tagChanges(), w.resolveTag(templ.tag())};
+  return made.tag;
 }
 
 void CrowdMarkers::Crowded(CellHoldingInfo& cell) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ObjRef.h"
+#include "platform/ResolvedTag.h"
 
 class CellHoldingInfo;
 
@@ -42,5 +43,17 @@ class CrowdMarkers {
   void Flush(eng::World& w);
 
  private:
+  // A template's tag, resolved in the world.
+  struct TemplateTag {
+    eng::ObjRef templ;
+    uint32_t tagChanges = 0;  // the template's tag changes when it was resolved
+    eng::ResolvedTag tag;
+  };
+  // The tag of templ, resolved once in w.
+  const eng::ResolvedTag& TagOf(eng::World& w, const eng::Object& templ);
+
   std::vector<eng::CompRef<CellHoldingInfo>> crowded_;
+  eng::ResolvedTag spare_;                    // "Spare", resolved in the world
+  std::vector<TemplateTag> templateTags_;     // the templates' tags met so far (a few)
+  size_t nextTemplate_ = 0;                   // the next one to give up when they are too many
 };

@@ -33,6 +33,16 @@ void Object::setTag(const std::string& tag) {
   for (auto& c : components_) c->wake();
 }
 
+void Object::setTag(const ResolvedTag& tag) {
+  // Each tag has a list of its own: the same list is the same tag, another list another tag.
+  if (template_ || !tagList_ || !tag.list || tag.world != world_->id()) return setTag(tag.name);
+  if (tag.list == tagList_) return;
+  world_->moveTag(*this, *tag.list);
+  tag_ = tag.name;
+  ++tagChanges_;
+  for (auto& c : components_) c->wake();
+}
+
 bool Object::readActiveInHierarchy() const {
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
   activeSeen_ = worldChanges_->shown;

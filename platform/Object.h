@@ -9,6 +9,7 @@
 
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
+#include "platform/ResolvedTag.h"
 #include "platform/Vec3.h"
 #include "platform/Visuals.h"
 
@@ -63,6 +64,8 @@ class Object {
   const std::string& tag() const { return tag_; }
   // Sets the tag (the world's tag index follows).
   void setTag(const std::string& tag);
+  // Sets a tag resolved in this object's world, as setTag(tag.name) would.
+  void setTag(const ResolvedTag& tag);
   // True when the tag equals tag exactly.
   bool compareTag(const std::string& tag) const { return tag_ == tag; }
   // How many times the tag has changed: while it stays the same, so does the tag.

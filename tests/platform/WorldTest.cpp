@@ -78,6 +78,29 @@ TEST_F(WorldFixture, FindByNameAndTagUsesIndexesThatFollowRenamesAndRetags) {
   EXPECT_EQ(w.find("other"), &a) << "hidden objects are still found";
 }
 
+TEST_F(WorldFixture, AResolvedTagRetagsAsItsTextWouldAndOneOfAnotherWorldStillDoes) {
+  eng::World other{"", std::make_unique<eng::SeededRandom>(7)};
+  eng::Object& a = w.create("a");
+  eng::Object& b = w.create("b");
+  const eng::ResolvedTag safe = w.resolveTag("Safe");
+  const eng::ResolvedTag foreign = other.resolveTag("Pair");
+  b.setTag(safe);
+  a.setTag(safe);
+  EXPECT_EQ(w.findAllWithTag("Safe"), (std::vector<eng::Object*>{&a, &b})) << "in creation order";
+  uint32_t changes = a.tagChanges();
+  a.setTag(safe);
+  EXPECT_EQ(a.tagChanges(), changes) << "the same tag again changes nothing";
+  a.setTag(foreign);
+  EXPECT_EQ(a.tag(), "Pair");
+  EXPECT_EQ(w.findAllWithTag("Safe"), (std::vector<eng::Object*>{&b}));
+  EXPECT_EQ(w.findWithTag("Pair"), &a);
+  EXPECT_TRUE(other.findAllWithTag("Pair").empty()) << "the other world's index is left alone";
+  a.setTag("Safe");
+  b.setTag(w.resolveTag("Untagged"));
+  EXPECT_EQ(w.findAllWithTag("Safe"), (std::vector<eng::Object*>{&a}));
+  EXPECT_EQ(b.tagChanges(), 2u);
+}
+
 TEST_F(WorldFixture, AnObjectMovedToTheEndOfItsSiblingsKeepsItsParentAndPlace) {
   eng::Object& parent = w.create("parent");
   eng::Object& a = w.create("a", &parent);
