@@ -61,6 +61,14 @@ size_t Object::siblingIndex() const {
   return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
+bool Object::holdsAwakeComponents() const {
+  for (const auto& c : components_)
+    if (!c->asleep()) return true;
+  for (const Object* child : children_)
+    if (child->holdsAwakeComponents()) return true;
+  return false;
+}
+
 bool Object::holdsComponents() const {
   if (!components_.empty()) return true;
   for (const Object* child : children_)

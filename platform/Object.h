@@ -77,12 +77,15 @@ class Object {
   void setActive(bool active) {
     if (active == active_) return;
     active_ = active;
-    // Which components a frame updates changes only when some are carried here or below.
-    if (holdsComponents()) ++worldChanges_->schedule;
+    // Which components a frame updates changes only when some awake ones are carried here or below:
+    // a sleeping one is looked at again when it wakes.
+    if (holdsAwakeComponents()) ++worldChanges_->schedule;
     ++worldChanges_->shown;
   }
   // True when the object or one of the objects below it carries a component.
   bool holdsComponents() const;
+  // True when the object or one of the objects below it carries a component that is awake.
+  bool holdsAwakeComponents() const;
   // True when the object and all its parents are active (it is visible).
   bool activeInHierarchy() const { return activeAt(worldChanges_->shown); }
 

@@ -205,6 +205,21 @@ TEST_F(WorldFixture, AComponentWokenBetweenFramesIsUpdatedInItsPlace) {
   log.clear();
   w.step(0.1);
   EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "d"}));
+  // Asleep before its object is hidden, and still listed: woken while hidden it is not updated
+  // either, and shown again it is.
+  w.find("c")->setActive(true);
+  w.step(0.1);
+  all[3]->sleep();
+  w.step(0.1);
+  w.find("d")->setActive(false);
+  all[3]->wake();
+  log.clear();
+  w.step(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+  w.find("d")->setActive(true);
+  log.clear();
+  w.step(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
 TEST_F(WorldFixture, SleepingComponentsSkipUpdatesUntilWokenOrRetagged) {
