@@ -11,6 +11,7 @@
 #include "match/TurnCore.h"
 #include "menu/MenuScreenHandle.h"
 #include "online/ComputerSeats.h"
+#include "online/EarlyRecords.h"
 #include "online/LobbyNote.h"
 #include "online/LobbyWatch.h"
 #include "online/Rejoin.h"
@@ -1044,19 +1045,21 @@ void MultiPlayer::ReadTurnRecord(const std::string& record) {
   bool ludo = w.activeScene() == MatchColors::LudoScene;
   TurnRecord::Reading reading = TurnRecord::Read(record, ludo);
   const bool afterClock = reading.clockPlayed || TurnClock::Behind(w);
-  if ((!reading.roll && !reading.ghuti) || !RecordFromPlayerOnTurn(afterClock)) return;
-  TurnClock::RecordCame(w, reading.clockPlayed);
+  // In a larger room a player's board may be a turn ahead of this one: his record waits (EarlyRecords).
+  const int early = EarlyRecords::Sender(w, afterClock);
+  if ((!reading.roll && !reading.ghuti) || (early < 0 && !RecordFromPlayerOnTurn(afterClock))) return;
+  if (early < 0) TurnClock::RecordCame(w, reading.clockPlayed);
   if (!ludo) {
     if (ReplicaSnake* replica = ReplicaSnake::replica().get(); replica && reading.roll)
-      replica->DiceCheck(*reading.roll, reading.clockPlayed);
+      replica->DiceCheck(*reading.roll, reading.clockPlayed, early);
     return;
   }
   Replica* replica = Replica::replica().get();
   if (!replica) return;
-  if (reading.roll) replica->DiceCheck(*reading.roll, reading.clockPlayed);
+  if (reading.roll) replica->DiceCheck(*reading.roll, reading.clockPlayed, early);
   if (!reading.ghuti) return;
   if (eng::Object* ghuti = w.find(*reading.ghuti))
-    replica->GhutiSelected(*ghuti, reading.moveLength, afterClock);
+    replica->GhutiSelected(*ghuti, reading.moveLength, afterClock, early);
   else
     w.log().write("Turn record names no object of this board: " + *reading.ghuti);
 }

@@ -18,7 +18,7 @@ TurnCore* Replica::Turn() const {
   return DiceAndTurn::turn().get();
 }
 
-void Replica::GhutiSelected(eng::Object& obj, int val, bool clockPlayed) {
+void Replica::GhutiSelected(eng::Object& obj, int val, bool clockPlayed, int from) {
   DiceAndTurn* turn = DiceAndTurn::turn().get();
   if (!turn) return;
   eng::DebugLog& log = world().log();
@@ -27,9 +27,9 @@ void Replica::GhutiSelected(eng::Object& obj, int val, bool clockPlayed) {
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is no ghuti");
   // Behind a roll that still waits (one device playing two seats in a row can be a whole turn ahead
   // of this board), the choice is of that roll's colour: it is checked when it is played.
-  if (!clockPlayed && obj.tag() != turn->IsTurnOf && !Waiting())
+  if (!clockPlayed && from < 0 && obj.tag() != turn->IsTurnOf && !Waiting())
     return log.write("Replayed choice dropped: \"" + obj.name() + "\" is not a ghuti of " + turn->IsTurnOf);
-  QueueChoice(obj.name(), val, clockPlayed);
+  QueueChoice(obj.name(), val, clockPlayed, from);
 }
 
 void Replica::TakeChoice(const std::string& name, int val) {

@@ -21,7 +21,8 @@ class Replica : public eng::ComponentOf<Replica, TurnReplay> {
   // Replays the choice of the ghuti obj with move length val (once the roll's face shows); anything
   // but a ghuti of the colour on turn is dropped with a log line. clockPlayed: the turn clock chose,
   // or the choice comes after such records still waiting: its colour is checked when it is taken.
-  void GhutiSelected(eng::Object& obj, int val, bool clockPlayed = false);
+  // from: the player who sent it early (see EarlyRecords), checked when it is taken; -1 for none.
+  void GhutiSelected(eng::Object& obj, int val, bool clockPlayed = false, int from = -1);
   // Replays the choice of the ghuti named name (as a choice record names it) with move length val;
   // a name that names nothing is dropped with a log line.
   void GhutiSelected(const std::string& name, int val);

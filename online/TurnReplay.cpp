@@ -2,6 +2,7 @@
 
 #include "match/TurnCore.h"
 #include "match/MatchContext.h"
+#include "online/EarlyRecords.h"
 #include "online/MultiPlayer.h"
 #include "online/TurnClock.h"
 #include "platform/World.h"
@@ -12,14 +13,16 @@ void TurnReplay::Update() {
   if (waiting_.empty()) sleep();
 }
 
-void TurnReplay::DiceCheck(int val, bool clockPlayed) {
-  waiting_.push_back({true, "", val, clockPlayed});
-  wake();
-  PlayWaiting();
+void TurnReplay::DiceCheck(int val, bool clockPlayed, int from) {
+  Queue({true, "", val, clockPlayed, from});
 }
 
-void TurnReplay::QueueChoice(const std::string& name, int val, bool clockPlayed) {
-  waiting_.push_back({false, name, val, clockPlayed});
+void TurnReplay::QueueChoice(const std::string& name, int val, bool clockPlayed, int from) {
+  Queue({false, name, val, clockPlayed, from});
+}
+
+void TurnReplay::Queue(const Record& r) {
+  waiting_.push_back(r);
   wake();
   PlayWaiting();
 }
@@ -54,6 +57,7 @@ void TurnReplay::PlayWaiting() {
       if (!turn->allowDice || !DiceDone) return;
       // The roll of the player after one who left passes the leaver's turn first.
       if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->PassTurnOfDeparted();
+      if (DroppedAsEarly(next)) continue;
       // A turn the clock played elsewhere is this device's own, replayed when it wakes (and a device
       // rebuilding its board after a restart replays its own rolls too).
       if (turn->IsTurnOf == MultiPlayer::MineIs() && !next.clockPlayed &&
@@ -69,8 +73,18 @@ void TurnReplay::PlayWaiting() {
     } else {
       // A choice waits for its roll's face.
       if (turn->Shaking()) return;
+      if (DroppedAsEarly(next)) continue;
       waiting_.pop_front();
       TakeChoice(next.ghuti, next.val);
     }
   }
+}
+
+bool TurnReplay::DroppedAsEarly(const Record& next) {
+  if (next.from < 0 || EarlyRecords::PlaysTurnNow(world(), next.from)) return false;
+  const TurnCore* turn = Turn();
+  world().log().write("Turn record dropped: it came early from player " + std::to_string(next.from) + ", and " +
+                      (turn ? turn->IsTurnOf : std::string()) + " is on turn");
+  waiting_.pop_front();
+  return true;
 }

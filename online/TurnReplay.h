@@ -23,8 +23,9 @@ class TurnReplay : public eng::Component {
   void Update() override;
 
   // Replays a roll of val (once the board is ready for it); clockPlayed when the turn clock played
-  // it, which is replayed even on the device of the colour on turn.
-  void DiceCheck(int val, bool clockPlayed = false);
+  // it, which is replayed even on the device of the colour on turn. from: the player who sent it
+  // before his colour was on turn here (see EarlyRecords), checked as it is played; -1 for none.
+  void DiceCheck(int val, bool clockPlayed = false, int from = -1);
   // The board has played the replayed roll's move out: the next roll (and choice) may come.
   void Rearm();
   // The face of a replayed roll shows: a choice of it that waits starts its move now (true then).
@@ -40,8 +41,9 @@ class TurnReplay : public eng::Component {
  protected:
   using Component::Component;
 
-  // Queues the choice of the ghuti named name with move length val, and plays what it can.
-  void QueueChoice(const std::string& name, int val, bool clockPlayed = false);
+  // Queues the choice of the ghuti named name with move length val (from as for DiceCheck), and
+  // plays what it can.
+  void QueueChoice(const std::string& name, int val, bool clockPlayed = false, int from = -1);
   // The board's turn controller, or null.
   virtual TurnCore* Turn() const = 0;
   // Makes the replayed choice of the ghuti named name with move length val now (a board that takes
@@ -55,8 +57,16 @@ class TurnReplay : public eng::Component {
     std::string ghuti;  // a choice's ghuti
     int val = 0;        // the roll, or the choice's move length
     bool clockPlayed = false;
+    int from = -1;  // the player who sent it early, checked as it is played (-1: checked as it came)
   };
 
+  // Queues r behind every record that waits (records come in the order the room's devices made
+  // them), and plays what it can.
+  void Queue(const Record& r);
+
+  // Drops next, the record at the front, when it came early from a player who does not play the
+  // colour now on turn (true then).
+  bool DroppedAsEarly(const Record& next);
   // Plays waiting records in order while the board is ready for the next one.
   void PlayWaiting();
 

@@ -65,6 +65,7 @@ struct Setup {
   bool midMove = false;     // he leaves while his own move walks (the others may still replay it)
   double delay = 0;         // seconds the in-process server holds back what it delivers
   int freezer = -1;  // the device that stops its frames on its own turn (once leaveAfter boards were seen)
+  int lagger = -1;   // the device that stops its frames for a moment as each roll two turns before his begins
 };
 
 void PrintTo(const Setup& s, std::ostream* out) {
@@ -198,11 +199,13 @@ class LargerRoomMatch {
     double t = 0;
     while (!AllOver()) {
       if (s_.freezer >= 0) Freeze(t);
+      if (s_.lagger >= 0) Lag(t);
       devices_.frames(1);
       t += devices_.frameTime();
       for (int d = 0; d < s_.players; ++d) {
         Watch& w = watch_[static_cast<size_t>(d)];
-        if (w.gone || w.over || (d == s_.freezer && frozenSince_ >= 0)) continue;
+        if (w.gone || w.over || (d == s_.freezer && frozenSince_ >= 0) || (d == s_.lagger && lagSince_ >= 0))
+          continue;
         devices_.on(Dev(d), [&](Harness& h) { Step(d, w, h); });
       }
       if (!Compare()) return false;
@@ -219,6 +222,9 @@ class LargerRoomMatch {
   static constexpr double kMostSeconds = 6000;
   // Seconds the freezing device runs no frames: longer than the turn clock and its margin.
   static constexpr double kFrozenSeconds = 50;
+  // Seconds the lagging device runs no frames: longer than a roll and its walk, far shorter than
+  // the turn clock.
+  static constexpr double kLagSeconds = 3;
 
   // The freezing device stops on its own turn, before its roll, and steps again kFrozenSeconds
   // later; meanwhile and a little after, notes which devices took his turn over.
@@ -248,6 +254,30 @@ class LargerRoomMatch {
             return h.logged("Nothing came from " + frozenColour_ + ": the turn clock plays that turn here");
           }))
         takers_.insert(d);
+  }
+
+  // The lagging device stops its frames as a roll of the colour two turns before his own begins on
+  // his board, and steps again kLagSeconds later: the choice of that roll and the next player's
+  // roll, made on the boards that kept up, then wait here together.
+  void Lag(double t) {
+    const D dev = Dev(s_.lagger);
+    if (lagSince_ >= 0) {
+      if (t - lagSince_ < kLagSeconds) return;
+      devices_.setStepping(dev, true);
+      lagSince_ = -1;
+      return;
+    }
+    const std::vector<std::string> order = Order();
+    const std::string& before = order[(static_cast<size_t>(s_.lagger) + order.size() - 2) % order.size()];
+    const uint64_t shake = devices_.on(dev, [&](Harness&) {
+      const TurnCore* turn = TurnCore::OnBoard();
+      return turn->Shaking() && turn->IsTurnOf == before ? turn->crt.id() : 0;
+    });
+    if (!shake || shake == lagShake_) return;
+    lagShake_ = shake;
+    devices_.setStepping(dev, false);
+    lagSince_ = t;
+    ++lags_;
   }
 
   bool AllOver() const {
@@ -343,6 +373,13 @@ class LargerRoomMatch {
             for (size_t k = compared_ > 3 ? compared_ - 3 : 0; k < each.boards.size() && k <= compared_ + 1;
                  ++k)
               std::cerr << k << ": " << each.boards[k] << "\n";
+        if (::testing::Test::HasFailure() && getenv("LARGER_DEBUG"))
+          for (int e = 0; e < s_.players; ++e)
+            devices_.on(Dev(e), [e](Harness& h) {
+              const auto& lines = h.world().log().lines();
+              for (size_t k = lines.size() > 60 ? lines.size() - 60 : 0; k < lines.size(); ++k)
+                std::cerr << "log " << e << ": " << lines[k] << "\n";
+            });
         if (::testing::Test::HasFailure()) return false;
       }
       if (waiting) return true;
@@ -379,6 +416,7 @@ class LargerRoomMatch {
           << "the one who left is named last";
     for (const std::string& colour : Order())
       EXPECT_GT(watch_[0].rolls[colour] + watch_[1].rolls[colour], 0) << colour << " took turns";
+    if (s_.lagger >= 0) EXPECT_GT(lags_, 10) << "the device lagged behind again and again";
     if (s_.freezer >= 0) {
       EXPECT_TRUE(frozeAt_ && wokeAt_ >= 0) << "the device froze on its turn and woke again";
       EXPECT_EQ(takers_.size(), 1u) << "one device alone plays the frozen player's turn";
@@ -398,6 +436,9 @@ class LargerRoomMatch {
   double wokeAt_ = -1;        // game time it stepped again
   std::string frozenColour_;  // its colour
   std::set<int> takers_;      // devices that played its turn by the clock
+  double lagSince_ = -1;      // game time the lagging device stopped, while it is stopped
+  uint64_t lagShake_ = 0;     // the roll it last stopped at
+  int lags_ = 0;              // times it stopped
 };
 
 class LargerRooms : public ::testing::TestWithParam<Setup> {};
@@ -433,6 +474,12 @@ std::vector<Setup> Matches() {
                  12, false, 0, 2});
   all.push_back({"SnakesFourPlayersOneFreezesOnHisTurn", MatchColors::Snake, 4, 0, Services::InProcess, -1,
                  false, 12, false, 0, 1});
+  // A device falls behind the others by a move again and again: the next player's records come to
+  // it while it still plays out the move before.
+  all.push_back({"LudoFourPlayersOneLagsBehind", MatchColors::Ludo, 4, 0, Services::InProcess, -1, false, 12,
+                 false, 0, -1, 2});
+  all.push_back({"SnakesThreePlayersOneLagsBehind", MatchColors::Snake, 3, 0, Services::InProcess, -1, false,
+                 12, false, 0, -1, 1});
   // The maker, who plays the computer seats, leaves in the middle of a computer's turn.
   all.push_back({"LudoMakerOfComputerSeatsLeaves", MatchColors::Ludo, 2, 2, Services::InProcess, 0, true});
   all.push_back(

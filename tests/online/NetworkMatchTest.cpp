@@ -55,6 +55,11 @@ TEST_P(NetworkMatch, TwoDevicesPlayAWholeSnakesMatchThroughTheServerAndAgreeOnTh
       P::Multi().SetGameType("Snake");
       ASSERT_TRUE(P::PlayRandom(h));
     });
+    // B searches once A waits in the room its search made: two searches at once would each find no
+    // room yet and each wait in a room of its own.
+    if (d == D::A)
+      ASSERT_TRUE(devices.runUntil(
+          D::A, [](Harness& h) { return P::Shown(h, "Lobby"); }, 5));
   }
   for (D d : {D::A, D::B})
     ASSERT_TRUE(devices.runUntil(

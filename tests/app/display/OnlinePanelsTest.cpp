@@ -67,7 +67,9 @@ TEST_P(OnlinePanels, EachOnlinePanelIsDrawnOnTopOfWhatItCovers) {
                 "the connecting card");
 
   devices.on(D::B, [](Harness& h) { ASSERT_TRUE(P::OpenOnline(h)); });
-  Until(D::A, [](Harness&) { return P::Multi().Connected; });
+  // Each device's name and colour are taken once it is connected: the connection's first colour
+  // would replace a colour picked before it.
+  for (D d : {D::A, D::B}) Until(d, [](Harness&) { return P::Multi().Connected; });
   devices.frames(2);
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("OnlineAvatar3")); });
   auto name = Shoot(D::A, "name");
