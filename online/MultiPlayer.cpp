@@ -123,12 +123,19 @@ void MultiPlayer::Update() {
   eng::RoomService* rooms = Rooms();
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   if (!room || AutoSearch) return;
-  // Looked at every frame: the two texts are compared where they are kept.
+  // Looked at again only when the room or the player changed: the two texts are compared where
+  // they are kept.
+  const uint64_t changes = rooms->changeCount();
+  if (changes != 0 && changes == gameTypeSeenAt_ && room == gameTypeRoom_) return;
   static const std::string kType = "Type", kGameType = "GameType";
   const std::string* roomType = eng::FindPropertyText(room->properties, kType);
   if (!roomType || roomType->empty()) return;
   const std::string* mine = eng::FindPropertyText(rooms->localProperties(), kGameType);
-  if (mine && *mine == *roomType) return;
+  if (mine && *mine == *roomType) {
+    gameTypeSeenAt_ = changes;
+    gameTypeRoom_ = room;
+    return;
+  }
   const std::string type = *roomType;
   SetCurrentGameType(type);
   playerData["GameType"] = type;
@@ -645,6 +652,11 @@ eng::Routine MultiPlayer::GetLobbyDetails() {
 
 void MultiPlayer::LobbyPass() {
   eng::World& w = world();
+  eng::RoomService* rooms = Rooms();
+  const LobbyWatch::Pass pass{rooms ? rooms->changeCount() : 0, AllPlayersChanges, Room(), &w.activeScene(),
+                              AutoSearch, MeAsAdmin};
+  // On a board nothing the pass reads changes through most of the match: it is then left out.
+  if (pass.room && LobbyWatch::Unchanged(w, pass, CurrentColors(), PlayersActive)) return;
   for (const eng::ObjRef& row : PlayersActive) w.destroy(row.get());
   PlayersActive.clear();
   const eng::RoomState* room = Room();
@@ -665,6 +677,9 @@ void MultiPlayer::LobbyPass() {
     ShowLobbyHint(type);
   else
     HandleDepartures(type);
+  if (const eng::RoomState* now = Room())
+    LobbyWatch::Ran(w, pass, !LobbyWatch::AnyLeft(w, *now, AllPlayers, type), CurrentColors(),
+                    PlayersActive.size());
 }
 
 void MultiPlayer::BuildTurnOrder(const std::vector<eng::RoomPlayer>& players) {
@@ -1003,6 +1018,7 @@ std::string MultiPlayer::ColourAtStart(int actor) {
 }
 
 void MultiPlayer::ClockTookOut() {
+  LobbyWatch::Forget(world());
   const eng::RoomState* room = Room();
   if (!room) return;
   if (world().activeScene() != MatchColors::LudoScene) BuildTurnOrder(room->players);
