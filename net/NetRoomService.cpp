@@ -255,6 +255,7 @@ void NetRoomService::onLost(const std::string& cause) {
 }
 
 void NetRoomService::forgetRoomBooks() {
+  ++changes_;
   myRoomProps_.clear();
   myOpen_.reset();
   myVisible_.reset();

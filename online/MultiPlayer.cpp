@@ -971,15 +971,28 @@ void MultiPlayer::OnPlayerBack(int actor) {
 
 void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
   const std::string& scene = world().activeScene();
+  eng::RoomService* rooms = Rooms();
   if (MatchHasStarted && scene == MatchColors::MenuScene) {
+    recordWrittenAt_ = 0;
     out.emplace_back(MineIs());
     out.emplace_back(MatchHasStarted);
     return;
   }
-  eng::RoomService* rooms = Rooms();
   if ((scene == MatchColors::LudoScene || scene == MatchColors::SnakeScene) && rooms &&
-      rooms->isMasterClient())
+      rooms->isMasterClient()) {
+    // A record the service was handed last, with nothing of the room changed since, would go nowhere:
+    // it is not handed over again.
+    const uint64_t changes = rooms->changeCount();
+    if (streamSettings.onChangeOnly && changes != 0 && changes == recordWrittenAt_ && rooms == recordWrittenTo_ &&
+        DataToBeSent == recordWritten_)
+      return;
     out.emplace_back(DataToBeSent);
+    recordWritten_ = DataToBeSent;
+    recordWrittenAt_ = changes;
+    recordWrittenTo_ = rooms;
+    return;
+  }
+  recordWrittenAt_ = 0;
 }
 
 void MultiPlayer::OnStreamRead(const std::vector<eng::StreamValue>& in) {

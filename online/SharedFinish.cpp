@@ -64,14 +64,17 @@ const std::vector<const CellHoldingInfo*>& finalCellsOf(eng::World& w, bool ludo
 }  // namespace
 
 void SharedFinish::Notice(eng::World& w) {
+  // A ghuti is listed on its final cell in the frame it arrives: while no list changed and all
+  // were finished at the last look, there is nothing new to notice. Another scene, or another
+  // board, comes with the old board's cells destroyed.
+  FoundFinalCells& found = w.context<FoundFinalCells>();
+  const uint64_t revision = GhutiList::RevisionOf(w);
+  if (found.settled && found.settledAt == revision && found.destroyed == w.destroyedCount() &&
+      found.renamed == w.renameCount())
+    return;
   const std::string& scene = w.activeScene();
   if (scene != MatchColors::LudoScene && scene != MatchColors::SnakeScene) return;
   const std::vector<const CellHoldingInfo*>& cells = finalCellsOf(w, scene == MatchColors::LudoScene);
-  FoundFinalCells& found = w.context<FoundFinalCells>();
-  // A ghuti is listed on its final cell in the frame it arrives: while no list changed and all
-  // were finished at the last look, there is nothing new to notice.
-  const uint64_t revision = GhutiList::RevisionOf(w);
-  if (found.settled && found.settledAt == revision) return;
   bool settled = true;
   for (const CellHoldingInfo* cell : cells) {
     if (cell->Ghutis.size() < 2) continue;
