@@ -24,7 +24,8 @@ bool LobbyWatch::Unchanged(eng::World& w, const Pass& now, const std::vector<std
   const LastPass& last = w.context<LastPass>();
   if (!last.kept || now.roomChanges == 0 || !now.scene) return false;
   if (now.roomChanges != last.pass.roomChanges || now.playersChanges != last.pass.playersChanges ||
-      now.room != last.pass.room || now.autoSearch != last.pass.autoSearch || now.admin != last.pass.admin)
+      now.room != last.pass.room || now.autoSearch != last.pass.autoSearch || now.admin != last.pass.admin ||
+      now.blocked != last.pass.blocked)
     return false;
   if (*now.scene != last.scene || turnOrder != last.turnOrder || rows.size() != last.rows) return false;
   return std::all_of(rows.begin(), rows.end(), [](const eng::ObjRef& row) { return row.get() != nullptr; });

@@ -27,6 +27,7 @@ class LobbyWatch {
     const std::string* scene = nullptr;
     bool autoSearch = false;
     bool admin = false;
+    size_t blocked = 0;  // the board's blocked colours: the turn clock blocks a player it takes out
   };
   // True when a lobby pass in w with now would do what the last one did and change nothing: the
   // room service counts its changes and none came, the scene is a board and the same, nobody of the

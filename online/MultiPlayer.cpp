@@ -654,7 +654,7 @@ void MultiPlayer::LobbyPass() {
   eng::World& w = world();
   eng::RoomService* rooms = Rooms();
   const LobbyWatch::Pass pass{rooms ? rooms->changeCount() : 0, AllPlayersChanges, Room(), &w.activeScene(),
-                              AutoSearch, MeAsAdmin};
+                              AutoSearch, MeAsAdmin, CurrentBlocked().size()};
   // On a board nothing the pass reads changes through most of the match: it is then left out.
   if (pass.room && LobbyWatch::Unchanged(w, pass, CurrentColors(), PlayersActive)) return;
   for (const eng::ObjRef& row : PlayersActive) w.destroy(row.get());

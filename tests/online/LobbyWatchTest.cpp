@@ -84,6 +84,7 @@ TEST(LobbyWatchTest, APassOnABoardIsLeftOutOnlyWhileNothingItReadsChanged) {
       {"another board", {7, 2, &room, &snakes, false, true}, order, false},
       {"a random match now", {7, 2, &room, &ludo, true, true}, order, false},
       {"no longer the room's creator", {7, 2, &room, &ludo, false, false}, order, false},
+      {"a colour blocked since", {7, 2, &room, &ludo, false, true, 1}, order, false},
       {"the turn order changed since", ran, {"Red"}, false},
   };
   LobbyWatch::Ran(w, ran, true, order, rows.size());
