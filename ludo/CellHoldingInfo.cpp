@@ -109,7 +109,7 @@ void CellHoldingInfo::HideOthers(const std::string& onTurn) {
 void CellHoldingInfo::ShowMarker(const SceneManagementGame& scene, int turnColour) {
   eng::Object* marker = _globalAlert.get();
   if (!marker) {
-    marker = Spawn(scene.AlertPrefab, scene.Canvas, keptAlert_);
+    marker = Spawn(scene.AlertPrefab, scene.Canvas, keptAlert_, alertChanged_);
     if (!marker) return;
     _globalAlert = marker;
   }
@@ -118,6 +118,7 @@ void CellHoldingInfo::ShowMarker(const SceneManagementGame& scene, int turnColou
     if (count == 0 || change_count < 2 || colour == turnColour) continue;
     eng::Object* dot = marker->child(static_cast<size_t>(colour));
     if (!dot) continue;
+    if (marker == keptAlert_.get()) alertChanged_ |= 1u << colour;
     dot->setActive(true);
     if (count > 1) SetCount(dot->child(0), count);
   }
@@ -131,18 +132,23 @@ void CellHoldingInfo::ShowBadge(const SceneManagementGame& scene, int turnColour
   for (int colour = 0; colour < 4; ++colour) {
     int count = CountOf(colour);
     if (count < 2 || (colour != turnColour && change_count != 1)) continue;
-    eng::Object* badge = Spawn(scene.countPrefab, scene.Canvas, keptCount_);
+    eng::Object* badge = Spawn(scene.countPrefab, scene.Canvas, keptCount_, countChanged_);
     if (!badge) return;
+    countChanged_ |= 1u;
     SetCount(badge->child(0), count);
     _globalCount = badge;
     return;
   }
 }
 
-eng::Object* CellHoldingInfo::Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas, eng::ObjRef& kept) {
+eng::Object* CellHoldingInfo::Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas, eng::ObjRef& kept,
+                                    uint32_t& changed) {
   const eng::Object* templ = prefab.get();
   if (!templ) return nullptr;
-  return &CrowdMarkers::Show(world(), kept, *templ, canvas.get(), object());
+  // A copy made anew is as the template has it.
+  uint32_t parts = kept ? changed : 0;
+  changed = 0;
+  return &CrowdMarkers::Show(world(), kept, *templ, canvas.get(), object(), parts);
 }
 
 void CellHoldingInfo::SetCount(eng::Object* label, int count) {

@@ -73,8 +73,9 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   void HideOthers(const std::string& onTurn);
   void ShowMarker(const SceneManagementGame& scene, int turnColour);
   void ShowBadge(const SceneManagementGame& scene, int turnColour);
-  // Shows the cell's kept copy of prefab under canvas, or null without a template.
-  eng::Object* Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas, eng::ObjRef& kept);
+  // Shows the cell's kept copy of prefab under canvas, or null without a template; changed holds
+  // the parts of the copy this cell changed since it was last shown, and is cleared.
+  eng::Object* Spawn(const eng::ObjRef& prefab, const eng::ObjRef& canvas, eng::ObjRef& kept, uint32_t& changed);
   // True in the frame of a turn change: the marker and badge it took are gone only at its end.
   bool FlushedThisFrame() const;
   static void SetCount(eng::Object* label, int count);
@@ -82,6 +83,8 @@ class CellHoldingInfo : public eng::ComponentOf<CellHoldingInfo> {
   friend class CrowdMarkers;
   eng::ObjRef keptAlert_;  // the cell's own marker, shown or hidden
   eng::ObjRef keptCount_;  // the cell's own badge, shown or hidden
+  uint32_t alertChanged_ = 0;  // the marker's parts (one per colour) shown since it was last shown anew
+  uint32_t countChanged_ = 0;  // likewise for the badge's parts
   uint64_t flushedFrame_ = 0;
   bool flushed_ = false;     // flushedFrame_ holds a turn change
   bool crowdNoted_ = false;  // noted crowded since the last turn change

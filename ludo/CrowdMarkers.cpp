@@ -1,5 +1,7 @@
 #include "ludo/CrowdMarkers.h"
 
+#include <algorithm>
+
 #include "ludo/CellHoldingInfo.h"
 #include "platform/World.h"
 
@@ -30,18 +32,28 @@ CrowdMarkers& CrowdMarkers::Of(eng::World& w) {
 }
 
 eng::Object& CrowdMarkers::Show(eng::World& w, eng::ObjRef& kept, const eng::Object& templ, eng::Object* canvas,
-                                const eng::Object& cell) {
+                                const eng::Object& cell, uint32_t changedParts) {
   eng::Object* copy = kept.get();
   if (!copy) {
     copy = &w.instantiate(templ, canvas);
     kept = copy;
   } else {
-    restoreParts(*copy, templ);
+    // Only the parts the cell changed can differ from the template's.
+    size_t n = std::min({copy->childCount(), templ.childCount(), size_t{32}});
+    for (size_t i = 0; i < n; ++i) {
+      if (!(changedParts >> i & 1u)) continue;
+      eng::Object& part = *copy->child(i);
+      const eng::Object& original = *templ.child(i);
+      part.setActive(original.activeSelf());
+      if (part.text && original.text && part.text->text != original.text->text)
+        part.text->text = original.text->text;
+      restoreParts(part, original);
+    }
     copy->transform = templ.transform;
     // Last among the canvas's children, drawn above what is already there, as a new copy is.
     copy->setParent(canvas);
     copy->setAsLastSibling();
-    copy->setTag(templ.tag());
+    copy->setTag(Of(w).TagOf(w, templ));
     copy->setActive(templ.activeSelf());
   }
   copy->setWorldPosition(cell.worldPosition());
@@ -52,7 +64,18 @@ eng::Object& CrowdMarkers::Show(eng::World& w, eng::ObjRef& kept, const eng::Obj
 
 void CrowdMarkers::Hide(eng::Object& shown) {
   shown.setActive(false);
-  shown.setTag(kSpare);
+  CrowdMarkers& markers = Of(shown.world());
+  if (markers.spare_.world != shown.world().id()) markers.spare_ = shown.world().resolveTag(kSpare);
+  shown.setTag(markers.spare_);
+}
+
+const eng::ResolvedTag& CrowdMarkers::TagOf(eng::World& w, const eng::Object& templ) {
+  // A template keeps its tag unless it is given another.
+  for (TemplateTag& known : templateTags_)
+    if (known.templ.is(&templ) && known.tagChanges == templ.tagChanges()) return known.tag;
+  TemplateTag& made = templateTags_.size() < 4 ? templateTags_.emplace_back() : templateTags_[nextTemplate_++ % 4];
+  made = {const_cast<eng::Object*>(&templ), templ.tagChanges(), w.resolveTag(templ.tag())};
+  return made.tag;
 }
 
 void CrowdMarkers::Crowded(CellHoldingInfo& cell) {

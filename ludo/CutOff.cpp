@@ -69,7 +69,7 @@ void CutOff::Update() {
   if (!g) return;
   eng::Object* target = nullptr;
   if (onLudoBoard()) {
-    target = world().find(g->name() + "pos");
+    target = BaseSpotOf(*g);
   } else {
     lerpSpeed = kJumpSpeed;
     HoldingDatas* h = g->getComponent<HoldingDatas>();
@@ -78,6 +78,18 @@ void CutOff::Update() {
   if (target)
     g->setWorldPosition(
         eng::approach(g->worldPosition(), target->worldPosition(), lerpSpeed * world().deltaTime()));
+}
+
+eng::Object* CutOff::BaseSpotOf(const eng::Object& g) {
+  // The name list's first object changes only when the world destroys or renames something.
+  eng::World& w = world();
+  if (!baseSpotFor_.is(&g) || baseSpotDestroys_ != w.destroyedCount() || baseSpotRenames_ != w.renameCount()) {
+    baseSpotFor_ = const_cast<eng::Object*>(&g);
+    baseSpot_ = w.find(g.name() + "pos");
+    baseSpotDestroys_ = w.destroyedCount();
+    baseSpotRenames_ = w.renameCount();
+  }
+  return baseSpot_.get();
 }
 
 void CutOff::CutItOff(eng::Object& obj) {

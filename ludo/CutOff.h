@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
 
@@ -29,4 +31,14 @@ class CutOff : public eng::ComponentOf<CutOff> {
   float lerpSpeed = 50;
 
   static eng::CompRef<CutOff>& cut();
+
+ private:
+  // The spot in its base that a captured ghuti g glides back to (the object named after it with
+  // "pos"), found again only after the world has destroyed or renamed something.
+  eng::Object* BaseSpotOf(const eng::Object& g);
+
+  eng::ObjRef baseSpotFor_;
+  eng::ObjRef baseSpot_;
+  uint64_t baseSpotDestroys_ = 0;
+  uint64_t baseSpotRenames_ = 0;
 };

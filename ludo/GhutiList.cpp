@@ -13,6 +13,11 @@ const uint64_t& GhutiList::RevisionOf(eng::World& w) {
   return MatchContext::Of(w).ghutiRevision;
 }
 
+GhutiList::ChangeLog GhutiList::ChangesOf(eng::World& w) {
+  const MatchContext& match = MatchContext::Of(w);
+  return {&match.ghutiRevision, &match.ghutiListLast, &match.ghutiListLastFrom};
+}
+
 GhutiList& GhutiList::operator=(const GhutiList& other) {
   if (this != &other) {
     list_ = other.list_;
@@ -49,6 +54,12 @@ void GhutiList::clear() {
 }
 
 void GhutiList::changed() {
-  ++MatchContext::Current().ghutiRevision;
+  ++changes_;
+  MatchContext& match = MatchContext::Current();
+  if (match.ghutiListLast != this) {
+    match.ghutiListLast = this;
+    match.ghutiListLastFrom = match.ghutiRevision;
+  }
+  ++match.ghutiRevision;
   if (owner_) owner_->ListChanged();
 }

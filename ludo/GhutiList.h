@@ -51,16 +51,27 @@ class GhutiList {
   // Empties the list.
   void clear();
 
+  // The number of changes made so far to this list.
+  uint32_t changes() const { return changes_; }
   // Makes cell the one told of every change from now on.
   void wakesOnChange(CellHoldingInfo& cell) { owner_ = &cell; }
   // The number of changes made so far to every ghuti list of the running world.
   static uint64_t Revision();
   // The number of changes made so far to every ghuti list of w, as it goes on counting.
   static const uint64_t& RevisionOf(eng::World& w);
+  // Where a world counts the changes to its ghuti lists, as it goes on counting.
+  struct ChangeLog {
+    const uint64_t* revision;  // the number of changes to every list
+    const void* const* last;   // the list that made the latest change
+    const uint64_t* lastFrom;  // every change since this revision was last's
+  };
+  // The change log of every ghuti list of w.
+  static ChangeLog ChangesOf(eng::World& w);
 
  private:
   void changed();
 
   std::vector<eng::ObjRef> list_;
   CellHoldingInfo* owner_ = nullptr;
+  uint32_t changes_ = 0;
 };

@@ -4,12 +4,6 @@
 #include "platform/Object.h"
 #include "platform/World.h"
 
-namespace {
-// The world's count of changes to its ghutis' states.
-struct GhutiStates {
-  uint64_t revision = 0;
-};
-}  // namespace
 
 HoldingDatas::HoldingDatas(const HoldingDatas& other)
     : eng::ComponentOf<HoldingDatas>(other),
@@ -20,13 +14,22 @@ HoldingDatas::HoldingDatas(const HoldingDatas& other)
       max(other.max) {}
 
 const uint64_t& HoldingDatas::RevisionOf(eng::World& w) {
-  return w.context<GhutiStates>().revision;
+  return w.context<StateLog>().revision;
+}
+
+const HoldingDatas::StateLog& HoldingDatas::StatesOf(eng::World& w) {
+  return w.context<StateLog>();
 }
 
 void HoldingDatas::StateChanged() {
   ++stateChanges_;
   if (!attached()) return;
-  ++world().context<GhutiStates>().revision;
+  StateLog& log = world().context<StateLog>();
+  if (log.last != this) {
+    log.last = this;
+    log.lastFrom = log.revision;
+  }
+  ++log.revision;
   // Only a state the per-frame bookkeeping acts on wakes it.
   if ((AboutToRipe && !InBoard) || (!GotOver && OnFinalCell())) wake();
 }

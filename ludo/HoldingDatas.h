@@ -43,8 +43,16 @@ class HoldingDatas : public eng::ComponentOf<HoldingDatas> {
   GhutiCell CurrentCell{this};
   int max = 0;
 
+  // The changes made so far to the state of every ghuti of a world, and which ghuti made the last ones.
+  struct StateLog {
+    uint64_t revision = 0;              // the number of changes, as it goes on counting
+    const HoldingDatas* last = nullptr;  // the ghuti that made the latest change
+    uint64_t lastFrom = 0;              // every change since this revision was last's
+  };
   // The number of changes made so far to the state of every ghuti of w, as it goes on counting.
   static const uint64_t& RevisionOf(eng::World& w);
+  // The change log of every ghuti of w, as it goes on counting.
+  static const StateLog& StatesOf(eng::World& w);
   // The number of changes made so far to this ghuti's state.
   uint32_t stateChanges() const { return stateChanges_; }
   // One of the state's fields has been set to another value.

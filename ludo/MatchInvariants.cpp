@@ -29,6 +29,8 @@ std::string MatchInvariants::Inspect(eng::World& w) {
   Refresh(w);
   bool blockedChanged = StartFrame();
   bool listingsChanged = !listingsKnown_ || listingsRevision_ != *listings_;
+  listedChanged_ = 0;
+  listingsCounted_ = false;
   if (listingsChanged) {
     if (const eng::Object* cell = ReadListings())
       return "cell " + cell->name() + " lists a ghuti that no longer exists";
@@ -40,22 +42,30 @@ std::string MatchInvariants::Inspect(eng::World& w) {
   FindMoving();
   // A ghuti's verdict follows from its state, its listings, whether it moves and whether its colour
   // is blocked, and for a ghuti that must stay where it rests, from where it stands on screen, which
-  // nothing tells of: every ghuti is looked at again after a change to any of that, and in a frame
-  // without one only the resting ghutis are.
+  // nothing tells of. Every ghuti is looked at again after the board was found again, a colour was
+  // blocked, the listings were counted afresh or several ghutis' states changed; otherwise only the
+  // ghutis of which one of these changed are, and the resting ones for where they stand.
   bool checkedAll = seenValid_;
-  bool quiet = checkedAll && !blockedChanged && !listingsChanged && walked_ == walkedBefore &&
-               sentBack_ == sentBackBefore && *states_ == statesSeen_;
-  statesSeen_ = *states_;
+  const HoldingDatas::StateLog& states = *states_;
+  const uint64_t statesBefore = statesSeen_;
+  statesSeen_ = states.revision;
   seenValid_ = true;
-  if (quiet) {
+  bool whole = !checkedAll || blockedChanged || listingsCounted_ || ghutis_.size() > 32 ||
+               (states.revision != statesBefore && states.lastFrom > statesBefore);
+  if (!whole) {
+    uint32_t changed = listedChanged_;
+    if (walked_ != walkedBefore) changed |= PlaceBit(walkedBefore) | PlaceBit(walked_);
+    if (sentBack_ != sentBackBefore) changed |= PlaceBit(sentBackBefore) | PlaceBit(sentBack_);
+    if (states.revision != statesBefore) {
+      size_t place = WatchedPlace(states.last);
+      if (place < ghutis_.size()) changed |= PlaceBit(place);
+    }
+    if (changed) return CheckChanged(changed);
     // Its state, its cell and whether it moves are as they were: only its place on screen can have
     // changed.
-    for (size_t i : resting_) {
-      Watched& g = ghutis_[i];
-      if (!g.object || !g.holding) continue;
-      if (g.object->parent() != g.rest.parent || g.object->transform.position != g.rest.position)
-        return Describe(Fault::Moved, g, *g.holding);
-    }
+    for (const RestView& rest : resting_)
+      if (rest.object->parent() != rest.parent || rest.object->transform.position != rest.position)
+        return Describe(Fault::Moved, ghutis_[rest.place], *ghutis_[rest.place].holding);
     return {};
   }
   for (Watched& g : ghutis_) {
@@ -70,13 +80,60 @@ std::string MatchInvariants::Inspect(eng::World& w) {
       return Describe(fault, g, *g.holding);
     }
   }
-  if (restingChanged_) {
-    resting_.clear();
-    for (size_t i = 0; i < ghutis_.size(); ++i)
-      if (ghutis_[i].resting) resting_.push_back(i);
-    restingChanged_ = false;
-  }
+  ListResting();
   return {};
+}
+
+std::string MatchInvariants::CheckChanged(uint32_t changed) {
+  // In the board's order: a ghuti of which something changed is looked at as every ghuti would be,
+  // and of the others only the resting ones, for where they stand on screen.
+  auto rest = resting_.begin();
+  while (changed || rest != resting_.end()) {
+    size_t next = changed ? static_cast<size_t>(__builtin_ctz(changed)) : ghutis_.size();
+    if (rest != resting_.end() && rest->place < next) {
+      if (rest->object->parent() != rest->parent || rest->object->transform.position != rest->position) {
+        seenValid_ = false;
+        Watched& g = ghutis_[rest->place];
+        return Describe(Fault::Moved, g, *g.holding);
+      }
+      ++rest;
+      continue;
+    }
+    if (rest != resting_.end() && rest->place == next) ++rest;
+    changed &= changed - 1;
+    Watched& g = ghutis_[next];
+    if (!g.object || !g.holding) continue;
+    Fault fault = Changed(g, *g.holding) ? Check(g, *g.holding) : g.resting ? CheckRest(g, *g.holding) : Fault::None;
+    if (fault != Fault::None) {
+      seenValid_ = false;
+      return Describe(fault, g, *g.holding);
+    }
+  }
+  ListResting();
+  return {};
+}
+
+uint32_t MatchInvariants::PlaceBit(const eng::Object* g) const {
+  if (!g) return 0;
+  int i = places_.PlaceOf(*g);
+  if (i < 0 || ghutis_[static_cast<size_t>(i)].object != g) return 0;
+  return PlaceBit(static_cast<size_t>(i));
+}
+
+void MatchInvariants::ListResting() {
+  if (!restingChanged_) return;
+  resting_.clear();
+  for (size_t i = 0; i < ghutis_.size(); ++i) {
+    const Watched& g = ghutis_[i];
+    if (g.resting && g.object && g.holding) resting_.push_back({g.object, g.rest.parent, g.rest.position, i});
+  }
+  restingChanged_ = false;
+}
+
+size_t MatchInvariants::WatchedPlace(const HoldingDatas* h) const {
+  for (size_t i = 0; i < ghutis_.size(); ++i)
+    if (ghutis_[i].holding == h) return i;
+  return ghutis_.size();
 }
 
 bool MatchInvariants::Changed(const Watched& g, const HoldingDatas& h) const {
@@ -84,8 +141,7 @@ bool MatchInvariants::Changed(const Watched& g, const HoldingDatas& h) const {
          (g.object == walked_) != g.seen.walked || (g.object == sentBack_) != g.seen.sentBack;
 }
 
-void MatchInvariants::Refresh(eng::World& w) {
-  if (haveBoard_ && world_ == w.id() && destroys_ == w.destroyedCount()) return;
+void MatchInvariants::FindAgain(eng::World& w) {
   if (!haveBoard_ || world_ != w.id() || !cells_[0]) FindBoard(w);
   liveCellsKnown_ = false;
   for (Watched& g : ghutis_) {
@@ -97,12 +153,14 @@ void MatchInvariants::Refresh(eng::World& w) {
   turn_ = DiceAndTurn::turn().get();
   cut_ = CutOff::cut().get();
   blockedList_ = &DiceAndTurn::blockedColors();
-  listings_ = &GhutiList::RevisionOf(w);
-  states_ = &HoldingDatas::RevisionOf(w);
+  listChanges_ = GhutiList::ChangesOf(w);
+  listings_ = listChanges_.revision;
+  states_ = &HoldingDatas::StatesOf(w);
   world_ = w.id();
   destroys_ = w.destroyedCount();
   listingsKnown_ = false;
   seenValid_ = false;
+  restingChanged_ = true;
 }
 
 void MatchInvariants::FindBoard(eng::World& w) {
@@ -124,14 +182,12 @@ void MatchInvariants::FindBoard(eng::World& w) {
   haveBoard_ = static_cast<bool>(cells_[0]);
 }
 
-bool MatchInvariants::StartFrame() {
+void MatchInvariants::ReadBlocked() {
   // Colours join the blocked list one by one and never leave it during a match.
   size_t count = blockedList_->size();
-  if (count == blockedCount_) return false;
   blockedCount_ = count;
   const auto& colors = MatchColors::All();
   for (size_t c = 0; c < colors.size(); ++c) blocked_[c] = count > 0 && blocked(colors[c]);
-  return true;
 }
 
 const eng::Object* MatchInvariants::ReadListings() {
@@ -141,12 +197,66 @@ const eng::Object* MatchInvariants::ReadListings() {
     for (const eng::CompRef<CellHoldingInfo>& ref : cells_)
       if (CellHoldingInfo* cell = ref.get()) liveCells_.push_back({&cell->Ghutis, &cell->object()});
     liveCellsKnown_ = true;
+    countsKnown_ = false;
+    viewsByList_.clear();
+    for (size_t i = 0; i < liveCells_.size(); ++i) viewsByList_.push_back({liveCells_[i].ghutis, i});
+    std::sort(viewsByList_.begin(), viewsByList_.end());
   }
+  if (countsKnown_ && *listChanges_.lastFrom <= listingsRevision_) {
+    // One cell's list made every change since the last look: only it is read again.
+    CellView* view = ViewOf(*listChanges_.last);
+    if (!view || view->changesSeen == view->ghutis->changes() || ReadCell(*view)) return nullptr;
+    return CountListings();
+  }
+  if (countsKnown_) {
+    // Only the cells whose list changed are read again; anything but a ghuti going from one listing
+    // to none or from none to one is counted afresh over every cell.
+    bool read = true;
+    for (CellView& view : liveCells_)
+      if (view.changesSeen != view.ghutis->changes() && !(read = ReadCell(view))) break;
+    if (read) return nullptr;
+  }
+  return CountListings();
+}
+
+MatchInvariants::CellView* MatchInvariants::ViewOf(const void* list) {
+  auto at = std::lower_bound(viewsByList_.begin(), viewsByList_.end(), std::pair<const void*, size_t>{list, 0});
+  return at != viewsByList_.end() && at->first == list ? &liveCells_[at->second] : nullptr;
+}
+
+bool MatchInvariants::ReadCell(CellView& view) {
+  for (uint8_t place : view.listed) {
+    Watched& g = ghutis_[place];
+    listedChanged_ |= PlaceBit(static_cast<size_t>(place));
+    if (--g.listed != 0) return false;
+    g.listedOn = nullptr;
+  }
+  view.listed.clear();
+  for (const eng::ObjRef& listed : *view.ghutis) {
+    const eng::Object* g = listed.get();
+    if (!g) return false;
+    Watched* watched = WatchedAs(*g);
+    if (!watched) continue;
+    size_t place = static_cast<size_t>(watched - ghutis_.data());
+    listedChanged_ |= PlaceBit(place);
+    if (++watched->listed != 1) return false;
+    watched->listedOn = view.cell;
+    view.listed.push_back(static_cast<uint8_t>(place));
+  }
+  view.changesSeen = view.ghutis->changes();
+  return true;
+}
+
+const eng::Object* MatchInvariants::CountListings() {
+  countsKnown_ = false;
+  listingsCounted_ = true;
   for (Watched& g : ghutis_) {
     g.listed = 0;
     g.listedOn = nullptr;
   }
-  for (const CellView& view : liveCells_) {
+  for (CellView& view : liveCells_) {
+    view.listed.clear();
+    view.changesSeen = view.ghutis->changes();
     if (view.ghutis->empty()) continue;
     for (const eng::ObjRef& listed : *view.ghutis) {
       const eng::Object* g = listed.get();
@@ -154,9 +264,11 @@ const eng::Object* MatchInvariants::ReadListings() {
       if (Watched* watched = WatchedAs(*g)) {
         ++watched->listed;
         watched->listedOn = view.cell;
+        view.listed.push_back(static_cast<uint8_t>(watched - ghutis_.data()));
       }
     }
   }
+  countsKnown_ = true;
   return nullptr;
 }
 
@@ -171,7 +283,8 @@ void MatchInvariants::FindMoving() {
   if (!turn_) turn_ = DiceAndTurn::turn().get();
   if (!cut_) cut_ = CutOff::cut().get();
   const DiceAndTurn* turn = turn_;
-  bool walking = turn && (turn->AllowMove || !turn->stopTimer.none() || turn->_Global.running());
+  bool walking =
+      turn && (turn->AllowMove || !turn->stopTimer.none() || (!turn->_Global.none() && turn->_Global.running()));
   walked_ = walking ? turn->_GlobalSelected.get() : nullptr;
   const CutOff* cut = cut_;
   sentBack_ = cut && cut->allow ? cut->Cutted.get() : nullptr;

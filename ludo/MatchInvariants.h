@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "ludo/GhutiList.h"
+#include "ludo/HoldingDatas.h"
 #include "platform/ObjRef.h"
 #include "platform/SerialIndex.h"
 #include "platform/Vec3.h"
+#include "platform/World.h"
 
 class CellHoldingInfo;
 class CutOff;
 class DiceAndTurn;
-class GhutiList;
-class HoldingDatas;
 
 namespace eng {
 class Object;
@@ -86,23 +87,62 @@ class MatchInvariants {
     Seen seen;                                  // what its last check read
   };
 
-  // One cell as this frame reads it: its listing and its object.
+  // One cell as this frame reads it: its listing and its object, and the watched ghutis it listed
+  // when its list was last read.
   struct CellView {
     const GhutiList* ghutis;
     eng::Object* cell;
+    uint32_t changesSeen = 0;    // the list's changes when it was last read
+    std::vector<uint8_t> listed;  // the places in ghutis_ it listed then
+  };
+  // A resting ghuti as it must stay: its object, the parent it rests under, its position there.
+  struct RestView {
+    const eng::Object* object;
+    const eng::Object* parent;
+    eng::Vec3 position;
+    size_t place;  // in ghutis_
   };
 
   // Finds the 76 cells and the ghutis once per board, and resolves them again after any destroy.
-  void Refresh(eng::World& w);
+  void Refresh(eng::World& w) {
+    if (!haveBoard_ || world_ != w.id() || destroys_ != w.destroyedCount()) FindAgain(w);
+  }
+  // Finds the board again (in another world or before the first) or resolves it after a destroy.
+  void FindAgain(eng::World& w);
   // Finds the 76 cells and the ghutis of every colour.
   void FindBoard(eng::World& w);
   // Reads each colour's blocked state for this frame, again only when the blocked list has grown;
   // true then.
-  bool StartFrame();
+  bool StartFrame() {
+    if (blockedList_->size() == blockedCount_) return false;
+    ReadBlocked();
+    return true;
+  }
+  // Reads each colour's blocked state from the blocked list.
+  void ReadBlocked();
+  // The rest of an inspection in which only the ghutis whose places have their bit set in changed
+  // may read otherwise than at the last one; a description of the first broken rule, or empty.
+  std::string CheckChanged(uint32_t changed);
+  // The bit of the ghuti at place (none past the 32nd).
+  static uint32_t PlaceBit(size_t place) { return place < 32 ? 1u << place : 0; }
+  // The bit of the watched ghuti g, or none.
+  uint32_t PlaceBit(const eng::Object* g) const;
+  // Lists the resting ghutis again when one began or ended a rest.
+  void ListResting();
+  // The place in ghutis_ of the ghuti whose state h is, or past the end for none.
+  size_t WatchedPlace(const HoldingDatas* h) const;
   // True when something g's check reads has changed since it was last checked.
   bool Changed(const Watched& g, const HoldingDatas& h) const;
-  // Counts every listing of a ghuti on a cell afresh; the cell that lists a ghuti that is gone, or null.
+  // Brings the listings of every ghuti on a cell up to date; the cell that lists a ghuti that is
+  // gone, or null.
   const eng::Object* ReadListings();
+  // Reads again the listings of one cell whose list changed; false when the counts must be made
+  // afresh (a ghuti listed more than once before or after, or a ghuti that is gone).
+  bool ReadCell(CellView& view);
+  // The view of the cell whose list is list, or null.
+  CellView* ViewOf(const void* list);
+  // Counts every listing of a ghuti on a cell afresh; the cell that lists a ghuti that is gone, or null.
+  const eng::Object* CountListings();
   // The watched ghuti that is g, or null.
   Watched* WatchedAs(const eng::Object& g);
   // Notes which ghutis are being walked, entered or sent back this frame.
@@ -131,8 +171,10 @@ class MatchInvariants {
   std::array<eng::CompRef<CellHoldingInfo>, 76> cells_;
   std::vector<CellView> liveCells_;  // the cells that exist, resolved while nothing is destroyed
   bool liveCellsKnown_ = false;      // liveCells_ has been resolved since the last destroy
+  std::vector<std::pair<const void*, size_t>> viewsByList_;  // each live cell's list, with its view's place
+  GhutiList::ChangeLog listChanges_{};                       // the world's ghuti list changes
   std::vector<Watched> ghutis_;
-  std::vector<size_t> resting_;    // the places of the resting ghutis, in order, as last checked
+  std::vector<RestView> resting_;  // the resting ghutis, in order, as last checked
   bool restingChanged_ = true;     // a ghuti began or ended a rest since resting_ was listed
   eng::SerialIndex places_;        // each ghuti's place in ghutis_
   std::array<bool, 4> blocked_{};  // per colour index, this frame
@@ -141,6 +183,9 @@ class MatchInvariants {
   uint64_t world_ = 0;
   uint64_t destroys_ = 0;       // the world's destroy count when the cells and ghutis were resolved
   bool listingsKnown_ = false;  // the listings counted hold for the cells' lists at listingsRevision_
+  bool countsKnown_ = false;    // the listings counted hold for each cell's list at its changesSeen
+  bool listingsCounted_ = false;  // this inspection counted the listings afresh
+  uint32_t listedChanged_ = 0;    // the bits of the ghutis whose listings this inspection read again
   uint64_t listingsRevision_ = 0;
   const DiceAndTurn* turn_ = nullptr;  // the board's turn controller, resolved while nothing is destroyed
   const CutOff* cut_ = nullptr;        // the board's capture controller, likewise
@@ -148,7 +193,7 @@ class MatchInvariants {
   const eng::Object* sentBack_ = nullptr;
   const std::vector<std::string>* blockedList_ = nullptr;  // the board's blocked colours
   const uint64_t* listings_ = nullptr;  // the world's cell list revision
-  const uint64_t* states_ = nullptr;    // the world's ghuti state revision
-  uint64_t statesSeen_ = 0;             // the ghuti state revision at the last inspection
+  const HoldingDatas::StateLog* states_ = nullptr;  // the world's ghuti state changes
+  uint64_t statesSeen_ = 0;  // the ghuti state revision at the last inspection
   bool seenValid_ = false;  // every ghuti was checked since the board was last resolved
 };

@@ -17,10 +17,6 @@
 #include "platform/World.h"
 #include "snakes/DiceAndTurnSnake.h"
 
-eng::CompRef<WinnerList>& WinnerList::GetWinner() {
-  return MatchContext::Current().GetWinner;
-}
-
 namespace {
 constexpr int kLudoGhutis = 4;
 constexpr int kSnakeGhutis = 1;

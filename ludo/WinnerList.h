@@ -97,3 +97,10 @@ class WinnerList : public eng::ComponentOf<WinnerList> {
   uint64_t countedWorld_ = 0;
   uint64_t countedDestroys_ = 0;
 };
+
+#include "match/MatchContext.h"
+
+// Asked for several times a frame, so kept where every caller can inline it.
+inline eng::CompRef<WinnerList>& WinnerList::GetWinner() {
+  return MatchContext::Current().GetWinner;
+}

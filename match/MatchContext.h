@@ -92,6 +92,8 @@ class MatchContext {
   eng::CompRef<MenuScreenHandle> menuScreen;
   eng::CompRef<MenuScreenHandle> MenuScreen;
   uint64_t ghutiRevision = 0;  // counts every change to a ghuti list of the board
+  const void* ghutiListLast = nullptr;  // the ghuti list that made the latest change
+  uint64_t ghutiListLastFrom = 0;       // every change since this revision was ghutiListLast's
 };
 
 #include "platform/World.h"

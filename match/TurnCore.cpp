@@ -38,12 +38,13 @@ void TurnCore::RegisterOnBoard() {
 }
 
 void TurnCore::TurnFrame() {
-  const bool online = MultiPlayer::IsMultiplayer();
+  const MatchContext& match = MatchContext::Current();
+  const bool online = match.multiPlayer.IsMultiplayer;
   // Once the match is over this board sends nothing more, and the stream belongs to the device that
   // may already play the rematch. While a rejoining device replays the match's past, its own old
   // turns are not to be claimed either. A computer seat is claimed by the device that plays it.
-  const WinnerList* results = WinnerList::GetWinner().get();
-  const bool rebuilding = MatchContext::Current().multiPlayer.rebuilding;
+  const bool rebuilding = match.multiPlayer.rebuilding;
+  const WinnerList* results = online ? match.GetWinner.get() : nullptr;
   if (online && !rebuilding && !(results && results->GameOver) &&
       ((MultiPlayer::MineIs() == IsTurnOf && TurnClock::MayPlay(world(), IsTurnOf)) ||
        ComputerSeats::PlayedHere(IsTurnOf))) {
@@ -57,7 +58,7 @@ void TurnCore::TurnFrame() {
   prompt->setActive(online
                         ? !rebuilding && allowDice && MultiPlayer::MineIs() == IsTurnOf &&
                               TurnClock::MayPlay(world(), IsTurnOf) && RollGate::HoldsTheStream(world())
-                        : allowDice && !contains(MachineAI::UnderMachine(), IsTurnOf));
+                        : allowDice && !contains(match.machine.UnderMachine, IsTurnOf));
 }
 
 bool TurnCore::WaitsForPlayer() const {

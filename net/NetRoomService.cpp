@@ -459,6 +459,12 @@ void NetRoomService::apply(const std::string& type, const Json& m, NetChatClient
     std::vector<eng::StreamTick> ticks;
     for (const Json& tick : m.value("ticks", Json::array())) {
       if (!tick.is_array() || tick.size() != 2 || !tick[0].is_number_integer()) continue;
+      // A player's departure keeps its place among the ticks.
+      if (tick[1].is_object()) {
+        if (auto left = Codec::toPlayer(tick[1].value("left", Json())))
+          ticks.push_back({tick[0].get<int>(), {}, std::move(*left)});
+        continue;
+      }
       auto values = Codec::toStream(tick[1]);
       if (values) ticks.push_back({tick[0].get<int>(), std::move(*values)});
     }

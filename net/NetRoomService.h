@@ -64,6 +64,7 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   void setStreamSettings(const eng::StreamSettings& settings) override { stream_ = settings; }
   void rejoin(const eng::ServiceSettings& settings, const std::string& token) override;
   const std::string& resumeToken() const override { return session_.token(); }
+  uint64_t resumeTokenTurns() const override { return session_.tokenTurns(); }
 
   // Lets dt seconds pass: input and output, then every event that arrived goes to the listener,
   // then the state stream is written if a tick is due.

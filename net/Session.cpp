@@ -64,6 +64,7 @@ void Session::connect(const eng::ServiceSettings& service) {
   failedInRound_ = 0;
   std::fill(refused_.begin(), refused_.end(), false);
   token_.clear();
+  ++tokenTurns_;
   rid_ = seq_ = mseq_ = 0;
   afresh_ = false;
   fatal_.clear();
@@ -81,6 +82,7 @@ void Session::rejoin(const eng::ServiceSettings& service, const std::string& tok
     return;
   }
   token_ = token;
+  ++tokenTurns_;
   rid_ = seq_ = mseq_ = 0;
   fatal_.clear();
   outbox_.clear();
@@ -104,6 +106,7 @@ void Session::disconnect() {
   state_ = State::Offline;
   outbox_.clear();
   token_.clear();
+  ++tokenTurns_;
 }
 
 uint64_t Session::send(const Json& message, const std::string& slot) {
@@ -341,6 +344,7 @@ void Session::received(Port& port, const std::string& text) {
   if (state_ == State::Connecting) {
     if (type != Protocol::kWelcome) return;
     token_ = Codec::textField(*message, "token").value_or("");
+    ++tokenTurns_;
     auto grace = message->find("grace");
     grace_ = grace != message->end() && grace->is_number() ? grace->get<double>() : 0;
     // A server that announces its limits is paced by them; one that does not, by the settings'.
@@ -363,7 +367,10 @@ void Session::received(Port& port, const std::string& text) {
     if (state_ != State::Resuming || resumeAnswered_) return;
     resumeAnswered_ = true;
     // A token serves one resume: the server hands out the next one with its answer.
-    if (auto next = Codec::textField(*message, "token"); next && !next->empty()) token_ = *next;
+    if (auto next = Codec::textField(*message, "token"); next && !next->empty()) {
+      token_ = *next;
+      ++tokenTurns_;
+    }
     replaying_ = place(*message, "missed").value_or(0);
     if (replaying_ == 0) finishResume();
     return;
@@ -493,6 +500,7 @@ void Session::giveUp(const std::string& cause) {
   state_ = State::Offline;
   outbox_.clear();
   token_.clear();
+  ++tokenTurns_;
   lastFailure_ = now_;
   listener_.onLost(cause);
 }

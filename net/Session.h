@@ -63,6 +63,9 @@ class Session {
   void rejoin(const eng::ServiceSettings& service, const std::string& token);
   // The secret of the next resume (empty: none yet).
   const std::string& token() const { return token_; }
+  // How often the token has been set or cleared in this session's life: it changed since a look
+  // when this count did.
+  uint64_t tokenTurns() const { return tokenTurns_; }
   // Says goodbye (the player leaves the server at once) and goes offline without a report.
   void disconnect();
   // Sends message now, or keeps it to send itself as soon as the message budget or the resume
@@ -182,6 +185,7 @@ class Session {
   double partingSince_ = 0;
 
   std::string token_;
+  uint64_t tokenTurns_ = 0;
   double grace_ = 0;
   uint64_t rid_ = 0;   // the room of the last room event received
   uint64_t seq_ = 0;   // ... and its sequence number

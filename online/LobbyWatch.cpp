@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "match/MatchColors.h"
+#include "online/Rejoin.h"
 #include "online/TurnClock.h"
 #include "platform/Object.h"
 #include "platform/World.h"
@@ -22,7 +23,8 @@ struct LastPass {
 bool LobbyWatch::Unchanged(eng::World& w, const Pass& now, const std::vector<std::string>& turnOrder,
                            const std::vector<eng::ObjRef>& rows) {
   const LastPass& last = w.context<LastPass>();
-  if (!last.kept || now.roomChanges == 0 || !now.scene) return false;
+  // A board being rebuilt lets players go as its kept records reach their departures.
+  if (!last.kept || now.roomChanges == 0 || !now.scene || Rejoin::Rebuilding()) return false;
   if (now.roomChanges != last.pass.roomChanges || now.playersChanges != last.pass.playersChanges ||
       now.room != last.pass.room || now.autoSearch != last.pass.autoSearch || now.admin != last.pass.admin ||
       now.blocked != last.pass.blocked)
@@ -35,7 +37,7 @@ void LobbyWatch::Ran(eng::World& w, const Pass& now, bool nobodyLeft, const std:
                      size_t rows) {
   LastPass& last = w.context<LastPass>();
   const bool board = now.scene && (*now.scene == MatchColors::LudoScene || *now.scene == MatchColors::SnakeScene);
-  last.kept = board && nobodyLeft && now.roomChanges != 0;
+  last.kept = board && nobodyLeft && now.roomChanges != 0 && !Rejoin::Rebuilding();
   if (!last.kept) return;
   last.pass = now;
   last.scene = *now.scene;
@@ -66,7 +68,7 @@ bool LobbyWatch::Left(eng::World& w, const eng::RoomState& room, const eng::Room
   if ((game ? *game : kNone) != type) return false;
   const bool inRoom = std::any_of(room.players.begin(), room.players.end(),
                                   [&player](const eng::RoomPlayer& p) { return p.actor == player.actor; });
-  if (!inRoom) return true;
+  if (!inRoom && !Rejoin::LeavesLater(w, player.actor)) return true;
   const std::string* col = eng::FindPropertyText(player.properties, kCol);
   return TurnClock::TookOut(w, col ? *col : kNone);
 }

@@ -30,9 +30,9 @@ class LobbyWatch {
     size_t blocked = 0;  // the board's blocked colours: the turn clock blocks a player it takes out
   };
   // True when a lobby pass in w with now would do what the last one did and change nothing: the
-  // room service counts its changes and none came, the scene is a board and the same, nobody of the
-  // match had left at the last pass, the turn order is still as that pass left it and its rows of
-  // players are all still there.
+  // room service counts its changes and none came, the scene is a board and the same and not being
+  // rebuilt, nobody of the match had left at the last pass, the turn order is still as that pass
+  // left it and its rows of players are all still there.
   static bool Unchanged(eng::World& w, const Pass& now, const std::vector<std::string>& turnOrder,
                         const std::vector<eng::ObjRef>& rows);
   // Keeps what the pass that has just run in w read and left (nobodyLeft when no player of the
@@ -47,7 +47,8 @@ class LobbyWatch {
   // True when now holds the same players as kept, in the same order, with the same names, sides
   // and properties.
   static bool SamePlayers(const std::vector<eng::RoomPlayer>& kept, const std::vector<eng::RoomPlayer>& now);
-  // True when player, who plays the game type, is no longer in room or the turn clock took him out.
+  // True when player, who plays the game type, is no longer in room (and a board being rebuilt has
+  // reached his departure) or the turn clock took him out.
   static bool Left(eng::World& w, const eng::RoomState& room, const eng::RoomPlayer& player,
                    const std::string& type);
 };

@@ -671,7 +671,9 @@ void MultiPlayer::LobbyPass() {
     ComputerSeats::MakeRoom(*Rooms());
   // A larger room keeps its board's turn order as the match started: those who leave are skipped.
   const bool keptOrder = LargerRoom() && w.activeScene() == MatchColors::SnakeScene;
-  if (w.activeScene() != MatchColors::LudoScene && !keptOrder) BuildTurnOrder(_players);
+  // A rebuilt match keeps the turn order it started with, those who left later included.
+  const bool rebuiltOrder = LargerRoom() && MatchHasStarted && Rejoin::Rebuilding();
+  if (w.activeScene() != MatchColors::LudoScene && !keptOrder && !rebuiltOrder) BuildTurnOrder(_players);
   ShowRows(type);
   if (w.activeScene() == MatchColors::MenuScene)
     ShowLobbyHint(type);
@@ -840,6 +842,10 @@ void MultiPlayer::HandleDepartures(const std::string& type, bool recordWaits) {
   }
 }
 
+void MultiPlayer::TakeOutLeavers() {
+  HandleDepartures(RoomType());
+}
+
 void MultiPlayer::AnnounceDeparture(const std::string& colour) {
   eng::World& w = world();
   // After the result only the room is left to leave.
@@ -901,6 +907,7 @@ void MultiPlayer::StartMatch() {
     return;
   }
   AllPlayers = room->players;
+  Rejoin::AddLeaversAhead(w, AllPlayers);
   ++AllPlayersChanges;
   auto refuse = [this, &w](const std::string& msg) {
     if (AutoSearch)

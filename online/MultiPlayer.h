@@ -122,6 +122,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   // In a room of more than two, before a waiting record of the next player is played on the board:
   // when the colour on turn belongs to a player who has left, his turn passes now (true then).
   bool PassTurnOfDeparted();
+  // Takes the players who left the room out of the match now (a rebuild reached a kept departure).
+  void TakeOutLeavers();
 
   // The turn record (roll and choice forms) last made here.
   std::string DataToBeSent = "f,n,f,n";

@@ -15,6 +15,7 @@
 #include "online/Rematch.h"
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
+#include "online/RoomSize.h"
 #include "online/TurnRecord.h"
 #include "platform/DataFolder.h"
 #include "platform/Object.h"
@@ -119,9 +120,12 @@ void Rejoin::Rejoined(const std::vector<eng::StreamTick>& ticks) {
   ticks_.clear();
   next_ = 0;
   replayed_ = 0;
-  for (const eng::StreamTick& t : ticks)
+  for (const eng::StreamTick& t : ticks) {
+    if (t.left) ticks_.push_back({t.actor, std::string(), t.left, false});
     if (!t.values.empty())
-      if (const auto* record = std::get_if<std::string>(&t.values[0])) ticks_.push_back({t.actor, *record});
+      if (const auto* record = std::get_if<std::string>(&t.values[0]))
+        ticks_.push_back({t.actor, *record, std::nullopt, false});
+  }
   kept_ = ticks_.size();
   w.log().write("Rejoined the match: " + std::to_string(ticks_.size()) + " records to replay");
   state_ = State::Loading;
@@ -144,13 +148,48 @@ bool Rejoin::Disconnected(const std::string& cause) {
 }
 
 void Rejoin::Later(int actor, const std::string& record) {
-  ticks_.push_back({actor, record});
+  ticks_.push_back({actor, record, std::nullopt, false});
+}
+
+bool Rejoin::LeavesLater(eng::World& w, int actor) {
+  if (!Rebuilding()) return false;
+  const Rejoin* rejoin = Of(w);
+  eng::RoomService* rooms = RoomsOf(w);
+  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  // A room of two ends its match when one leaves, at once.
+  if (!rejoin || !room || RoomSize::Of(*room) <= 2) return false;
+  bool kept = false;
+  for (const Tick& t : rejoin->ticks_) {
+    if (!t.left || t.actor != actor) continue;
+    if (!t.passed) return true;
+    kept = true;
+  }
+  // One who left while the board is rebuilt (no kept departure of his) goes once the kept records
+  // are played: the match went on without him only from then on.
+  return !kept && rejoin->next_ < rejoin->kept_;
+}
+
+void Rejoin::AddLeaversAhead(eng::World& w, std::vector<eng::RoomPlayer>& players) {
+  const Rejoin* rejoin = Of(w);
+  eng::RoomService* rooms = RoomsOf(w);
+  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  // A room of two ends its match when one leaves: nobody comes back to it.
+  if (!Rebuilding() || !rejoin || !room || RoomSize::Of(*room) <= 2) return;
+  for (size_t i = rejoin->next_; i < rejoin->ticks_.size(); ++i) {
+    const Tick& t = rejoin->ticks_[i];
+    if (!t.left || t.passed) continue;
+    auto same = [&t](const eng::RoomPlayer& p) { return p.actor == t.actor; };
+    if (std::none_of(players.begin(), players.end(), same)) players.push_back(*t.left);
+  }
+  std::stable_sort(players.begin(), players.end(),
+                   [](const eng::RoomPlayer& a, const eng::RoomPlayer& b) { return a.actor < b.actor; });
 }
 
 void Rejoin::Forget() {
   const std::string path = Path();
   if (!path.empty() && eng::DataFolder::exists(path)) eng::DataFolder::writeLine(path, "");
   savedToken_.clear();
+  lookedAt_.reset();
 }
 
 void Rejoin::Away(int actor, double grace) {
@@ -202,17 +241,21 @@ void Rejoin::Update() {
   // The board is asked for once no fade runs (a fade ignores the request), as often as it takes.
   if (state_ == State::Loading && !OnBoardScene(w) && !w.transition().busy())
     if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->RejoinMatch();
-  // A rematch's board is up once the fade that loads it is over.
-  const bool boardUp = OnBoardScene(w) && TurnCore::OnBoard() && BoardReplay(w);
-  if (state_ == State::NextMatch && boardUp && !w.transition().busy()) state_ = State::Loading;
-  if (state_ == State::Loading && boardUp) {
-    state_ = State::Rebuilding;
-    lastFed_ = w.time();
-    w.hurry(kAheadSeconds);
+  const bool onBoard = OnBoardScene(w);
+  if (state_ == State::NextMatch || state_ == State::Loading) {
+    // A rematch's board is up once the fade that loads it is over.
+    const bool boardUp = onBoard && TurnCore::OnBoard() && BoardReplay(w);
+    if (state_ == State::NextMatch && boardUp && !w.transition().busy()) state_ = State::Loading;
+    if (state_ == State::Loading && boardUp) {
+      state_ = State::Rebuilding;
+      lastFed_ = w.time();
+      w.hurry(kAheadSeconds);
+    }
   }
   if (state_ == State::Rebuilding) Feed();
-  if (OnBoardScene(w) && (state_ == State::Live || state_ == State::Idle)) KeepToken();
-  if (OnBoardScene(w)) ShowAway();
+  if (!onBoard) return;
+  if (state_ == State::Live || state_ == State::Idle) KeepToken();
+  ShowAway();
 }
 
 void Rejoin::OnDestroy() {
@@ -222,18 +265,28 @@ void Rejoin::OnDestroy() {
 void Rejoin::KeepToken() {
   eng::World& w = world();
   eng::RoomService* rooms = RoomsOf(w);
-  const eng::RoomState* room = rooms ? rooms->room() : nullptr;
+  if (!rooms) return;
+  // The multiplayer controller shares this object, and goes with it.
+  if (!multi_) multi_ = object().getComponent<MultiPlayer>();
+  const int rematches = multi_ ? multi_->Rematches : 0;
+  // The token is looked at only when it may have changed, or the match's number did.
+  const uint64_t turns = rooms->resumeTokenTurns();
+  if (lookedAt_ && *lookedAt_ == turns && rematches == savedRematches_) return;
+  const eng::RoomState* room = rooms->room();
   if (!room || !MultiPlayer::IsMultiplayer()) return;
   const std::string& token = rooms->resumeToken();
-  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
-  const int rematches = multi ? multi->Rematches : 0;
-  if (token.empty() || (token == savedToken_ && rematches == savedRematches_)) return;
+  if (token.empty() || (token == savedToken_ && rematches == savedRematches_)) {
+    lookedAt_ = turns;
+    return;
+  }
   Saved saved;
   saved.token = token;
   saved.rematches = rematches;
   saved.actor = rooms->localActor();
   saved.game = w.activeScene() == MatchColors::LudoScene ? MatchColors::Ludo : MatchColors::Snake;
   saved.room = room->name;
+  // A file that cannot be written is tried again when the token next changes.
+  lookedAt_ = turns;
   const std::string path = Path();
   if (path.empty() || !eng::DataFolder::writeLine(path, Line(saved))) return;
   savedToken_ = token;
@@ -246,6 +299,9 @@ void Rejoin::Feed() {
   TurnCore* turn = TurnCore::OnBoard();
   TurnReplay* replay = BoardReplay(w);
   if (!turn || !replay) return Finish();
+  // Those who left the room after the match's result are no part of the next one.
+  while (next_ < ticks_.size() && MatchOver() && ticks_[next_].left && Depart(ticks_[next_], *turn, *replay))
+    ++next_;
   if (next_ < ticks_.size() && MatchOver()) return StartNextMatch();
   while (next_ < ticks_.size() && !MatchOver() && Play(ticks_[next_], *turn, *replay)) {
     ++next_;
@@ -270,8 +326,21 @@ void Rejoin::Feed() {
   ludo->HandRollToPlayer();
 }
 
-bool Rejoin::Play(const Tick& tick, TurnCore& turn, TurnReplay& replay) {
+bool Rejoin::Depart(Tick& tick, TurnCore& turn, TurnReplay& replay) {
   eng::World& w = world();
+  if (replay.Waiting()) return false;
+  // The leaver on turn: his turn passes once the board waits for him, as it did on every other board.
+  const bool onTurn = MultiPlayer::ColourAtStart(tick.actor) == turn.IsTurnOf;
+  if (onTurn && !MatchOver() && !turn.WaitsForPlayer() && w.time() - lastFed_ < kSettleSeconds) return false;
+  tick.passed = true;
+  w.log().write("Kept departure reached: player " + std::to_string(tick.actor) + " left the room here");
+  if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->TakeOutLeavers();
+  return true;
+}
+
+bool Rejoin::Play(Tick& tick, TurnCore& turn, TurnReplay& replay) {
+  eng::World& w = world();
+  if (tick.left) return Depart(tick, turn, replay);
   const bool ludo = w.activeScene() == MatchColors::LudoScene;
   TurnRecord::Reading reading = TurnRecord::Read(tick.record, ludo);
   if (!reading.roll && !reading.ghuti) return true;
@@ -279,6 +348,9 @@ bool Rejoin::Play(const Tick& tick, TurnCore& turn, TurnReplay& replay) {
   // turn, as it was on the device that made it; a choice waits for its roll to be taken.
   if (replay.Waiting()) return false;
   if (reading.roll && (!turn.allowDice || !replay.DiceDone)) return false;
+  // The roll of the player after one who left passes the leaver's turn first, as on the live board.
+  if (reading.roll)
+    if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->PassTurnOfDeparted();
   // As on the live board: a record comes from the player on turn, from whichever device played a
   // turn by the clock, or, on a computer seat's turn, from the device that hosted the seats then.
   const std::string colour = MultiPlayer::ColourAtStart(tick.actor);
@@ -317,5 +389,6 @@ void Rejoin::Finish() {
   MatchContext::Current().multiPlayer.rebuilding = false;
   state_ = State::Live;
   savedToken_.clear();
+  lookedAt_.reset();
   w.log().write("The board is rebuilt: " + std::to_string(replayed_) + " records replayed; play goes on live");
 }

@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/ServiceTypes.h"
 
+class MultiPlayer;
 class TurnCore;
 class TurnReplay;
 
@@ -18,6 +19,9 @@ class TurnReplay;
 // it by replaying every turn record the room kept, in frames run ahead of the screen (no walk, no
 // shake and no sound is seen or heard), then plays on live. When the server refuses (the grace is
 // over, the token spent), the file is cleared and the menu says so.
+//
+// In a room of three or four, a player who left for good keeps his place among the kept records:
+// the rebuilt match starts with his colour and takes him out where every other board did.
 //
 // It also keeps the time left of the grace of every other player whose connection dropped, for the
 // board's "reconnecting" panel.
@@ -53,6 +57,15 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   static Rejoin& On(eng::Object& multi);
   // True while the board is being rebuilt from the kept records (no sound, no prompt, no master claim).
   static bool Rebuilding();
+
+  // True while the board of world is being rebuilt and the kept records still hold, ahead of the
+  // point rebuilt so far, the departure of the room's player actor: he still plays until then. One
+  // who left while the board is rebuilt plays until the kept records are played out.
+  static bool LeavesLater(eng::World& world, int actor);
+  // At the start of a rebuilt match of a room for more than two: adds to players (the room's players
+  // now) every player whose departure the kept records hold ahead, in the room's order (by actor),
+  // so that the match starts with the turn order it had.
+  static void AddLeaversAhead(eng::World& world, std::vector<eng::RoomPlayer>& players);
 
   // True when the data folder of world keeps a match under way to rejoin.
   static bool Pending(eng::World& world);
@@ -93,6 +106,8 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   struct Tick {
     int actor;
     std::string record;
+    std::optional<eng::RoomPlayer> left;  // set: the point where the player actor left the room
+    bool passed = false;                  // a departure the rebuild has reached
   };
 
   // The file's full path (empty: the game keeps no files).
@@ -103,7 +118,10 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   // are all played out.
   void Feed();
   // Hands one record to the board's replica; false when the board is not ready for it yet.
-  bool Play(const Tick& tick, TurnCore& turn, TurnReplay& replay);
+  bool Play(Tick& tick, TurnCore& turn, TurnReplay& replay);
+  // A kept departure: once the board has played out what came before it, the leaver is taken out of
+  // the match as every other board did at that point; false while the board is not ready for it.
+  bool Depart(Tick& tick, TurnCore& turn, TurnReplay& replay);
   void Finish();
   // The kept records go on past the end of the match just rebuilt (the room played rematches): the
   // next match's board is loaded and rebuilt from the records after it.
@@ -119,6 +137,8 @@ class Rejoin : public eng::ComponentOf<Rejoin> {
   size_t replayed_ = 0;
   double lastFed_ = 0;
   std::string savedToken_;
+  MultiPlayer* multi_ = nullptr;      // the multiplayer controller on this object, once looked up
+  std::optional<uint64_t> lookedAt_;  // the service's token count when the token was last looked at
   int savedRematches_ = 0;  // the rematch count the file keeps (read at the start, written with the token)
   std::vector<std::pair<int, double>> away_;  // actor and the game time his grace ends
   std::vector<int> shownAway_;                // actors whose panel shows the reconnecting note

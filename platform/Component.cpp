@@ -22,9 +22,15 @@ void Component::wake() {
   // component is simply updated again when its turn comes; between the frames' updates it is taken
   // into the schedule. Otherwise the frame loop looks again at who is updated, from the component
   // after the one running.
+  // Listed from before its object was hidden (hiding an object whose components all sleep leaves the
+  // schedule as it is), it must not be updated: the frame loop looks again.
   if (!object_) return;
   World& w = object_->world();
-  if (!w.lists(*this) && !w.reschedule(*this)) ++object_->worldChanges_->schedule;
+  if (w.lists(*this)) {
+    if (!object_->activeInHierarchy()) ++object_->worldChanges_->schedule;
+    return;
+  }
+  if (!w.reschedule(*this)) ++object_->worldChanges_->schedule;
 }
 
 size_t Component::UpdateEach(Component* const* run, size_t count, const uint64_t& changes,

@@ -1,6 +1,7 @@
 #include "platform/Object.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/World.h"
 
@@ -32,6 +33,16 @@ void Object::setTag(const std::string& tag) {
   for (auto& c : components_) c->wake();
 }
 
+void Object::setTag(const ResolvedTag& tag) {
+  // Each tag has a list of its own: the same list is the same tag, another list another tag.
+  if (template_ || !tagList_ || !tag.list || tag.world != world_->id()) return setTag(tag.name);
+  if (tag.list == tagList_) return;
+  world_->moveTag(*this, *tag.list);
+  tag_ = tag.name;
+  ++tagChanges_;
+  for (auto& c : components_) c->wake();
+}
+
 bool Object::readActiveInHierarchy() const {
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
   activeSeen_ = worldChanges_->shown;
@@ -50,6 +61,14 @@ size_t Object::siblingIndex() const {
   return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
+bool Object::holdsAwakeComponents() const {
+  for (const auto& c : components_)
+    if (!c->asleep()) return true;
+  for (const Object* child : children_)
+    if (child->holdsAwakeComponents()) return true;
+  return false;
+}
+
 bool Object::holdsComponents() const {
   if (!components_.empty()) return true;
   for (const Object* child : children_)
@@ -65,9 +84,13 @@ void Object::setParent(Object* parent) {
 void Object::setAsLastSibling() {
   if (!parent_ || parent_->children_.back() == this) return;
   // Only the order among siblings changes: what is shown and what is updated stay as they are.
+  // An object put last is often put last again soon: it is looked for from the end.
   auto& siblings = parent_->children_;
-  auto at = std::find(siblings.begin(), siblings.end(), this);
-  if (at != siblings.end()) std::rotate(at, at + 1, siblings.end());
+  auto back = std::find(siblings.rbegin(), siblings.rend(), this);
+  if (back != siblings.rend()) {
+    auto at = std::prev(back.base());
+    std::rotate(at, at + 1, siblings.end());
+  }
 }
 
 Vec3 Object::worldScale() const {

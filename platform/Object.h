@@ -9,6 +9,7 @@
 
 #include "platform/Component.h"
 #include "platform/ObjRef.h"
+#include "platform/ResolvedTag.h"
 #include "platform/Vec3.h"
 #include "platform/Visuals.h"
 
@@ -63,6 +64,8 @@ class Object {
   const std::string& tag() const { return tag_; }
   // Sets the tag (the world's tag index follows).
   void setTag(const std::string& tag);
+  // Sets a tag resolved in this object's world, as setTag(tag.name) would.
+  void setTag(const ResolvedTag& tag);
   // True when the tag equals tag exactly.
   bool compareTag(const std::string& tag) const { return tag_ == tag; }
   // How many times the tag has changed: while it stays the same, so does the tag.
@@ -74,12 +77,15 @@ class Object {
   void setActive(bool active) {
     if (active == active_) return;
     active_ = active;
-    // Which components a frame updates changes only when some are carried here or below.
-    if (holdsComponents()) ++worldChanges_->schedule;
+    // Which components a frame updates changes only when some awake ones are carried here or below:
+    // a sleeping one is looked at again when it wakes.
+    if (holdsAwakeComponents()) ++worldChanges_->schedule;
     ++worldChanges_->shown;
   }
   // True when the object or one of the objects below it carries a component.
   bool holdsComponents() const;
+  // True when the object or one of the objects below it carries a component that is awake.
+  bool holdsAwakeComponents() const;
   // True when the object and all its parents are active (it is visible).
   bool activeInHierarchy() const { return activeAt(worldChanges_->shown); }
 

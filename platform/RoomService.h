@@ -88,6 +88,8 @@ class RoomService {
     static const std::string none;
     return none;
   }
+  // A count that moves whenever resumeToken may have changed, so that it is looked at only then.
+  virtual uint64_t resumeTokenTurns() const { return 0; }
 };
 
 }  // namespace eng

@@ -37,6 +37,7 @@ void RoutineQueue::finish(Entry& e) {
   if (e.handle) e.handle.destroy();
   e.handle = {};
   e.cancelled = true;
+  ended_ = true;
 }
 
 void RoutineQueue::stop(uint64_t id) {
@@ -102,6 +103,9 @@ double RoutineQueue::nextDue() const {
 }
 
 void RoutineQueue::compact() {
+  // Only a routine that ended leaves a place to take out.
+  if (!ended_) return;
+  ended_ = false;
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.handle; }),
                  entries_.end());
 }

@@ -50,6 +50,7 @@ class RoutineQueue {
   std::vector<Entry> entries_;
   uint64_t nextId_ = 1;
   int depth_ = 0;
+  bool ended_ = false;  // a routine has ended since the entries were last compacted
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -74,10 +75,12 @@ struct RoomState {
 };
 
 // One tick of a room's state stream as the room kept it: who wrote it (the master client then) and
-// its values.
+// its values; or, with left set, the point where the player actor left the room for good (values
+// empty), as the room showed him then.
 struct StreamTick {
   int actor = 0;
   std::vector<StreamValue> values;
+  std::optional<RoomPlayer> left;
 };
 
 // Why a room operation was refused.

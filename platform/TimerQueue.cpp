@@ -23,6 +23,14 @@ void TimerQueue::cancelAll(Component* owner) {
 }
 
 void TimerQueue::fireDue(double now, uint64_t frame) {
+  // Most frames have no timer due and none cancelled: nothing to sort, fire or take out.
+  bool work = false;
+  for (const Entry& e : entries_)
+    if (e.dead || (e.frame < frame && now >= e.due)) {
+      work = true;
+      break;
+    }
+  if (!work) return;
   std::vector<uint64_t> due;
   for (const Entry& e : entries_)
     if (!e.dead && e.frame < frame && now >= e.due) due.push_back(e.id);

@@ -317,6 +317,16 @@ void World::reindexTag(Object& obj, const std::string& newTag) {
   listAdd(*obj.tagList_, &obj);
 }
 
+ResolvedTag World::resolveTag(const std::string& tag) {
+  return {tag, &tags_.at(tag), id_};
+}
+
+void World::moveTag(Object& obj, NameIndex::List& list) {
+  listRemove(*obj.tagList_, &obj);
+  obj.tagList_ = &list;
+  listAdd(list, &obj);
+}
+
 void World::reparent(Object& obj, Object* parent) {
   if (obj.holdsComponents()) ++counts_.schedule;
   ++counts_.shown;

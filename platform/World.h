@@ -73,6 +73,8 @@ class World {
   Object* find(const std::string& name) const;
   // The first object tagged tag, or null.
   Object* findWithTag(const std::string& tag) const;
+  // The tag looked up once, to be given to this world's objects again and again (Object::setTag).
+  ResolvedTag resolveTag(const std::string& tag);
   // Every object tagged tag, in creation order.
   std::vector<Object*> findAllWithTag(const std::string& tag) const;
   // Every object tagged tag, in creation order, without copying. Once some object has carried tag,
@@ -172,6 +174,8 @@ class World {
   Object* resolve(uint32_t slot, uint32_t generation) const;
   void reindexName(Object& obj, const std::string& newName);
   void reindexTag(Object& obj, const std::string& newTag);
+  // Moves obj (not a template, indexed) to the tag list list.
+  void moveTag(Object& obj, NameIndex::List& list);
   void reparent(Object& obj, Object* parent);
   void componentAdded(Component& c);
   // True when the frame loop's schedule holds and lists c.

@@ -81,6 +81,11 @@ void MemoryRoomDirectory::enter(Room& r, const Seat& seat, const Done& done) {
 void MemoryRoomDirectory::leave(uint64_t id, int actor, uint64_t player) {
   Room* r = room(id);
   if (!r || r->playerOf(actor) != player) return;
+  // A departure during a match has its place among the match's ticks, so that a rejoining game
+  // rebuilds it at the same point of the match.
+  if (auto person = people_.find(player); person != people_.end())
+    r->keepDeparture(actor, Codec::text(Codec::fromPlayer(person->second)), limits_.maxKeptStream,
+                     limits_.maxKeptStreamBytes);
   people_.erase(r->playerOf(actor));
   r->remove(actor);
   if (r->members().empty()) {

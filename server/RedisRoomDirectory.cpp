@@ -134,8 +134,9 @@ void RedisRoomDirectory::stop() {
 bool RedisRoomDirectory::loadScripts() {
   std::vector<RedisConnection::Command> loads;
   for (int i = 0; i < static_cast<int>(Script::Count); ++i)
-    loads.push_back(
-        {"SCRIPT", "LOAD", RedisScripts::text(static_cast<Script>(i), limits_.replayLimit, timing_.keyLife)});
+    loads.push_back({"SCRIPT", "LOAD",
+                     RedisScripts::text(static_cast<Script>(i), limits_.replayLimit, timing_.keyLife,
+                                        limits_.maxKeptStream, limits_.maxKeptStreamBytes)});
   auto replies = connection_.run(loads);
   if (!replies) return false;
   std::vector<std::string> shas;

@@ -94,6 +94,22 @@ local function enter(id, node, player, pj, req)
   return {'ok'}
 end
 
+-- Keeps a tick of room id's match stream (ACTOR\nVALUES) for players who rejoin, until the stream
+-- passes most ticks or mostBytes bytes of values; from then on it is given up (flag 'ko').
+local function keepTick(id, actor, values, most, mostBytes)
+  if redis.call('HGET', rk(id), 'ko') == '1' then return end
+  local kept = P .. 'kept:' .. id
+  local bytes = tonumber(redis.call('HGET', rk(id), 'kb') or '0') + #values
+  if redis.call('LLEN', kept) >= tonumber(most) or bytes > tonumber(mostBytes) then
+    redis.call('HSET', rk(id), 'ko', '1')
+    redis.call('DEL', kept)
+  else
+    redis.call('RPUSH', kept, actor .. '\n' .. values)
+    redis.call('HSET', rk(id), 'kb', bytes)
+    renew(kept)
+  end
+end
+
 -- Takes actor out of room id: a new master when he was it, the room gone when it is empty. With
 -- owner (NODE\nPLAYER) given, only when that player still holds the place (a late or repeated leave
 -- of a place that was handed over leaves it alone).
@@ -101,6 +117,7 @@ local function leave(id, actor, owner)
   local key = rk(id)
   local seat = redis.call('HGET', P .. 'seat:' .. id, actor)
   if not seat or (owner and seat ~= owner) then return 0 end
+  local was = redis.call('HGET', P .. 'who:' .. id, actor)
   redis.call('SREM', P .. 'on:' .. nodeOf(seat), id .. ':' .. actor)
   redis.call('HDEL', P .. 'seat:' .. id, actor)
   redis.call('HDEL', P .. 'who:' .. id, actor)
@@ -125,6 +142,11 @@ local function leave(id, actor, owner)
     end
     master = tostring(first)
     redis.call('HSET', key, 'master', master)
+  end
+  -- Once the match's stream has begun, the departure takes its place among its ticks, with the
+  -- player as he was, so that a rejoining game rebuilds it at the same point of the match.
+  if was and redis.call('LLEN', P .. 'kept:' .. id) > 0 then
+    keepTick(id, actor, '{"left":' .. was .. '}', KEPT, KEPTBYTES)
   end
   refreshPool(id)
   broadcast(id, '{"t":"gone","actor":' .. actor .. ',"master":' .. master .. '}', 0, '', 0)
@@ -267,18 +289,7 @@ renew(rk(id))
 if redis.call('HSET', P .. 'last:' .. id, actor, ARGV[3]) == 1 then renew(P .. 'last:' .. id) end
 -- The match's whole stream, for a player who rejoins after a restart: kept until it passes ARGV[5]
 -- ticks or ARGV[6] bytes of values, and from then on given up (flag 'ko').
-if redis.call('HGET', rk(id), 'ko') ~= '1' then
-  local kept = P .. 'kept:' .. id
-  local bytes = tonumber(redis.call('HGET', rk(id), 'kb') or '0') + #ARGV[3]
-  if redis.call('LLEN', kept) >= tonumber(ARGV[5]) or bytes > tonumber(ARGV[6]) then
-    redis.call('HSET', rk(id), 'ko', '1')
-    redis.call('DEL', kept)
-  else
-    redis.call('RPUSH', kept, actor .. '\n' .. ARGV[3])
-    redis.call('HSET', rk(id), 'kb', bytes)
-    renew(kept)
-  end
-end
+keepTick(id, actor, ARGV[3], ARGV[5], ARGV[6])
 return {'ok', tostring(broadcast(id, ARGV[4], actor, '', 1))}
 )LUA";
 
@@ -536,7 +547,8 @@ return lost
 
 }  // namespace
 
-std::string RedisScripts::text(Script script, size_t roomLog, long long keyLifeMs) {
+std::string RedisScripts::text(Script script, size_t roomLog, long long keyLifeMs, size_t keptTicks,
+                               size_t keptBytes) {
   const char* body = "";
   switch (script) {
     case Script::Create:
@@ -602,8 +614,9 @@ std::string RedisScripts::text(Script script, size_t roomLog, long long keyLifeM
     case Script::Count:
       break;
   }
-  return "local ROOMLOG = " + std::to_string(roomLog) + "\nlocal LIFE = " + std::to_string(keyLifeMs) + "\n" +
-         kCommon + body;
+  return "local ROOMLOG = " + std::to_string(roomLog) + "\nlocal LIFE = " + std::to_string(keyLifeMs) +
+         "\nlocal KEPT = " + std::to_string(keptTicks) + "\nlocal KEPTBYTES = " + std::to_string(keptBytes) +
+         "\n" + kCommon + body;
 }
 
 }  // namespace server

@@ -34,8 +34,9 @@ class RedisScripts {
   };
 
   // The Lua text of script, keeping the last roomLog events of each room and every key for
-  // keyLifeMs after its last renewal.
-  static std::string text(Script script, size_t roomLog, long long keyLifeMs);
+  // keyLifeMs after its last renewal, and a match's stream up to keptTicks ticks or keptBytes bytes.
+  static std::string text(Script script, size_t roomLog, long long keyLifeMs, size_t keptTicks,
+                          size_t keptBytes);
   // The prefix of every key.
   static constexpr const char* kPrefix = "{ludo}:";
 };

@@ -53,4 +53,9 @@ void Room::keepStream(int actor, const std::string& values, size_t limit, size_t
   kept_.push_back({actor, values});
 }
 
+void Room::keepDeparture(int actor, const std::string& player, size_t limit, size_t limitBytes) {
+  if (kept_.empty()) return;
+  keepStream(actor, "{\"left\":" + player + "}", limit, limitBytes);
+}
+
 }  // namespace server

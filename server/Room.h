@@ -66,6 +66,9 @@ class Room {
   // Keeps a relayed tick for players who rejoin, up to limit of them and limitBytes of values; past
   // that the match's stream is no longer whole and nothing more is kept.
   void keepStream(int actor, const std::string& values, size_t limit, size_t limitBytes);
+  // Keeps actor's departure (player, his JSON as the room showed him) among the match's ticks, as
+  // {"left":player}, once the stream has begun, within the same limits.
+  void keepDeparture(int actor, const std::string& player, size_t limit, size_t limitBytes);
   // Every relayed tick since the room was made, oldest first.
   const std::vector<KeptTick>& keptStream() const { return kept_; }
   // True while keptStream holds every tick relayed (none was left out for the limit).

@@ -7,6 +7,7 @@
 
 #include "net/InProcessServer.h"
 #include "net/InProcessServices.h"
+#include "platform/SeededRandom.h"
 #include "sim/MatchRunner.h"
 #include "sim/MoveLedger.h"
 #include "sim/OnlineDevice.h"
@@ -26,11 +27,22 @@ MatchResult GroupMatchRunner::Play(const SimOptions& options, uint64_t index) {
                                                      ledger, over));
   std::vector<OnlineDevice::Outcome> outcomes(static_cast<size_t>(count));
   std::vector<bool> playing(static_cast<size_t>(count), true);
+  // A match may have one device's game restart once, at a moment of its board drawn from the
+  // match's seed; it rejoins the match and plays on.
+  eng::SeededRandom draw(settings.seed ^ 0x5265'6a6f'696eULL);
+  const bool restarts = options.restartChance > 0 && draw.range(0, 10000) < options.restartChance * 10000;
+  const size_t restarter = static_cast<size_t>(draw.range(0, count));
+  const double restartAt = 5 + draw.range(0, 400) * 0.1;
+  bool restarted = false;
   for (auto& d : devices) d->Begin();
   for (bool any = true; any;) {
     any = false;
     for (size_t d = 0; d < devices.size(); ++d) {
       if (!playing[d]) continue;
+      if (restarts && !restarted && d == restarter && devices[d]->boardTime() >= restartAt) {
+        restarted = true;
+        devices[d]->Restart(server.connectDevice(), MatchRunner::MatchSeed(settings.seed, 7 + d));
+      }
       playing[d] = devices[d]->Step();
       if (!playing[d]) outcomes[d] = devices[d]->Finish();
       any = any || playing[d];
@@ -47,6 +59,7 @@ MatchResult GroupMatchRunner::Play(const SimOptions& options, uint64_t index) {
   result.frames = told.frames;
   result.board = told.board.Digest();
   result.movesCompared = ledger.agreed();
+  result.restarted = restarted;
   // Every device's idle spells count, and the longest any of its players waited.
   for (const OnlineDevice::Outcome& o : outcomes) {
     result.idleSpells += o.idleSpells;
@@ -70,7 +83,7 @@ MatchResult GroupMatchRunner::Play(const SimOptions& options, uint64_t index) {
     else if (o.places != told.places)
       result.broken = "finishing orders differ: " + MatchResult::Spaced(told.places) + " / " +
                       MatchResult::Spaced(o.places);
-    else if (ledger.noted(static_cast<int>(d)) != ledger.noted(0))
+    else if (!ledger.rejoined() && ledger.noted(static_cast<int>(d)) != ledger.noted(0))
       result.broken = "devices 0 and " + std::to_string(d) + " saw " + std::to_string(ledger.noted(0)) +
                       " and " + std::to_string(ledger.noted(static_cast<int>(d))) + " moves";
   }

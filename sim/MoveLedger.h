@@ -20,9 +20,10 @@ class MoveLedger {
   // Notes device's board (0 or 1) at its next move.
   void Note(int device, BoardSnapshot board);
   // Notes device's first board after its game restarted and rebuilt the match: the moves the other
-  // device noted meanwhile, which this one never rested on, count as seen up to the one that equals
-  // it (or all of them, this board being noted as its next move when the other has not reached it).
-  // A board this device had already noted before its restart is not noted again.
+  // devices noted meanwhile, which this one never rested on, count as seen (as the device furthest
+  // ahead noted them) up to the one that equals it (or all of them, this board being noted as its
+  // next move when no other has reached it). A board this device had already noted before its
+  // restart is not noted again.
   void Rejoined(int device, BoardSnapshot board);
   // True once a device has rejoined: the counts of moves no longer tell anything (a rebuilt board
   // never rested on the moves it replayed), the boards noted still do.
@@ -47,9 +48,12 @@ class MoveLedger {
   std::array<size_t, 4> noted_{};
   std::array<std::optional<BoardSnapshot>, 4> end_;
   size_t compared_ = 0;
+  size_t uncounted_ = 0;  // comparisons still to come of moves a rejoined device never rested on
   std::array<std::optional<BoardSnapshot>, 4> last_;  // each device's last board noted
   std::string disagreement_;
 
+  // Compares the n-th notes of every device while each has one waiting (under the lock).
+  void Compare();
   void Disagree(const std::string& what, const BoardSnapshot& a, const BoardSnapshot& b, int other = 1);
   std::atomic<bool> abandoned_{false};
   std::atomic<bool> rejoined_{false};

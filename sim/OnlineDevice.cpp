@@ -216,7 +216,9 @@ void OnlineDevice::rejoinFrame() {
     }
     return;
   }
-  if ((over_[0].load() && over_[1].load()) || ledger_.abandoned()) {
+  bool allOver = true;
+  for (int d = 0; d < options_.devices; ++d) allOver = allOver && over_[static_cast<size_t>(d)].load();
+  if (allOver || ledger_.abandoned()) {
     phase_ = Phase::Done;
     return;
   }

@@ -45,6 +45,27 @@ TEST(LudoMatchInvariants, EachBrokenRuleIsReportedWithTheGhutiItConcerns) {
   }
 }
 
+TEST(LudoMatchInvariants, ABrokenRuleIsFoundWhicheverGhutiChangedLastInTheFrame) {
+  // Between two looks one ghuti breaks a rule and another one changes harmlessly after it, in either
+  // order, after quiet frames in which the checker knew the whole board.
+  for (bool breakingFirst : {true, false}) {
+    LudoBoard b({"Red", "Blue"});
+    MatchInvariants invariants;
+    b.place("Blue1", 8);
+    for (int i = 0; i < 3; ++i) {
+      b.h.frame();
+      ASSERT_EQ(invariants.Inspect(b.h.world()), "");
+    }
+    auto breakIt = [&] { b.data("Red1").CurrentCell = b.h.find("5"); };
+    auto harmless = [&] { b.data("Red2").AboutToRipe = true; };
+    if (breakingFirst) breakIt();
+    harmless();
+    if (!breakingFirst) breakIt();
+    EXPECT_NE(invariants.Inspect(b.h.world()).find("Red1 is in its base but has the cell 5"), std::string::npos)
+        << (breakingFirst ? "broken first" : "broken last");
+  }
+}
+
 TEST(LudoMatchInvariants, AFinishedGhutiThatMovesAgainIsReported) {
   LudoBoard b({"Red", "Blue"});
   MatchInvariants invariants;

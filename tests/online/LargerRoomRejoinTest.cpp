@@ -38,6 +38,8 @@ struct RoomSetup {
   int players;    // devices, each a player; device 0 makes the room
   int computers;  // computer seats the maker adds (played by device 0, the host)
   int restarter;  // the device whose game restarts mid-match
+  int leaver = -1;  // the device whose player leaves the match for good on his turn, before the restart
+  OnlineDevices::Services services = OnlineDevices::Services::InProcess;
 };
 
 void PrintTo(const RoomSetup& s, std::ostream* out) {
@@ -58,7 +60,8 @@ bool Over(Harness&) {
 
 class LargerRoomRejoin : public ::testing::TestWithParam<RoomSetup> {
  protected:
-  LargerRoomRejoin() : s_(GetParam()), devices_(s_.players, OnlineServers::InProcessSettingsWithGrace(), OnlineDevices::Services::InProcess) {
+  LargerRoomRejoin()
+      : s_(GetParam()), devices_(s_.players, OnlineServers::InProcessSettingsWithGrace(), s_.services) {
     devices_.setFrameTime(0.05);
   }
 
@@ -117,17 +120,28 @@ class LargerRoomRejoin : public ::testing::TestWithParam<RoomSetup> {
     if (std::find(machine.begin(), machine.end(), MultiPlayer::MineIs()) == machine.end())
       machine.push_back(MultiPlayer::MineIs());
   }
-  // Frames of every device, each playing its own colour as it holds the stream.
+  // True while device d plays (its player has not left the match).
+  bool Plays(int d) const { return d != s_.leaver || !left_; }
+  // Frames of every device, each playing its own colour as it holds the stream; the leaver goes,
+  // once asked to, as his turn comes and his roll is asked for.
   void Play(double seconds) {
     for (double t = 0; t < seconds; t += devices_.frameTime()) {
-      for (int d = 0; d < s_.players; ++d)
-        devices_.on(Dev(d), [](Harness& h) {
+      if (leaveNow_ && !left_)
+        left_ = devices_.on(Dev(s_.leaver), [](Harness&) {
           TurnCore* turn = TurnCore::OnBoard();
-          if (!turn || Rejoin::Rebuilding() || !h.world().services()->rooms().isMasterClient() ||
-              MachineAI::MachineTurn())
-            return;
-          if (turn->IsTurnOf == MultiPlayer::MineIs() && turn->allowDice) MachineAI::MachineTurn() = true;
+          if (!turn || turn->IsTurnOf != MultiPlayer::MineIs() || !turn->allowDice) return false;
+          MultiPlayer::multiPlayer()->LeaveRoomMenu();
+          return true;
         });
+      for (int d = 0; d < s_.players; ++d)
+        if (Plays(d))
+          devices_.on(Dev(d), [](Harness& h) {
+            TurnCore* turn = TurnCore::OnBoard();
+            if (!turn || Rejoin::Rebuilding() || !h.world().services()->rooms().isMasterClient() ||
+                MachineAI::MachineTurn())
+              return;
+            if (turn->IsTurnOf == MultiPlayer::MineIs() && turn->allowDice) MachineAI::MachineTurn() = true;
+          });
       devices_.frames(1);
     }
   }
@@ -135,12 +149,21 @@ class LargerRoomRejoin : public ::testing::TestWithParam<RoomSetup> {
 
   RoomSetup s_;
   OnlineDevices devices_;
+  bool leaveNow_ = false;  // the leaver goes at his next turn
+  bool left_ = false;      // he has gone
 };
 
 TEST_P(LargerRoomRejoin, ARestartedDeviceComesBackToTheBoardOfEveryOtherAndTheRoomPlaysOnToOneResult) {
   ASSERT_NO_FATAL_FAILURE(Meet());
   for (int d = 0; d < s_.players; ++d) devices_.on(Dev(d), ComputerPlaysOwnColour);
-  Play(40);
+  Play(s_.leaver >= 0 ? 20 : 40);
+  if (s_.leaver >= 0) {
+    leaveNow_ = true;
+    for (int i = 0; i < 20 * 60 && !left_; ++i) Play(devices_.frameTime());
+    ASSERT_TRUE(left_) << "the leaver's turn came and he left";
+    // The others play on without him for a while, his turns passed.
+    Play(20);
+  }
   const D r = Dev(s_.restarter);
   devices_.restart(r, 57);
   devices_.on(r, [](Harness& h) { h.load(MatchColors::SplashScene); });
@@ -154,40 +177,54 @@ TEST_P(LargerRoomRejoin, ARestartedDeviceComesBackToTheBoardOfEveryOtherAndTheRo
   ASSERT_TRUE(rebuilt) << "the restarted game is back on the board, rebuilt";
   devices_.on(r, [this](Harness& h) {
     EXPECT_EQ(MultiPlayer::MineIs(), MatchColors::All()[static_cast<size_t>(s_.restarter)]);
-    EXPECT_EQ(static_cast<int>(TurnCore::OnBoard()->TurnColors().size()), s_.players + s_.computers);
+    EXPECT_EQ(static_cast<int>(TurnCore::OnBoard()->TurnColors().size()), s_.players + s_.computers)
+        << "the turn order holds the leaver's colour, skipped, as on every other board";
+    if (s_.leaver >= 0) {
+      EXPECT_EQ(MultiPlayer::multiPlayer()->Departed(),
+                std::vector<std::string>{MatchColors::All()[static_cast<size_t>(s_.leaver)]});
+    }
     ComputerPlaysOwnColour(h);
   });
   // The host takes the computer seats back once his rebuilt board waits for a turn; nobody else
-  // plays them.
+  // plays them. When the maker left, the next player in the room hosts them.
   Play(3);
-  for (int d = 0; d < s_.players; ++d)
+  const int host = s_.leaver == 0 ? 1 : 0;
+  for (int d = 0; d < s_.players; ++d) {
+    if (!Plays(d)) continue;
     EXPECT_EQ(devices_.on(Dev(d), [](Harness&) { return ComputerSeats::PlayedHere("Green"); }),
-              s_.computers > 0 && d == 0)
+              s_.computers > 0 && d == host)
         << "device " << d;
+  }
 
   // Every board reaches the same end: the same ghutis, turn and dice, and the same places.
   bool over = false;
   for (int i = 0; i < 20 * 3000 && !over; ++i) {
     Play(devices_.frameTime());
     over = true;
-    for (int d = 0; d < s_.players; ++d) over = over && devices_.on(Dev(d), Over);
+    for (int d = 0; d < s_.players; ++d) over = over && (!Plays(d) || devices_.on(Dev(d), Over));
   }
   if (!over)
     for (int d = 0; d < s_.players; ++d)
-      devices_.on(Dev(d), [d](Harness& h) {
-        TurnCore* turn = TurnCore::OnBoard();
-        ADD_FAILURE() << "device " << d << ": " << BoardSnapshot::Take(h.world(), DiceAndTurn::turn().get()).Describe()
-                      << " allowDice " << turn->allowDice << " master " << h.world().services()->rooms().isMasterClient()
-                      << " computers here " << ComputerSeats::PlayedHere("Green") << " log " << Tail(h);
-      });
+      if (Plays(d))
+        devices_.on(Dev(d), [d](Harness& h) {
+          TurnCore* turn = TurnCore::OnBoard();
+          ADD_FAILURE() << "device " << d << ": "
+                        << BoardSnapshot::Take(h.world(), DiceAndTurn::turn().get()).Describe()
+                        << " allowDice " << turn->allowDice << " master "
+                        << h.world().services()->rooms().isMasterClient() << " computers here "
+                        << ComputerSeats::PlayedHere("Green") << " log " << Tail(h);
+        });
   ASSERT_TRUE(over) << "the match ended on every device";
   // The last turn change may come a frame apart on the devices: the boards settle first.
   devices_.seconds(2);
   const bool ludo = Ludo();
   auto snapshot = [ludo](Harness& h) { return BoardSnapshot::Take(h.world(), ludo).Describe(); };
-  const std::string first = devices_.on(D::A, snapshot);
-  const std::vector<std::string> winners = devices_.on(D::A, [](Harness&) { return WinnerList::GetWinner()->winners; });
-  for (int d = 1; d < s_.players; ++d) {
+  const D judge = Dev(s_.leaver == 0 ? 1 : 0);
+  const std::string first = devices_.on(judge, snapshot);
+  const std::vector<std::string> winners =
+      devices_.on(judge, [](Harness&) { return WinnerList::GetWinner()->winners; });
+  for (int d = 0; d < s_.players; ++d) {
+    if (!Plays(d) || Dev(d) == judge) continue;
     EXPECT_EQ(devices_.on(Dev(d), snapshot), first) << "device " << d;
     EXPECT_EQ(devices_.on(Dev(d), [](Harness&) { return WinnerList::GetWinner()->winners; }), winners)
         << "device " << d;
@@ -197,10 +234,21 @@ TEST_P(LargerRoomRejoin, ARestartedDeviceComesBackToTheBoardOfEveryOtherAndTheRo
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, LargerRoomRejoin,
-    ::testing::Values(RoomSetup{"LudoFourPlayersThirdRestarts", MatchColors::Ludo, 4, 0, 2},
-                      RoomSetup{"SnakesFourPlayersLastRestarts", MatchColors::Snake, 4, 0, 3},
-                      RoomSetup{"LudoThreePlayersOneComputerHostRestarts", MatchColors::Ludo, 3, 1, 0},
-                      RoomSetup{"LudoTwoPlayersTwoComputersOtherRestarts", MatchColors::Ludo, 2, 2, 1}),
+    ::testing::Values(
+        RoomSetup{"LudoFourPlayersThirdRestarts", MatchColors::Ludo, 4, 0, 2},
+        RoomSetup{"SnakesFourPlayersLastRestarts", MatchColors::Snake, 4, 0, 3},
+        RoomSetup{"LudoThreePlayersOneComputerHostRestarts", MatchColors::Ludo, 3, 1, 0},
+        RoomSetup{"LudoTwoPlayersTwoComputersOtherRestarts", MatchColors::Ludo, 2, 2, 1},
+        // One leaves for good and another restarts afterwards: the rebuild takes the
+        // leaver out of the match where every other board did.
+        RoomSetup{"LudoFourPlayersSecondLeavesLastRestarts", MatchColors::Ludo, 4, 0, 3, 1},
+        RoomSetup{"SnakesFourPlayersFirstLeavesThirdRestarts", MatchColors::Snake, 4, 0, 2, 0},
+        RoomSetup{"LudoThreePlayersOneComputerThirdLeavesHostRestarts", MatchColors::Ludo, 3, 1, 0, 2},
+        RoomSetup{"LudoThreePlayersOneComputerHostLeavesThirdRestarts", MatchColors::Ludo, 3, 1, 2, 0},
+        RoomSetup{"LudoFourPlayersSecondLeavesLastRestartsOneServer", MatchColors::Ludo, 4, 0, 3, 1,
+                  OnlineDevices::Services::Network},
+        RoomSetup{"SnakesFourPlayersFirstLeavesThirdRestartsSharedNodes", MatchColors::Snake, 4, 0, 2, 0,
+                  OnlineDevices::Services::SharedNodes}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -78,6 +78,29 @@ TEST_F(WorldFixture, FindByNameAndTagUsesIndexesThatFollowRenamesAndRetags) {
   EXPECT_EQ(w.find("other"), &a) << "hidden objects are still found";
 }
 
+TEST_F(WorldFixture, AResolvedTagRetagsAsItsTextWouldAndOneOfAnotherWorldStillDoes) {
+  eng::World other{"", std::make_unique<eng::SeededRandom>(7)};
+  eng::Object& a = w.create("a");
+  eng::Object& b = w.create("b");
+  const eng::ResolvedTag safe = w.resolveTag("Safe");
+  const eng::ResolvedTag foreign = other.resolveTag("Pair");
+  b.setTag(safe);
+  a.setTag(safe);
+  EXPECT_EQ(w.findAllWithTag("Safe"), (std::vector<eng::Object*>{&a, &b})) << "in creation order";
+  uint32_t changes = a.tagChanges();
+  a.setTag(safe);
+  EXPECT_EQ(a.tagChanges(), changes) << "the same tag again changes nothing";
+  a.setTag(foreign);
+  EXPECT_EQ(a.tag(), "Pair");
+  EXPECT_EQ(w.findAllWithTag("Safe"), (std::vector<eng::Object*>{&b}));
+  EXPECT_EQ(w.findWithTag("Pair"), &a);
+  EXPECT_TRUE(other.findAllWithTag("Pair").empty()) << "the other world's index is left alone";
+  a.setTag("Safe");
+  b.setTag(w.resolveTag("Untagged"));
+  EXPECT_EQ(w.findAllWithTag("Safe"), (std::vector<eng::Object*>{&a}));
+  EXPECT_EQ(b.tagChanges(), 2u);
+}
+
 TEST_F(WorldFixture, AnObjectMovedToTheEndOfItsSiblingsKeepsItsParentAndPlace) {
   eng::Object& parent = w.create("parent");
   eng::Object& a = w.create("a", &parent);
@@ -182,6 +205,21 @@ TEST_F(WorldFixture, AComponentWokenBetweenFramesIsUpdatedInItsPlace) {
   log.clear();
   w.step(0.1);
   EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "d"}));
+  // Asleep before its object is hidden, and still listed: woken while hidden it is not updated
+  // either, and shown again it is.
+  w.find("c")->setActive(true);
+  w.step(0.1);
+  all[3]->sleep();
+  w.step(0.1);
+  w.find("d")->setActive(false);
+  all[3]->wake();
+  log.clear();
+  w.step(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+  w.find("d")->setActive(true);
+  log.clear();
+  w.step(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
 TEST_F(WorldFixture, SleepingComponentsSkipUpdatesUntilWokenOrRetagged) {

@@ -135,3 +135,70 @@ TEST_F(ShortKeptRejoinTest, AMatchLongerThanTheKeptStreamCannotBeRebuilt) {
   EXPECT_NE(past.peer.last(P::kError)["message"].get<std::string>().find("too long"), std::string::npos);
   EXPECT_EQ(a->peer.last(P::kGone)["actor"], 2) << "he leaves, and the other player is told";
 }
+
+// A room of three: C leaves for good, in any of the ways a player can, and B's game restarts
+// afterwards. The departure keeps its place among the match's ticks, with C as the room showed him,
+// so that B's rebuild takes him out of the match at the same point as the others did.
+TEST_F(RulesTest, ADepartureDuringTheMatchIsKeptInItsPlaceAmongTheTicks) {
+  struct Case {
+    const char* what;
+    bool streamBegun;  // C leaves after the first tick (during the match) or before (in the lobby)
+    std::function<void(Client&)> leaves;
+  };
+  const std::vector<Case> cases = {
+      {"a leave request", true,
+       [this](Client& c) {
+         send(c, {{"t", P::kLeave}});
+       }},
+      {"a bye", true,
+       [this](Client& c) {
+         send(c, {{"t", P::kBye}});
+       }},
+      {"a drop whose grace ends", true,
+       [this](Client& c) {
+         rules().end(c.id, Ending::Dropped, now);
+         now += limits.resumeGrace + 1;
+         rules().tick(now);
+       }},
+      {"a leave before the stream began", false,
+       [this](Client& c) {
+         send(c, {{"t", P::kLeave}});
+       }},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(k.what);
+    const std::string name = "T" + std::to_string(i);
+    Client& a = connect("A");
+    Client& b = connect("B");
+    Client& c = connect("C");
+    create(a, name, {{"Type", "Ludo"}}, 3);
+    join(b, name);
+    join(c, name);
+    send(c, {{"t", P::kProps}, {"props", {{"col", "Yellow"}}}});
+    if (k.streamBegun) streamOut(a, {"one"});
+    k.leaves(c);
+    ASSERT_EQ(a.peer.last(P::kGone)["actor"], 3);
+    streamOut(a, {"two"});
+
+    rules().end(b.id, Ending::Dropped, now);
+    Client& back = clients.emplace_back();
+    back.id = rules().open(back.peer, now);
+    send(back, {{"t", P::kResume},
+                {"v", P::kVersion},
+                {"token", b.token},
+                {"rid", 0},
+                {"seq", 0},
+                {"mseq", 0},
+                {"whole", true}});
+    const Json ticks = back.peer.last(P::kRejoined)["ticks"];
+    if (!k.streamBegun) {
+      EXPECT_EQ(ticks, Json::parse(R"([[1,["two"]]])")) << "a lobby departure is no part of the match";
+      continue;
+    }
+    ASSERT_EQ(ticks.size(), 3u) << ticks.dump();
+    EXPECT_EQ(ticks[0], Json::parse(R"([1,["one"]])"));
+    EXPECT_EQ(ticks[1], Json::parse(R"([3,{"left":{"actor":3,"nick":"C","props":{"col":"Yellow"}}}])"));
+    EXPECT_EQ(ticks[2], Json::parse(R"([1,["two"]])"));
+  }
+}

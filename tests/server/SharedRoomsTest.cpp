@@ -325,3 +325,40 @@ TEST_F(SharedRooms, AGameThatRestartedRejoinsOnAnotherNodeWithTheWholeStream) {
   a->send({{"t", "stream"}, {"values", {"three"}}});
   EXPECT_EQ(back->waitFor("stream")["values"][0], "three") << "the match goes on from there";
 }
+
+TEST_F(SharedRooms, ADepartureDuringTheMatchIsKeptAmongTheTicksOfARejoin) {
+  unsigned short one = startNode("one"), two = startNode("two");
+  auto a = player(two, "Ann"), b = player(one, "Bob"), c = player(two, "Cy");
+  a->send({{"t", "create"}, {"name", "three"}, {"max", 3}});
+  ASSERT_TRUE(a->waitFor("joined", 2).is_object());
+  for (TestClient* joiner : {b.get(), c.get()}) {
+    joiner->send({{"t", "join"}, {"name", "three"}});
+    ASSERT_TRUE(joiner->waitFor("joined", 2).is_object());
+  }
+  c->send({{"t", "props"}, {"props", {{"col", "Yellow"}}}});
+  ASSERT_EQ(b->waitFor("playerProps")["actor"], 3);
+  a->send({{"t", "stream"}, {"values", {"one"}}});
+  ASSERT_EQ(b->waitFor("stream")["values"][0], "one");
+  c->send({{"t", "leave"}});
+  ASSERT_EQ(b->waitFor("gone")["actor"], 3);
+  a->send({{"t", "stream"}, {"values", {"two"}}});
+  ASSERT_EQ(b->waitFor("stream")["values"][0], "two");
+
+  // Bob's game restarts and comes back on the other node: Cy's departure is where it happened.
+  b->vanish();
+  EXPECT_EQ(a->waitFor("away")["actor"], 2);
+  auto back = std::make_unique<TestClient>(two);
+  back->send({{"t", "resume"},
+              {"v", 1},
+              {"token", token(*b)},
+              {"rid", 0},
+              {"seq", 0},
+              {"mseq", 0},
+              {"whole", true}});
+  Json rejoined = back->waitFor("rejoined", 5);
+  ASSERT_TRUE(rejoined.is_object());
+  EXPECT_EQ(
+      rejoined["ticks"],
+      Json::parse(
+          R"([[1,["one"]],[3,{"left":{"actor":3,"nick":"Cy","props":{"col":"Yellow"}}}],[1,["two"]]])"));
+}
