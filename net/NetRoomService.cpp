@@ -59,12 +59,14 @@ void NetRoomService::disconnect() {
 }
 
 void NetRoomService::setNickname(const std::string& nickname) {
+  ++changes_;
   nickname_ = nickname;
   if (eng::RoomPlayer* me = localPlayer()) me->nickname = nickname;
   session_.send({{"t", P::kNick}, {"name", nickname}}, P::kNick);
 }
 
 void NetRoomService::setLocalProperties(const eng::Properties& props) {
+  ++changes_;
   for (const auto& [key, value] : props) properties_[key] = value;
   if (eng::RoomPlayer* me = localPlayer()) me->properties = properties_;
   sendProps(props);
@@ -94,6 +96,7 @@ void NetRoomService::joinRandomRoom() {
 }
 
 void NetRoomService::leaveRoom() {
+  ++changes_;
   if (!room_ || leaving_) {
     note("leave: not in a room");
     return;
@@ -103,16 +106,19 @@ void NetRoomService::leaveRoom() {
 }
 
 void NetRoomService::joinLobby() {
+  ++changes_;
   inLobby_ = true;
   session_.send({{"t", P::kLobby}, {"in", true}}, P::kLobby);
 }
 
 void NetRoomService::leaveLobby() {
+  ++changes_;
   inLobby_ = false;
   session_.send({{"t", P::kLobby}, {"in", false}}, P::kLobby);
 }
 
 void NetRoomService::setRoomOpen(bool open) {
+  ++changes_;
   if (!room_) return;
   room_->isOpen = open;
   myOpen_ = open;
@@ -120,6 +126,7 @@ void NetRoomService::setRoomOpen(bool open) {
 }
 
 void NetRoomService::setRoomVisible(bool visible) {
+  ++changes_;
   if (!room_) return;
   room_->isVisible = visible;
   myVisible_ = visible;
@@ -127,6 +134,7 @@ void NetRoomService::setRoomVisible(bool visible) {
 }
 
 void NetRoomService::setRoomProperties(const eng::Properties& props) {
+  ++changes_;
   if (!room_) return;
   for (const auto& [key, value] : props) {
     room_->properties[key] = value;
@@ -247,6 +255,7 @@ void NetRoomService::onLost(const std::string& cause) {
 }
 
 void NetRoomService::forgetRoomBooks() {
+  ++changes_;
   myRoomProps_.clear();
   myOpen_.reset();
   myVisible_.reset();
@@ -348,6 +357,8 @@ void NetRoomService::sendRoomState() {
 }
 
 void NetRoomService::deliver(Inbound& in) {
+  // Everything but a relayed tick or a new master may change the room or its players.
+  if (in.kind != Inbound::Kind::Stream && in.kind != Inbound::Kind::Master) ++changes_;
   switch (in.kind) {
     case Inbound::Kind::Up:
       if (listener_) listener_->OnConnectedToMaster();

@@ -56,6 +56,7 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   const eng::RoomState* room() const override { return room_ ? &*room_ : nullptr; }
   int localActor() const override { return room_ ? actor_ : 0; }
   bool isMasterClient() const override { return room_ && room_->masterActor == actor_; }
+  uint64_t changeCount() const override { return changes_; }
   void setRoomOpen(bool open) override;
   void setRoomVisible(bool visible) override;
   void setRoomProperties(const eng::Properties& props) override;
@@ -159,6 +160,7 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   std::string nickname_;
   eng::Properties properties_;
   uint64_t propsNumber_ = 0;  // the last properties message, with the session
+  uint64_t changes_ = 1;      // grows with every change of the room, its players or this player
   bool inLobby_ = false;
   std::optional<eng::RoomState> room_;
   int actor_ = 0;

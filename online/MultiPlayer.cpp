@@ -124,12 +124,19 @@ void MultiPlayer::Update() {
   eng::RoomService* rooms = Rooms();
   const eng::RoomState* room = rooms ? rooms->room() : nullptr;
   if (!room || AutoSearch) return;
-  // Looked at every frame: the two texts are compared where they are kept.
+  // Looked at again only when the room or the player changed: the two texts are compared where
+  // they are kept.
+  const uint64_t changes = rooms->changeCount();
+  if (changes != 0 && changes == gameTypeSeenAt_ && room == gameTypeRoom_) return;
   static const std::string kType = "Type", kGameType = "GameType";
   const std::string* roomType = eng::FindPropertyText(room->properties, kType);
   if (!roomType || roomType->empty()) return;
   const std::string* mine = eng::FindPropertyText(rooms->localProperties(), kGameType);
-  if (mine && *mine == *roomType) return;
+  if (mine && *mine == *roomType) {
+    gameTypeSeenAt_ = changes;
+    gameTypeRoom_ = room;
+    return;
+  }
   const std::string type = *roomType;
   SetCurrentGameType(type);
   playerData["GameType"] = type;
@@ -646,6 +653,11 @@ eng::Routine MultiPlayer::GetLobbyDetails() {
 
 void MultiPlayer::LobbyPass() {
   eng::World& w = world();
+  eng::RoomService* rooms = Rooms();
+  const LobbyWatch::Pass pass{rooms ? rooms->changeCount() : 0, AllPlayersChanges, Room(), &w.activeScene(),
+                              AutoSearch, MeAsAdmin, CurrentBlocked().size()};
+  // On a board nothing the pass reads changes through most of the match: it is then left out.
+  if (pass.room && LobbyWatch::Unchanged(w, pass, CurrentColors(), PlayersActive)) return;
   for (const eng::ObjRef& row : PlayersActive) w.destroy(row.get());
   PlayersActive.clear();
   const eng::RoomState* room = Room();
@@ -668,6 +680,9 @@ void MultiPlayer::LobbyPass() {
     ShowLobbyHint(type);
   else
     HandleDepartures(type);
+  if (const eng::RoomState* now = Room())
+    LobbyWatch::Ran(w, pass, !LobbyWatch::AnyLeft(w, *now, AllPlayers, type), CurrentColors(),
+                    PlayersActive.size());
 }
 
 void MultiPlayer::BuildTurnOrder(const std::vector<eng::RoomPlayer>& players) {
@@ -964,15 +979,28 @@ void MultiPlayer::OnPlayerBack(int actor) {
 
 void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
   const std::string& scene = world().activeScene();
+  eng::RoomService* rooms = Rooms();
   if (MatchHasStarted && scene == MatchColors::MenuScene) {
+    recordWrittenAt_ = 0;
     out.emplace_back(MineIs());
     out.emplace_back(MatchHasStarted);
     return;
   }
-  eng::RoomService* rooms = Rooms();
   if ((scene == MatchColors::LudoScene || scene == MatchColors::SnakeScene) && rooms &&
-      rooms->isMasterClient())
+      rooms->isMasterClient()) {
+    // A record the service was handed last, with nothing of the room changed since, would go nowhere:
+    // it is not handed over again.
+    const uint64_t changes = rooms->changeCount();
+    if (streamSettings.onChangeOnly && changes != 0 && changes == recordWrittenAt_ && rooms == recordWrittenTo_ &&
+        DataToBeSent == recordWritten_)
+      return;
     out.emplace_back(DataToBeSent);
+    recordWritten_ = DataToBeSent;
+    recordWrittenAt_ = changes;
+    recordWrittenTo_ = rooms;
+    return;
+  }
+  recordWrittenAt_ = 0;
 }
 
 void MultiPlayer::OnStreamRead(const std::vector<eng::StreamValue>& in) {
@@ -1011,6 +1039,7 @@ std::string MultiPlayer::ColourAtStart(int actor) {
 }
 
 void MultiPlayer::ClockTookOut() {
+  LobbyWatch::Forget(world());
   const eng::RoomState* room = Room();
   if (!room) return;
   if (world().activeScene() != MatchColors::LudoScene) BuildTurnOrder(room->players);

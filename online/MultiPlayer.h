@@ -167,6 +167,15 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   // Counts the times AllPlayers was taken from the room, for those who read it when it changes.
   uint64_t AllPlayersChanges = 0;
   std::vector<eng::ObjRef> PlayersActive;
+  // The room service's change count when the room's game type was last found the player's own (0:
+  // not yet), with the room it was found in: looked at again only once something changed.
+  uint64_t gameTypeSeenAt_ = 0;
+  const eng::RoomState* gameTypeRoom_ = nullptr;
+  // The turn record last handed to the state stream, the room service it went to and its change
+  // count then (0: what went last was something else).
+  std::string recordWritten_;
+  uint64_t recordWrittenAt_ = 0;
+  const eng::RoomService* recordWrittenTo_ = nullptr;
   eng::ObjRef PlayerDetails;  // template of a lobby row
   eng::ObjRef LobbyCanvas;
   eng::ObjRef LobbyHint;  // a named room's note: whom the players wait for, or the clash of colours

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ludo/CellHoldingInfo.h"
+#include "ludo/GhutiList.h"
 #include "ludo/HoldingDatas.h"
 #include "match/MatchColors.h"
 #include "platform/Object.h"
@@ -32,6 +33,10 @@ struct FoundFinalCells {
   uint64_t destroyed = 0;
   uint64_t renamed = 0;
   std::vector<const CellHoldingInfo*> cells;
+  // Set when, at the last look, every ghuti of a crowded final cell was marked finished: nothing is
+  // left to do until some cell's list of ghutis changes (the revision) or the cells are found anew.
+  bool settled = false;
+  uint64_t settledAt = 0;
 };
 
 const std::vector<const CellHoldingInfo*>& finalCellsOf(eng::World& w, bool ludo) {
@@ -39,6 +44,7 @@ const std::vector<const CellHoldingInfo*>& finalCellsOf(eng::World& w, bool ludo
   if (found.known && found.ludo == ludo && found.destroyed == w.destroyedCount() &&
       found.renamed == w.renameCount())
     return found.cells;
+  found.settled = false;
   found.cells.clear();
   bool every = true;
   for (const std::string& name : FinalCells(ludo)) {
@@ -58,13 +64,28 @@ const std::vector<const CellHoldingInfo*>& finalCellsOf(eng::World& w, bool ludo
 }  // namespace
 
 void SharedFinish::Notice(eng::World& w) {
+  // A ghuti is listed on its final cell in the frame it arrives: while no list changed and all
+  // were finished at the last look, there is nothing new to notice. Another scene, or another
+  // board, comes with the old board's cells destroyed.
+  FoundFinalCells& found = w.context<FoundFinalCells>();
+  const uint64_t revision = GhutiList::RevisionOf(w);
+  if (found.settled && found.settledAt == revision && found.destroyed == w.destroyedCount() &&
+      found.renamed == w.renameCount())
+    return;
   const std::string& scene = w.activeScene();
   if (scene != MatchColors::LudoScene && scene != MatchColors::SnakeScene) return;
-  for (const CellHoldingInfo* cell : finalCellsOf(w, scene == MatchColors::LudoScene)) {
+  const std::vector<const CellHoldingInfo*>& cells = finalCellsOf(w, scene == MatchColors::LudoScene);
+  bool settled = true;
+  for (const CellHoldingInfo* cell : cells) {
     if (cell->Ghutis.size() < 2) continue;
-    for (const eng::ObjRef& ref : cell->Ghutis)
-      if (eng::Object* ghuti = ref.get(); ghuti && !ghuti->activeInHierarchy())
-        if (HoldingDatas* data = ghuti->getComponent<HoldingDatas>(); data && !data->GotOver)
-          data->GetOverOrNot();
+    for (const eng::ObjRef& ref : cell->Ghutis) {
+      eng::Object* ghuti = ref.get();
+      HoldingDatas* data = ghuti ? ghuti->getComponent<HoldingDatas>() : nullptr;
+      if (!data || data->GotOver) continue;
+      if (!ghuti->activeInHierarchy()) data->GetOverOrNot();
+      if (!data->GotOver) settled = false;
+    }
   }
+  found.settled = settled && found.known;
+  found.settledAt = revision;
 }

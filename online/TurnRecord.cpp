@@ -1,26 +1,32 @@
 #include "online/TurnRecord.h"
 
-#include <vector>
+#include <string_view>
 
 #include "platform/RandomSource.h"
 
 namespace {
-std::vector<std::string> split(const std::string& text) {
-  std::vector<std::string> fields;
-  std::string current;
-  for (char c : text) {
-    if (c == ',') {
-      fields.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
+// The first four fields of a record and its last, read in place, and how many fields it has.
+struct Fields {
+  std::string_view first[4];
+  std::string_view last;
+  size_t count = 0;
+};
+
+Fields fieldsOf(std::string_view text) {
+  Fields f;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    const std::string_view field = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    if (f.count < 4) f.first[f.count] = field;
+    f.last = field;
+    ++f.count;
+    if (comma == std::string_view::npos) return f;
+    start = comma + 1;
   }
-  fields.push_back(current);
-  return fields;
 }
 
-std::optional<int> rollValue(const std::string& field) {
+std::optional<int> rollValue(std::string_view field) {
   if (field.size() != 1 || field[0] < '1' || field[0] > '6') return std::nullopt;
   return field[0] - '0';
 }
@@ -51,13 +57,14 @@ int TurnRecord::DrawNumber(eng::RandomSource& random) { return random.range(1000
 
 TurnRecord::Reading TurnRecord::Read(const std::string& record, bool ludoBoard) {
   Reading reading;
-  std::vector<std::string> f = split(record);
-  if (f.size() < 2) return reading;
-  std::optional<int> roll = rollValue(f[1]);
-  if (f[0] == "t" && roll) reading.roll = roll;
-  reading.clockPlayed = f.size() > 4 && f.back() == "clock";
-  if (ludoBoard && f.size() >= 4 && f[2] == "t" && roll && !f[3].empty()) {
-    reading.ghuti = f[3];
+  // Read where the record is kept: a record is read on every device for every turn.
+  const Fields f = fieldsOf(record);
+  if (f.count < 2) return reading;
+  std::optional<int> roll = rollValue(f.first[1]);
+  if (f.first[0] == "t" && roll) reading.roll = roll;
+  reading.clockPlayed = f.count > 4 && f.last == "clock";
+  if (ludoBoard && f.count >= 4 && f.first[2] == "t" && roll && !f.first[3].empty()) {
+    reading.ghuti = std::string(f.first[3]);
     reading.moveLength = *roll;
   }
   return reading;

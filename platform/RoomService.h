@@ -78,6 +78,10 @@ class RoomService {
     (void)settings, (void)token;
     if (RoomListener* l = listener()) l->OnDisconnected("this service cannot rejoin a match");
   }
+  // A count that grows whenever what this device knows of its room (its flags, properties and
+  // players) or of its own player changes; the master client and the state stream are not counted.
+  // 0 when the service keeps no such count.
+  virtual uint64_t changeCount() const { return 0; }
   // The secret that lets this player come back after a restart, as it stands now (it changes with
   // every resume); empty when there is none.
   virtual const std::string& resumeToken() const {

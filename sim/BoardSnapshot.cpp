@@ -31,6 +31,8 @@ BoardSnapshot BoardSnapshot::Take(eng::World& w, bool ludo) {
     s.turn = t->IsTurnOf;
     s.face = faceOf(t->Dice);
   }
+  // Taken at every move of every device: the list is made once (at most four ghutis a colour).
+  s.ghutis.reserve(4 * MatchColors::All().size());
   for (const std::string& color : MatchColors::All())
     for (eng::Object* g : w.tagged(color)) {
       const HoldingDatas* h = g->getComponent<HoldingDatas>();

@@ -184,6 +184,36 @@ TEST_F(NetClientTest, StreamComesFromTheMasterOnlyAndOnlyWhenChanged) {
   EXPECT_EQ(bea.game.count("read t,4,f,n,dev,123456"), 1);
 }
 
+// The count of changes grows with what a device knows of its room and players, and stays the same
+// through the stream's ticks, so that what reads the room may skip its look while nothing came.
+TEST_F(NetClientTest, TheChangeCountGrowsWithTheRoomAndNotWithTheStream) {
+  Device& ann = device("Ann");
+  Device& bea = device("Bea");
+  meet(ann, bea);
+  run(0.5);
+  const uint64_t quiet = bea.rooms().changeCount();
+  ASSERT_NE(quiet, 0u);
+  ann.game.write = {std::string("t,4,f,n,dev,123456")};
+  ASSERT_TRUE(until([&] { return bea.game.has("read t,4,f,n,dev,123456"); }));
+  run(0.5);
+  EXPECT_EQ(bea.rooms().changeCount(), quiet) << "a stream tick changes nothing of the room";
+
+  const uint64_t before = ann.rooms().changeCount();
+  ann.rooms().setLocalProperties({{"col", std::string("Green")}});
+  EXPECT_GT(ann.rooms().changeCount(), before) << "the own view changes at once";
+  ASSERT_TRUE(until([&] { return bea.rooms().changeCount() > quiet; }));
+  EXPECT_EQ(eng::PropertyText(bea.rooms().room()->players[0].properties, "col"), "Green");
+
+  for (auto change : std::initializer_list<std::function<void()>>{
+           [&] { ann.rooms().setRoomProperties({{"Type", std::string("Snake")}}); },
+           [&] { ann.rooms().setRoomOpen(false); }, [&] { ann.rooms().leaveRoom(); }}) {
+    const uint64_t was = bea.rooms().changeCount();
+    change();
+    EXPECT_TRUE(until([&] { return bea.rooms().changeCount() > was; }));
+  }
+  EXPECT_EQ(bea.rooms().room()->players.size(), 1u);
+}
+
 // A client whose clock runs slower than the server's sends faster than it means to: the server
 // refuses some of its stream writes. The client slows down, sends its last values again, and the
 // other device still reads the last ones, once; the connection stays.

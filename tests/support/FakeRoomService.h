@@ -14,14 +14,20 @@ class FakeRoomService : public eng::RoomService {
   void connect(const eng::ServiceSettings&) override { connected_ = true; }
   void disconnect() override;
   bool isConnected() const override { return connected_; }
-  void setNickname(const std::string& nickname) override { nickname_ = nickname; }
+  void setNickname(const std::string& nickname) override {
+    ++changes_;
+    nickname_ = nickname;
+  }
   const std::string& nickname() const override { return nickname_; }
   void setLocalProperties(const eng::Properties& props) override;
   const eng::Properties& localProperties() const override { return local_; }
   void createRoom(const std::string&, const eng::RoomOptions&) override {}
   void joinRoom(const std::string&) override {}
   void joinRandomRoom() override {}
-  void leaveRoom() override { room_.reset(); }
+  void leaveRoom() override {
+    ++changes_;
+    room_.reset();
+  }
   void joinLobby() override { lobby_ = true; }
   void leaveLobby() override { lobby_ = false; }
   bool inLobby() const override { return lobby_; }
@@ -33,6 +39,7 @@ class FakeRoomService : public eng::RoomService {
   void setRoomProperties(const eng::Properties& props) override;
   void setMasterClient(int actor) override;
   void setStreamSettings(const eng::StreamSettings&) override {}
+  uint64_t changeCount() const override { return changes_; }
 
   // Puts this device in a room with players (one of them local: its nickname and properties become
   // this device's own).
@@ -47,4 +54,5 @@ class FakeRoomService : public eng::RoomService {
   std::string nickname_;
   eng::Properties local_;
   std::optional<eng::RoomState> room_;
+  uint64_t changes_ = 1;  // grows with every change of the room or the local player
 };
