@@ -17,6 +17,7 @@
 #include "online/ReplicaSnake.h"
 #include "online/RoomSize.h"
 #include "online/SharedFinish.h"
+#include "online/TakeBack.h"
 #include "online/TurnClock.h"
 #include "online/TurnRecord.h"
 #include "platform/Object.h"
@@ -954,6 +955,10 @@ void MultiPlayer::OnPlayerBack(int actor) {
   Rejoin::On(object()).Back(actor);
 }
 
+void MultiPlayer::OnStreamRefused() {
+  TakeBack::Refused(world());
+}
+
 void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
   const std::string& scene = world().activeScene();
   if (MatchHasStarted && scene == MatchColors::MenuScene) {
@@ -963,8 +968,10 @@ void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
   }
   eng::RoomService* rooms = Rooms();
   if ((scene == MatchColors::LudoScene || scene == MatchColors::SnakeScene) && rooms &&
-      rooms->isMasterClient())
+      rooms->isMasterClient()) {
     out.emplace_back(DataToBeSent);
+    if (written_ != DataToBeSent) written_ = DataToBeSent;
+  }
 }
 
 void MultiPlayer::OnStreamRead(const std::vector<eng::StreamValue>& in) {

@@ -11,6 +11,7 @@
 #include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "online/Replica.h"
+#include "online/TakeBack.h"
 #include "online/ReplicaSnake.h"
 #include "online/TurnReplay.h"
 #include "platform/OnlineServices.h"
@@ -134,7 +135,7 @@ void TurnClock::Update() {
       w.log().write("The master client went elsewhere: the turn clock leaves " + turn.IsTurnOf + "'s turn");
       return;
     }
-    rooms->setMasterClient(rooms->localActor());
+    rooms->setMasterClientIfCurrent(rooms->localActor());
     return;
   }
   // A roll the player on turn made just as the role came here did not get through, and his
@@ -151,12 +152,13 @@ void TurnClock::WatchMaster() {
   if (!rooms || !rooms->room()) return;
   if (rooms->isMasterClient()) {
     heldMaster_ = true;
-  } else if (heldMaster_ && !takenElsewhere_ && !rolledHere_) {
+  } else if (heldMaster_ && !takenElsewhere_) {
     // Nobody takes the master client from the device on turn but one that plays its turn by the
-    // clock (or a request of the other device's that comes late, from before a stall): wait for
-    // what it plays instead of taking the role back. A roll made here before the role went is
-    // another matter: it has not reached the other device, which never played this turn then, and
-    // the role is asked for again so that the roll goes out.
+    // clock: it goes on from the last record the room relayed, and this device waits for what it
+    // plays instead of taking the role back (both would ask for it in turn for ever). A record made
+    // here that never went out is one nobody else saw: the board is taken back to the room's order.
+    MultiPlayer* multi = MultiPlayer::multiPlayer().get();
+    if (multi && multi->RecordUnwritten()) TakeBack::Refused(world());
     Yield("lost the master client");
   }
 }
