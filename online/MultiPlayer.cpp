@@ -956,7 +956,8 @@ void MultiPlayer::OnPlayerBack(int actor) {
 }
 
 void MultiPlayer::OnStreamRefused() {
-  TakeBack::Refused(world());
+  const TurnCore* turn = TurnCore::OnBoard();
+  TakeBack::Refused(world(), turn && turn->IsTurnOf == MineIs() && !TurnClock::PlaysNow(world()));
 }
 
 void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
@@ -968,7 +969,8 @@ void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
   }
   eng::RoomService* rooms = Rooms();
   if ((scene == MatchColors::LudoScene || scene == MatchColors::SnakeScene) && rooms &&
-      rooms->isMasterClient()) {
+      rooms->isMasterClient() && !TakeBack::Asked(world())) {
+    // Nothing more goes out from a board that is being taken back to the room's order.
     out.emplace_back(DataToBeSent);
     if (written_ != DataToBeSent) written_ = DataToBeSent;
   }

@@ -99,6 +99,9 @@ void TurnClock::Update() {
   }
   TurnCore& turn = *TurnCore::OnBoard();
   const double now = w.time();
+  // A board rebuilt after the room refused its record: the device that took the role plays on.
+  if (TakeBack::TakeTurnAway(w) && MultiPlayer::MineIs() == turn.IsTurnOf && !takenElsewhere_)
+    Yield("took back a record the room did not relay");
   if (MultiPlayer::MineIs() == turn.IsTurnOf) {
     WatchMaster();
     if (takenElsewhere_ && !clockCame_ && now >= yieldedAt_ + kReclaimSeconds) {
@@ -158,7 +161,7 @@ void TurnClock::WatchMaster() {
     // plays instead of taking the role back (both would ask for it in turn for ever). A record made
     // here that never went out is one nobody else saw: the board is taken back to the room's order.
     MultiPlayer* multi = MultiPlayer::multiPlayer().get();
-    if (multi && multi->RecordUnwritten()) TakeBack::Refused(world());
+    if (multi && multi->RecordUnwritten()) TakeBack::Refused(world(), true);
     Yield("lost the master client");
   }
 }
@@ -266,8 +269,16 @@ void TurnClock::RecordCame(eng::World& w, bool clockPlayed) {
 
 bool TurnClock::MayPlay(eng::World& w, const std::string& colour) {
   TurnClock* clock = OnBoard(w);
-  if (colour == MultiPlayer::MineIs())
+  if (colour == MultiPlayer::MineIs()) {
+    // A role lost on this device's own turn is seen before anything asks for it again.
+    const TurnCore* turn = TurnCore::OnBoard();
+    if (clock && !clock->takenElsewhere_ && turn && turn->IsTurnOf == colour && clock->Running() &&
+        !MatchContext::Current().multiPlayer.rebuilding) {
+      if (TakeBack::TakeTurnAway(w)) clock->Yield("took back a record the room did not relay");
+      if (clock->heldMaster_) clock->WatchMaster();
+    }
     return !clock || !clock->takenElsewhere_;
+  }
   return clock && clock->playing_ && clock->colour_ == colour;
 }
 
