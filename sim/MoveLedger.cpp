@@ -11,10 +11,15 @@ void MoveLedger::Note(int device, BoardSnapshot board) {
     return true;
   };
   while (allNoted()) {
-    for (int other = 1; other < devices_; ++other) {
-      const BoardSnapshot& b = waiting_[static_cast<size_t>(other)].front();
-      std::string d = BoardSnapshot::Difference(waiting_[0].front(), b);
-      if (!d.empty()) Disagree("move " + std::to_string(compared_) + ": " + d, waiting_[0].front(), b, other);
+    // Each board is compared with device 0's, or with the first one noted when device 0 skipped it.
+    int first = 0;
+    while (first < devices_ && !waiting_[static_cast<size_t>(first)].front()) ++first;
+    for (int other = first + 1; other < devices_; ++other) {
+      const auto& a = waiting_[static_cast<size_t>(first)].front();
+      const auto& b = waiting_[static_cast<size_t>(other)].front();
+      if (!b) continue;
+      std::string d = BoardSnapshot::Difference(*a, *b);
+      if (!d.empty()) Disagree("move " + std::to_string(compared_) + ": " + d, *a, *b, other);
     }
     for (int d = 0; d < devices_; ++d) waiting_[static_cast<size_t>(d)].pop_front();
     ++compared_;
@@ -23,6 +28,7 @@ void MoveLedger::Note(int device, BoardSnapshot board) {
 
 void MoveLedger::Rejoined(int device, BoardSnapshot board) {
   rejoined_.store(true);
+  if (devices_ > 2) return RejoinedInGroup(device, std::move(board));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto& mine = waiting_[static_cast<size_t>(device)];
@@ -33,7 +39,7 @@ void MoveLedger::Rejoined(int device, BoardSnapshot board) {
       const size_t count = theirs.size();
       size_t match = count;
       for (size_t i = count; i-- > 0;)
-        if (BoardSnapshot::Difference(theirs[i], board).empty()) {
+        if (theirs[i] && BoardSnapshot::Difference(*theirs[i], board).empty()) {
           match = i;
           break;
         }
@@ -49,6 +55,36 @@ void MoveLedger::Rejoined(int device, BoardSnapshot board) {
       if (count == 0 && last && BoardSnapshot::Difference(*last, board).empty()) return;
       theirs.clear();
       noted_[static_cast<size_t>(device)] += count;
+    }
+  }
+  Note(device, std::move(board));
+}
+
+void MoveLedger::RejoinedInGroup(int device, BoardSnapshot board) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& mine = waiting_[static_cast<size_t>(device)];
+    // This device is ahead of some other: the rebuilt board is its next move.
+    if (mine.empty()) {
+      // The moves the furthest of the others noted meanwhile, up to the one this board equals (or all
+      // of them), are ones this device never rested on: they are skipped here.
+      size_t count = 0;
+      const std::deque<std::optional<BoardSnapshot>>* furthest = nullptr;
+      for (int d = 0; d < devices_; ++d)
+        if (d != device && waiting_[static_cast<size_t>(d)].size() >= count) {
+          furthest = &waiting_[static_cast<size_t>(d)];
+          count = furthest->size();
+        }
+      size_t skip = count;
+      for (size_t i = count; furthest && i-- > 0;)
+        if ((*furthest)[i] && BoardSnapshot::Difference(*(*furthest)[i], board).empty()) {
+          skip = i;
+          break;
+        }
+      const auto& last = last_[static_cast<size_t>(device)];
+      if (count == 0 && last && BoardSnapshot::Difference(*last, board).empty()) return;
+      for (size_t i = 0; i < skip; ++i) mine.push_back(std::nullopt);
+      noted_[static_cast<size_t>(device)] += skip;
     }
   }
   Note(device, std::move(board));

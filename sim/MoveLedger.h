@@ -43,13 +43,16 @@ class MoveLedger {
  private:
   mutable std::mutex mutex_;
   int devices_;
-  std::array<std::deque<BoardSnapshot>, 4> waiting_;  // noted by one device, not yet by every other
+  // Noted by one device, not yet by every other; none for a move a rebuilt board never rested on.
+  std::array<std::deque<std::optional<BoardSnapshot>>, 4> waiting_;
   std::array<size_t, 4> noted_{};
   std::array<std::optional<BoardSnapshot>, 4> end_;
   size_t compared_ = 0;
   std::array<std::optional<BoardSnapshot>, 4> last_;  // each device's last board noted
   std::string disagreement_;
 
+  // Rejoined in a room of more than two devices.
+  void RejoinedInGroup(int device, BoardSnapshot board);
   void Disagree(const std::string& what, const BoardSnapshot& a, const BoardSnapshot& b, int other = 1);
   std::atomic<bool> abandoned_{false};
   std::atomic<bool> rejoined_{false};
