@@ -1045,7 +1045,15 @@ void MultiPlayer::ReadTurnRecord(const std::string& record) {
   }
   bool ludo = w.activeScene() == MatchColors::LudoScene;
   TurnRecord::Reading reading = TurnRecord::Read(record, ludo);
-  const bool afterClock = reading.clockPlayed || TurnClock::Behind(w);
+  // In a larger room a board that is still playing out earlier records (a device that stalled, and
+  // woke to a whole turn or more of them) takes each in the room's order, to be played when it gets
+  // there: the colour on turn here is not yet the one that sent it.
+  const TurnCore* onBoard = TurnCore::OnBoard();
+  const TurnReplay* queue = Replica::replica() ? static_cast<TurnReplay*>(Replica::replica().get())
+                                               : static_cast<TurnReplay*>(ReplicaSnake::replica().get());
+  const bool farBehind = LargerRoom() && reading.roll && onBoard && queue &&
+                         (queue->Waiting() || !onBoard->allowDice || !queue->DiceDone);
+  const bool afterClock = reading.clockPlayed || TurnClock::Behind(w) || farBehind;
   if ((!reading.roll && !reading.ghuti) || !RecordFromPlayerOnTurn(afterClock)) return;
   TurnClock::RecordCame(w, reading.clockPlayed);
   if (!ludo) {
