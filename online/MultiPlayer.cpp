@@ -1051,8 +1051,9 @@ void MultiPlayer::ReadTurnRecord(const std::string& record) {
   const TurnCore* onBoard = TurnCore::OnBoard();
   const TurnReplay* queue = Replica::replica() ? static_cast<TurnReplay*>(Replica::replica().get())
                                                : static_cast<TurnReplay*>(ReplicaSnake::replica().get());
-  const bool farBehind = LargerRoom() && reading.roll && onBoard && queue &&
-                         (queue->Waiting() || !onBoard->allowDice || !queue->DiceDone);
+  // (A choice follows its roll, which may still wait here.)
+  const bool farBehind = LargerRoom() && onBoard && queue &&
+                         (queue->Waiting() || (reading.roll && (!onBoard->allowDice || !queue->DiceDone)));
   const bool afterClock = reading.clockPlayed || TurnClock::Behind(w) || farBehind;
   if ((!reading.roll && !reading.ghuti) || !RecordFromPlayerOnTurn(afterClock)) return;
   TurnClock::RecordCame(w, reading.clockPlayed);
