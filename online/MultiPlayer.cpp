@@ -956,6 +956,7 @@ void MultiPlayer::OnPlayerBack(int actor) {
 }
 
 void MultiPlayer::OnStreamRefused() {
+  world().log().write("The room relayed none of this device's last values: another device holds the stream");
   const TurnCore* turn = TurnCore::OnBoard();
   TakeBack::Refused(world(), turn && turn->IsTurnOf == MineIs() && !TurnClock::PlaysNow(world()));
 }

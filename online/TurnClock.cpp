@@ -157,11 +157,14 @@ void TurnClock::WatchMaster() {
     heldMaster_ = true;
   } else if (heldMaster_ && !takenElsewhere_) {
     // Nobody takes the master client from the device on turn but one that plays its turn by the
-    // clock: it goes on from the last record the room relayed, and this device waits for what it
-    // plays instead of taking the role back (both would ask for it in turn for ever). A record made
-    // here that never went out is one nobody else saw: the board is taken back to the room's order.
+    // clock: this device waits for what it plays instead of taking the role back. A roll made and
+    // relayed here before the role went is another matter: the role is asked for again (naming what
+    // this device heard, so the taker leaves the turn if it has not played yet). A record made here
+    // that never went out is one nobody else saw: the board is taken back to the room's order.
     MultiPlayer* multi = MultiPlayer::multiPlayer().get();
-    if (multi && multi->RecordUnwritten()) TakeBack::Refused(world(), true);
+    const bool unwritten = multi && multi->RecordUnwritten();
+    if (rolledHere_ && !unwritten) return;
+    if (unwritten) TakeBack::Refused(world(), true);
     Yield("lost the master client");
   }
 }
