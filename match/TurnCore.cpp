@@ -50,7 +50,9 @@ void TurnCore::TurnFrame() {
        ComputerSeats::PlayedHere(IsTurnOf))) {
     if (eng::OnlineServices* services = world().services()) {
       eng::RoomService& rooms = services->rooms();
-      if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClient(rooms.localActor());
+      // Only if the turn has not moved on in the room since this board last heard it: a request
+      // held up by a stall must not take the role back from a device that played on meanwhile.
+      if (rooms.room() && !rooms.isMasterClient()) rooms.setMasterClientIfCurrent(rooms.localActor());
     }
   }
   eng::Object* prompt = cahcha.get();

@@ -338,6 +338,10 @@ std::string Codec::masterText(int actor) {
   return out;
 }
 
+std::string Codec::masterText(int actor, uint64_t seen) {
+  return R"({"actor":)" + std::to_string(actor) + R"(,"seq":)" + std::to_string(seen) + R"(,"t":"master"})";
+}
+
 std::optional<int> Codec::readMasterRequest(std::string_view text) {
   PlainReader in(text);
   int actor = 0;

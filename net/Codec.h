@@ -70,6 +70,9 @@ class Codec {
   // The text of the request to make actor the room's master client: exactly Codec::text of
   // {"t":"master","actor":actor}.
   static std::string masterText(int actor);
+  // The text of the request to make actor master client only if the turn has not moved on after the
+  // room event seen: exactly Codec::text of {"t":"master","actor":actor,"seq":seen}.
+  static std::string masterText(int actor, uint64_t seen);
   // The actor of a request to become master client when it stands exactly as masterText writes it,
   // {"actor":actor,"t":"master"} with nothing between and actor within int; none for any other text,
   // which then needs parse (and gets the same message there).

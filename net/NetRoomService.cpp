@@ -149,7 +149,24 @@ void NetRoomService::setMasterClient(int actor) {
   if (actor == askedMaster_ && session_.now() - askedMasterAt_ < kMasterRetry) return;
   askedMaster_ = actor;
   askedMasterAt_ = session_.now();
+  askedMasterSeen_.reset();
   session_.sendText(Codec::masterText(actor), P::kMaster);
+}
+
+void NetRoomService::setMasterClientIfCurrent(int actor) {
+  if (!room_ || actor == room_->masterActor) return;
+  if (actor == askedMaster_ && session_.now() - askedMasterAt_ < kMasterRetry) return;
+  askedMaster_ = actor;
+  askedMasterAt_ = session_.now();
+  // The place is what the game has heard, not what the connection has taken in: a request made
+  // before this device played out a tick that came is stale once that tick came.
+  askedMasterSeen_ = heardSeq_;
+  session_.sendText(Codec::masterText(actor, heardSeq_), P::kMaster);
+}
+
+void NetRoomService::rewind() {
+  if (!room_) return;
+  session_.send({{"t", P::kRewind}});
 }
 
 void NetRoomService::pump(double dt) {
@@ -228,7 +245,7 @@ void NetRoomService::onMessage(const Json& message) {
 
 void NetRoomService::onStream(Codec::RelayedTick tick) {
   // A stream event leaves the books as they are: it only waits its turn to be heard.
-  inbox_.push_back({Inbound::Kind::Stream, {}, {}, nullptr, std::move(tick.values)});
+  inbox_.push_back({Inbound::Kind::Stream, {}, {}, nullptr, std::move(tick.values), 0, tick.seq});
 }
 
 void NetRoomService::onMaster(Codec::MasterEvent event) {
@@ -236,6 +253,7 @@ void NetRoomService::onMaster(Codec::MasterEvent event) {
   if (event.actor == askedMaster_) askedMaster_ = 0;
   Inbound in{Inbound::Kind::Master, {}, {}};
   in.actor = event.actor;
+  in.seq = event.seq;
   inbox_.push_back(std::move(in));
 }
 
@@ -260,6 +278,8 @@ void NetRoomService::forgetRoomBooks() {
   myOpen_.reset();
   myVisible_.reset();
   askedMaster_ = 0;
+  askedMasterSeen_.reset();
+  heardSeq_ = 0;
   lastStream_.clear();
 }
 
@@ -310,6 +330,9 @@ void NetRoomService::settle(Inbound& in) {
       answered({P::kChatSub});
     } else if (is(about, P::kChatPub) && !pendingChat_.empty()) {
       pendingChat_.pop_front();
+    } else if (Codec::textField(m, "code") == P::kStaleMaster) {
+      // The turn had moved on: the game asks again if it still wants the role, with what it heard.
+      askedMaster_ = 0;
     } else if (Codec::textField(m, "code") == P::kRate) {
       // Something went over the rate after all and was dropped, unsaid which: the settings and the
       // last stream values go again (the server relays values only when they differ from what it
@@ -350,7 +373,10 @@ void NetRoomService::sendRoomState() {
     session_.send({{"t", P::kRoomProps}, {"props", Codec::fromProperties(myRoomProps_)}});
   if (myOpen_) session_.send({{"t", P::kRoomOpen}, {"open", *myOpen_}}, P::kRoomOpen);
   if (myVisible_) session_.send({{"t", P::kRoomVisible}, {"visible", *myVisible_}}, P::kRoomVisible);
-  if (askedMaster_) session_.send({{"t", P::kMaster}, {"actor", askedMaster_}}, P::kMaster);
+  if (askedMaster_ && askedMasterSeen_)
+    session_.sendText(Codec::masterText(askedMaster_, *askedMasterSeen_), P::kMaster);
+  else if (askedMaster_)
+    session_.send({{"t", P::kMaster}, {"actor", askedMaster_}}, P::kMaster);
   // The server relays it only if it differs from what it relayed from us last, so a copy that did
   // arrive goes nowhere.
   if (!lastStream_.empty()) sendStream();
@@ -359,6 +385,12 @@ void NetRoomService::sendRoomState() {
 void NetRoomService::deliver(Inbound& in) {
   // Everything but a relayed tick or a new master may change the room or its players.
   if (in.kind != Inbound::Kind::Stream && in.kind != Inbound::Kind::Master) ++changes_;
+  if (in.kind == Inbound::Kind::Message) {
+    if (auto seq = in.message.find("seq"); seq != in.message.end() && seq->is_number_unsigned())
+      heardSeq_ = std::max(heardSeq_, seq->get<uint64_t>());
+  } else if (in.seq) {
+    heardSeq_ = std::max(heardSeq_, in.seq);
+  }
   switch (in.kind) {
     case Inbound::Kind::Up:
       if (listener_) listener_->OnConnectedToMaster();
@@ -493,6 +525,7 @@ void NetRoomService::apply(const std::string& type, const Json& m, NetChatClient
   } else if (is(type, P::kError)) {
     note("the server refused " + Codec::textField(m, "about").value_or("a message") + ": " +
          Codec::textField(m, "message").value_or(""));
+    if (Codec::textField(m, "code") == P::kNotMaster && l && room_) l->OnStreamRefused();
   } else if (!room_) {
     // A room event after this device has left its room: nothing to apply it to.
   } else if (is(type, P::kEntered)) {

@@ -61,6 +61,8 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   void setRoomVisible(bool visible) override;
   void setRoomProperties(const eng::Properties& props) override;
   void setMasterClient(int actor) override;
+  void setMasterClientIfCurrent(int actor) override;
+  void rewind() override;
   void setStreamSettings(const eng::StreamSettings& settings) override { stream_ = settings; }
   void rejoin(const eng::ServiceSettings& settings, const std::string& token) override;
   const std::string& resumeToken() const override { return session_.token(); }
@@ -95,6 +97,7 @@ class NetRoomService : public eng::RoomService, private SessionListener {
     NetChatClient* chat = nullptr;  // the client a chatSubscribed answers
     std::vector<eng::StreamValue> values = {};  // a relayed stream tick's values (kept without a tree)
     int actor = 0;                              // a master client event's new master
+    uint64_t seq = 0;                           // a stream tick's or master event's place in the room
   };
   // A request whose answer has not come yet (sent again after a resume if it may have been lost).
   struct Pending {
@@ -177,6 +180,8 @@ class NetRoomService : public eng::RoomService, private SessionListener {
   std::optional<bool> myOpen_, myVisible_;
   int askedMaster_ = 0;
   double askedMasterAt_ = 0;
+  std::optional<uint64_t> askedMasterSeen_;  // the room event the request named, when it names one
+  uint64_t heardSeq_ = 0;                     // the last room event handed to the listener
 
   bool rejoining_ = false;  // a rejoin after a restart waits for its room
   eng::StreamSettings stream_;

@@ -23,6 +23,8 @@ struct Protocol {
   static constexpr const char* kRoomProps = "roomProps";
   static constexpr const char* kMaster = "master";
   static constexpr const char* kStream = "stream";
+  // Asks for the room and the match's whole kept stream on a live connection: answered by rejoined.
+  static constexpr const char* kRewind = "rewind";
   static constexpr const char* kChatSub = "chatSub";
   static constexpr const char* kChatPub = "chatPub";
   static constexpr const char* kBye = "bye";
@@ -65,6 +67,10 @@ struct Protocol {
   static constexpr const char* kNotInRoom = "notInRoom";
   static constexpr const char* kInRoom = "inRoom";
   static constexpr const char* kBadMaster = "badMaster";
+  // A stream tick from a member who is not the master client (the role went to another member).
+  static constexpr const char* kNotMaster = "notMaster";
+  // A master request naming a place in the room's events after which the turn moved on.
+  static constexpr const char* kStaleMaster = "staleMaster";
   static constexpr const char* kNameTaken = "nameTaken";
   static constexpr const char* kNoSuchRoom = "noSuchRoom";
   static constexpr const char* kRoomFull = "roomFull";

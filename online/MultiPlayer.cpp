@@ -19,6 +19,7 @@
 #include "online/ReplicaSnake.h"
 #include "online/RoomSize.h"
 #include "online/SharedFinish.h"
+#include "online/TakeBack.h"
 #include "online/TurnClock.h"
 #include "online/TurnRecord.h"
 #include "platform/Object.h"
@@ -977,6 +978,12 @@ void MultiPlayer::OnPlayerBack(int actor) {
   Rejoin::On(object()).Back(actor);
 }
 
+void MultiPlayer::OnStreamRefused() {
+  world().log().write("The room relayed none of this device's last values: another device holds the stream");
+  const TurnCore* turn = TurnCore::OnBoard();
+  TakeBack::Refused(world(), turn && turn->IsTurnOf == MineIs() && !TurnClock::PlaysNow(world()));
+}
+
 void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
   const std::string& scene = world().activeScene();
   eng::RoomService* rooms = Rooms();
@@ -987,7 +994,8 @@ void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
     return;
   }
   if ((scene == MatchColors::LudoScene || scene == MatchColors::SnakeScene) && rooms &&
-      rooms->isMasterClient()) {
+      rooms->isMasterClient() && !TakeBack::Asked(world())) {
+    // Nothing more goes out from a board that is being taken back to the room's order.
     // A record the service was handed last, with nothing of the room changed since, would go nowhere:
     // it is not handed over again.
     const uint64_t changes = rooms->changeCount();
@@ -996,6 +1004,7 @@ void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
       return;
     out.emplace_back(DataToBeSent);
     recordWritten_ = DataToBeSent;
+    if (written_ != DataToBeSent) written_ = DataToBeSent;
     recordWrittenAt_ = changes;
     recordWrittenTo_ = rooms;
     return;

@@ -107,6 +107,9 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   void OnRejoinedRoom(const std::vector<eng::StreamTick>& ticks) override;
   void OnPlayerAway(int actor, double grace) override;
   void OnPlayerBack(int actor) override;
+  void OnStreamRefused() override;
+  // True when the last turn record made here has not been written to the stream yet.
+  bool RecordUnwritten() const { return DataToBeSent != written_; }
   // Takes out of the match on the board the colours the turn clock has found gone (three turns in
   // a row played by the clock), as for players who left the room.
   void ClockTookOut();
@@ -127,6 +130,7 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
 
   // The turn record (roll and choice forms) last made here.
   std::string DataToBeSent = "f,n,f,n";
+  std::string written_ = DataToBeSent;  // the turn record last written to the stream
 
   // Connection and rooms.
   eng::Properties playerData;  // the local player's properties as last set here

@@ -13,6 +13,7 @@
 #include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "online/Rematch.h"
+#include "online/TakeBack.h"
 #include "online/Replica.h"
 #include "online/ReplicaSnake.h"
 #include "online/RoomSize.h"
@@ -117,6 +118,10 @@ bool Rejoin::TryAtStart() {
 
 void Rejoin::Rejoined(const std::vector<eng::StreamTick>& ticks) {
   eng::World& w = world();
+  // On a board in live play the room's stream comes back only when this device asked for it, having
+  // played a record the room never relayed: the board is rebuilt from the room's order.
+  const bool takenBack = (state_ == State::Live || state_ == State::Idle) && OnBoardScene(w);
+  TakeBack::Answered(w);
   ticks_.clear();
   next_ = 0;
   replayed_ = 0;
@@ -134,6 +139,20 @@ void Rejoin::Rejoined(const std::vector<eng::StreamTick>& ticks) {
   if (MultiPlayer* multi = MultiPlayer::multiPlayer().get()) multi->Rematches = savedRematches_;
   // From here on the records of the live match wait behind the kept ones.
   MatchContext::Current().multiPlayer.rebuilding = true;
+  MultiPlayer* multi = MultiPlayer::multiPlayer().get();
+  if (!takenBack || !multi) return;
+  // What this device sends next must not be the record nobody saw: it starts from its last one the
+  // room relayed, which the room does not relay again.
+  eng::RoomService* rooms = RoomsOf(w);
+  const int me = rooms ? rooms->localActor() : 0;
+  for (auto t = ticks_.rbegin(); t != ticks_.rend(); ++t)
+    if (t->actor == me) {
+      multi->DataToBeSent = t->record;
+      break;
+    }
+  w.log().write("The board is loaded again to be rebuilt from the room's records");
+  state_ = State::NextMatch;
+  Rematch::StartNextMatch(*multi);
 }
 
 bool Rejoin::Disconnected(const std::string& cause) {

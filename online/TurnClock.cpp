@@ -11,6 +11,7 @@
 #include "online/ComputerSeats.h"
 #include "online/MultiPlayer.h"
 #include "online/Replica.h"
+#include "online/TakeBack.h"
 #include "online/ReplicaSnake.h"
 #include "online/TurnReplay.h"
 #include "platform/OnlineServices.h"
@@ -98,6 +99,9 @@ void TurnClock::Update() {
   }
   TurnCore& turn = *TurnCore::OnBoard();
   const double now = w.time();
+  // A board rebuilt after the room refused its record: the device that took the role plays on.
+  if (TakeBack::TakeTurnAway(w) && MultiPlayer::MineIs() == turn.IsTurnOf && !takenElsewhere_)
+    Yield("took back a record the room did not relay");
   if (MultiPlayer::MineIs() == turn.IsTurnOf) {
     WatchMaster();
     if (takenElsewhere_ && !clockCame_ && now >= yieldedAt_ + kReclaimSeconds) {
@@ -134,7 +138,7 @@ void TurnClock::Update() {
       w.log().write("The master client went elsewhere: the turn clock leaves " + turn.IsTurnOf + "'s turn");
       return;
     }
-    rooms->setMasterClient(rooms->localActor());
+    rooms->setMasterClientIfCurrent(rooms->localActor());
     return;
   }
   // A roll the player on turn made just as the role came here did not get through, and his
@@ -151,12 +155,16 @@ void TurnClock::WatchMaster() {
   if (!rooms || !rooms->room()) return;
   if (rooms->isMasterClient()) {
     heldMaster_ = true;
-  } else if (heldMaster_ && !takenElsewhere_ && !rolledHere_) {
+  } else if (heldMaster_ && !takenElsewhere_) {
     // Nobody takes the master client from the device on turn but one that plays its turn by the
-    // clock (or a request of the other device's that comes late, from before a stall): wait for
-    // what it plays instead of taking the role back. A roll made here before the role went is
-    // another matter: it has not reached the other device, which never played this turn then, and
-    // the role is asked for again so that the roll goes out.
+    // clock: this device waits for what it plays instead of taking the role back. A roll made and
+    // relayed here before the role went is another matter: the role is asked for again (naming what
+    // this device heard, so the taker leaves the turn if it has not played yet). A record made here
+    // that never went out is one nobody else saw: the board is taken back to the room's order.
+    MultiPlayer* multi = MultiPlayer::multiPlayer().get();
+    const bool unwritten = multi && multi->RecordUnwritten();
+    if (rolledHere_ && !unwritten) return;
+    if (unwritten) TakeBack::Refused(world(), true);
     Yield("lost the master client");
   }
 }
@@ -264,8 +272,16 @@ void TurnClock::RecordCame(eng::World& w, bool clockPlayed) {
 
 bool TurnClock::MayPlay(eng::World& w, const std::string& colour) {
   TurnClock* clock = OnBoard(w);
-  if (colour == MultiPlayer::MineIs())
+  if (colour == MultiPlayer::MineIs()) {
+    // A role lost on this device's own turn is seen before anything asks for it again.
+    const TurnCore* turn = TurnCore::OnBoard();
+    if (clock && !clock->takenElsewhere_ && turn && turn->IsTurnOf == colour && clock->Running() &&
+        !MatchContext::Current().multiPlayer.rebuilding) {
+      if (TakeBack::TakeTurnAway(w)) clock->Yield("took back a record the room did not relay");
+      if (clock->heldMaster_) clock->WatchMaster();
+    }
     return !clock || !clock->takenElsewhere_;
+  }
   return clock && clock->playing_ && clock->colour_ == colour;
 }
 

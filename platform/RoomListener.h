@@ -47,6 +47,9 @@ class RoomListener {
   // This device is back in the room it was in before the game restarted: the room's view is there
   // again, and ticks holds every tick of the state stream the room kept, oldest first.
   virtual void OnRejoinedRoom(const std::vector<StreamTick>& ticks) { (void)ticks; }
+  // The service did not relay this device's last stream values: another device had become the
+  // master client before they reached it, so nobody else saw them.
+  virtual void OnStreamRefused() {}
   // Another player lost his connection and keeps his place for grace seconds.
   virtual void OnPlayerAway(int actor, double grace) { (void)actor, (void)grace; }
   // A player who had lost his connection is back.

@@ -68,6 +68,12 @@ class RoomService {
   virtual void setRoomProperties(const Properties& props) = 0;
   // Asks the service to make actor the master client.
   virtual void setMasterClient(int actor) = 0;
+  // As setMasterClient, but only if no state stream tick and no master client change came in the
+  // room after what this device has heard so far (a service that cannot tell asks plainly).
+  virtual void setMasterClientIfCurrent(int actor) { setMasterClient(actor); }
+  // Asks for the room and its whole kept stream again while connected: OnRejoinedRoom answers (a
+  // service that cannot do this answers nothing).
+  virtual void rewind() {}
 
   // How the state stream is written.
   virtual void setStreamSettings(const StreamSettings& settings) = 0;

@@ -139,16 +139,19 @@ void MemoryRoomDirectory::setFlag(uint64_t id, int actor, bool open, bool value)
   broadcast(*r, {{"t", Protocol::kRoomFlags}, {"open", r->open}, {"visible", r->visible}}, actor);
 }
 
-void MemoryRoomDirectory::setMaster(uint64_t id, int, int target, Done done) {
+void MemoryRoomDirectory::setMaster(uint64_t id, int, int target, std::optional<uint64_t> seen, Done done) {
   Room* r = room(id);
   if (!r || r->playerOf(target) == 0)
     return done(failure(Protocol::kBadMaster, "no such player in the room"));
+  if (seen && r->turnSeq() > *seen)
+    return done(failure(Protocol::kStaleMaster, "the turn moved on after the request was made"));
   // Everyone hears who is master, even when the request names the one who already is.
   r->setMaster(target);
   // Written as its text, without a JSON tree: every hand-over of a match's turns comes this way.
   RoomEvent event;
   event.room = r->id();
   event.seq = r->nextSeq();
+  r->turnMoved(event.seq);
   event.text = std::make_shared<const std::string>(Codec::masterRelay(target, event.seq));
   bus_.send(self_, event);
   done({});
@@ -156,6 +159,11 @@ void MemoryRoomDirectory::setMaster(uint64_t id, int, int target, Done done) {
 
 void MemoryRoomDirectory::stream(uint64_t id, int actor, const std::string& values, Done done) {
   Room* r = room(id);
+  if (r && r->master() != actor && !r->sameAsRelayed(actor, values)) {
+    Outcome refused = failure(Protocol::kNotMaster, "not the master client: the tick was not relayed");
+    refused.seq = r->seq();
+    return done(refused);
+  }
   if (!r || r->master() != actor || !r->streamChanged(actor, values))
     return done(failure("unchanged", "not relayed"));
   r->keepStream(actor, values, limits_.maxKeptStream, limits_.maxKeptStreamBytes);
@@ -164,6 +172,7 @@ void MemoryRoomDirectory::stream(uint64_t id, int actor, const std::string& valu
   RoomEvent event;
   event.room = r->id();
   event.seq = r->nextSeq();
+  r->turnMoved(event.seq);
   event.text = std::make_shared<const std::string>(Codec::streamRelay(actor, values, event.seq));
   event.relay = true;
   event.exceptActor = actor;

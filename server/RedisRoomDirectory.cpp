@@ -584,8 +584,10 @@ void RedisRoomDirectory::setFlag(uint64_t room, int actor, bool open, bool value
        });
 }
 
-void RedisRoomDirectory::setMaster(uint64_t room, int actor, int target, Done done) {
-  call(Script::Master, {std::to_string(room), std::to_string(actor), std::to_string(target)},
+void RedisRoomDirectory::setMaster(uint64_t room, int actor, int target, std::optional<uint64_t> seenSeq,
+                                   Done done) {
+  call(Script::Master,
+       {std::to_string(room), std::to_string(actor), std::to_string(target), seenSeq ? std::to_string(*seenSeq) : ""},
        [this, room, done = std::move(done)](const std::optional<Reply>& reply) {
          auto refused = reply ? refusal(*reply) : unreachable();
          if (!refused) seen(room, seqOf(*reply));
@@ -601,6 +603,12 @@ void RedisRoomDirectory::stream(uint64_t room, int actor, const std::string& val
        [this, room, done = std::move(done)](const std::optional<Reply>& reply) {
          auto refused = reply ? refusal(*reply) : unreachable();
          if (!refused) seen(room, seqOf(*reply));
+         // A tick from a member who is no longer master: the room's place comes third.
+         if (refused && refused->code == Protocol::kNotMaster && reply->items.size() > 2) {
+           const std::string& place = reply->items[2].text;
+           if (!place.empty() && place.find_first_not_of("0123456789") == std::string::npos)
+             refused->seq = std::stoull(place);
+         }
          done(refused ? *refused : Outcome{});
        });
 }

@@ -69,7 +69,7 @@ class RedisRoomDirectory : public RoomDirectory {
   void setPlayer(uint64_t room, const eng::RoomPlayer& player, bool nicknameChanged,
                  const eng::Properties& changed) override;
   void setFlag(uint64_t room, int actor, bool open, bool value) override;
-  void setMaster(uint64_t room, int actor, int target, Done done) override;
+  void setMaster(uint64_t room, int actor, int target, std::optional<uint64_t> seen, Done done) override;
   void stream(uint64_t room, int actor, const std::string& values, Done done) override;
   void chat(uint64_t room, int actor, const std::string& channel, const std::string& sender,
             const std::string& text) override;

@@ -270,27 +270,39 @@ return broadcast(id, '{"t":"roomFlags","open":' .. (f[1] == '1' and 'true' or 'f
                      (f[2] == '1' and 'true' or 'false') .. '}', actor, '', 0)
 )LUA";
 
-// ARGV: room, actor, the new master.
+// ARGV: room, actor, the new master, the last room event the asker had seen (empty: any). 'ts' keeps
+// the number of the room's last stream tick or master change.
 const char* const kMaster = R"LUA(
 local id, target = ARGV[1], ARGV[3]
 if not member(id, ARGV[2]) or not member(id, target) then return {'badMaster', 'no such player in the room'} end
+if ARGV[4] ~= '' and tonumber(redis.call('HGET', rk(id), 'ts') or '0') > tonumber(ARGV[4]) then
+  return {'staleMaster', 'the turn moved on after the request was made'}
+end
 -- Naming the current master tells everyone all the same, as a single server does.
 renew(rk(id))
 redis.call('HSET', rk(id), 'master', target)
-return {'ok', tostring(broadcast(id, '{"t":"master","actor":' .. target .. '}', 0, '', 0))}
+local seq = broadcast(id, '{"t":"master","actor":' .. target .. '}', 0, '', 0)
+redis.call('HSET', rk(id), 'ts', seq)
+return {'ok', tostring(seq)}
 )LUA";
 
 // ARGV: room, actor, values (JSON), event body, the most ticks and bytes a match's stream keeps.
 const char* const kStream = R"LUA(
 local id, actor = ARGV[1], ARGV[2]
-if redis.call('HGET', rk(id), 'master') ~= actor then return {'unchanged', 'not the master client'} end
-if redis.call('HGET', P .. 'last:' .. id, actor) == ARGV[3] then return {'unchanged', 'the same values'} end
+local same = redis.call('HGET', P .. 'last:' .. id, actor) == ARGV[3]
+if redis.call('HGET', rk(id), 'master') ~= actor then
+  if same then return {'unchanged', 'not the master client'} end
+  return {'notMaster', 'not the master client: the tick was not relayed', redis.call('HGET', rk(id), 'seq') or '0'}
+end
+if same then return {'unchanged', 'the same values'} end
 renew(rk(id))
 if redis.call('HSET', P .. 'last:' .. id, actor, ARGV[3]) == 1 then renew(P .. 'last:' .. id) end
 -- The match's whole stream, for a player who rejoins after a restart: kept until it passes ARGV[5]
 -- ticks or ARGV[6] bytes of values, and from then on given up (flag 'ko').
 keepTick(id, actor, ARGV[3], ARGV[5], ARGV[6])
-return {'ok', tostring(broadcast(id, ARGV[4], actor, '', 1))}
+local seq = broadcast(id, ARGV[4], actor, '', 1)
+redis.call('HSET', rk(id), 'ts', seq)
+return {'ok', tostring(seq)}
 )LUA";
 
 // ARGV: room, actor, owner (NODE\nPLAYER). The room as the member sees it, the number of its last

@@ -41,6 +41,11 @@ bool Room::streamChanged(int actor, const std::string& text) {
   return true;
 }
 
+bool Room::sameAsRelayed(int actor, const std::string& text) const {
+  auto it = lastStream_.find(actor);
+  return it != lastStream_.end() && it->second == text;
+}
+
 void Room::keepStream(int actor, const std::string& values, size_t limit, size_t limitBytes) {
   if (keptOver_) return;
   if (kept_.size() >= limit || keptBytes_ + values.size() > limitBytes) {

@@ -57,6 +57,12 @@ class Room {
 
   // Records text as actor's stream value; false when it equals the value actor last relayed.
   bool streamChanged(int actor, const std::string& text);
+  // True when text equals the value actor last relayed (nothing is recorded).
+  bool sameAsRelayed(int actor, const std::string& text) const;
+  // The number of the last stream tick relayed or master client change (0: none yet).
+  uint64_t turnSeq() const { return turnSeq_; }
+  // Notes seq as the number of the last stream tick or master client change.
+  void turnMoved(uint64_t seq) { turnSeq_ = seq; }
 
   // One relayed stream tick of the match: who sent it and its values (a JSON array).
   struct KeptTick {
@@ -87,6 +93,7 @@ class Room {
   int master_ = 0;
   int nextActor_ = 1;
   uint64_t seq_ = 0;
+  uint64_t turnSeq_ = 0;
   std::map<int, std::string> lastStream_;
   std::vector<KeptTick> kept_;
   size_t keptBytes_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,10 +127,14 @@ class RoomDirectory {
                          const eng::Properties& changed) = 0;
   // Sets the open or the visible flag.
   virtual void setFlag(uint64_t room, int actor, bool open, bool value) = 0;
-  // Makes target the master client (code "badMaster" when he is no member).
-  virtual void setMaster(uint64_t room, int actor, int target, Done done) = 0;
+  // Makes target the master client (code "badMaster" when he is no member). With seen (the number
+  // of the last room event the asker had), only when no stream tick was relayed and no master
+  // change made after it (code "staleMaster" otherwise).
+  virtual void setMaster(uint64_t room, int actor, int target, std::optional<uint64_t> seen, Done done) = 0;
   // Relays actor's stream values (a JSON array) to the others, when actor is the master client and
-  // the values changed; otherwise answers code "unchanged".
+  // the values changed; otherwise answers code "unchanged", or "notMaster" with the room's last
+  // event number in seq when actor is not the master client and the values are not the ones he
+  // last had relayed (a tick that nobody else will see).
   virtual void stream(uint64_t room, int actor, const std::string& values, Done done) = 0;
   // Sends a chat text on channel to the members listening on it.
   virtual void chat(uint64_t room, int actor, const std::string& channel, const std::string& sender,

@@ -208,6 +208,10 @@ void RoomManager::handle(Connection& c, const Json& msg, double now) {
     return;
   }
   if (type == Protocol::kChatSub) return subscribe(c, *p, msg, now);
+  if (type == Protocol::kRewind) {
+    if (!p->room) return refuse(c, Protocol::kNotInRoom, "not in a room", type, false, now);
+    return rejoin(*p, true);
+  }
   if (type == Protocol::kChatPub) return publish(c, *p, msg, now);
   if (type == Protocol::kBye) {
     uint64_t id = c.id;
@@ -356,14 +360,16 @@ void RoomManager::resume(Connection& c, const Json& msg, double now) {
   if (afresh) rejoin(*p);
 }
 
-void RoomManager::rejoin(PlayerSession& p) {
-  directory_->rejoin(p.room, p.actor, p.id(), [this, id = p.id()](const RoomDirectory::Rejoin& r) {
+void RoomManager::rejoin(PlayerSession& p, bool rewinding) {
+  directory_->rejoin(p.room, p.actor, p.id(), [this, id = p.id(), rewinding](const RoomDirectory::Rejoin& r) {
     PlayerSession* found = player(id);
     if (!found || !found->connection) return;
     PlayerSession& p = *found;
     auto open = connections_.find(p.connection);
     if (open == connections_.end()) return;
     Connection& c = open->second;
+    if (!r.outcome.code.empty() && rewinding)
+      return refuse(c, Protocol::kResumeRefused, r.outcome.message, Protocol::kRewind, false, now_);
     if (!r.outcome.code.empty())
       return refuse(c, Protocol::kResumeRefused, r.outcome.message, Protocol::kResume, false, now_,
                     Protocol::kCloseNormal);
@@ -856,12 +862,21 @@ void RoomManager::setMaster(Connection& c, PlayerSession& p, const Json& msg, do
   if (!actor)
     return refuse(c, Protocol::kMalformed, "master needs a whole number \"actor\"", Protocol::kMaster, true,
                   now);
-  setMaster(c, p, *actor, now);
+  // The place in the room's events the asker had seen: the hand-over is made only if the turn has
+  // not moved on since (a request that waited behind a stall asks for nothing stale).
+  std::optional<uint64_t> seen;
+  if (auto field = msg.find("seq"); field != msg.end() && !field->is_null()) {
+    if (!field->is_number_unsigned())
+      return refuse(c, Protocol::kMalformed, "master's \"seq\" is a whole number of at least 0", Protocol::kMaster,
+                    true, now);
+    seen = field->get<uint64_t>();
+  }
+  setMaster(c, p, *actor, now, seen);
 }
 
-void RoomManager::setMaster(Connection& c, PlayerSession& p, int actor, double now) {
+void RoomManager::setMaster(Connection& c, PlayerSession& p, int actor, double now, std::optional<uint64_t> seen) {
   if (!p.room) return refuse(c, Protocol::kNotInRoom, "not in a room", Protocol::kMaster, false, now);
-  directory_->setMaster(p.room, p.actor, actor, [this, id = c.id, now](const RoomDirectory::Outcome& o) {
+  directory_->setMaster(p.room, p.actor, actor, seen, [this, id = c.id, now](const RoomDirectory::Outcome& o) {
     auto found = connections_.find(id);
     if (!o.code.empty() && found != connections_.end())
       refuse(found->second, o.code.c_str(), o.message, Protocol::kMaster, false, now);
@@ -890,11 +905,21 @@ void RoomManager::stream(Connection& c, PlayerSession& p, const Codec::StreamTic
                   Protocol::kStream, true, now);
   // Kept in one buffer that every tick reuses, so that handing the values on allocates nothing.
   streamValues_.assign(tick.values);
-  directory_->stream(p.room, p.actor, streamValues_, [this](const RoomDirectory::Outcome& o) {
+  directory_->stream(p.room, p.actor, streamValues_, [this, id = c.id, now](const RoomDirectory::Outcome& o) {
     if (o.code.empty())
-      metrics_.relayed();
-    else
-      metrics_.relaySkipped();
+      return metrics_.relayed();
+    metrics_.relaySkipped();
+    if (o.code != Protocol::kNotMaster) return;
+    // The sender played on a turn whose stream had gone to another member: he is told, with the
+    // room's place, so that he can take back what nobody else saw.
+    auto found = connections_.find(id);
+    if (found == connections_.end()) return;
+    metrics_.error(Protocol::kNotMaster);
+    sendDirect(found->second, {{"t", Protocol::kError},
+                               {"code", Protocol::kNotMaster},
+                               {"message", o.message},
+                               {"about", Protocol::kStream},
+                               {"seq", o.seq}});
   });
 }
 

@@ -131,7 +131,8 @@ class RoomManager {
   void resumeElsewhere(Connection& c, const std::string& token, uint64_t rid, uint64_t seq, uint64_t mseq,
                        bool whole, double now);
   // Sends p, who rejoins his match afresh, the room as it is and the match's whole kept stream.
-  void rejoin(PlayerSession& p);
+  // With rewinding, p is connected all along and asked for it: a refusal leaves him connected.
+  void rejoin(PlayerSession& p, bool rewinding = false);
   // Makes the player taken over from another node this node's own, on connection when it is still open.
   void adopt(uint64_t connection, uint64_t id, const std::string& token, uint64_t rid, uint64_t seq,
              uint64_t mseq, bool whole, const RoomDirectory::Handover& h, double now);
@@ -146,7 +147,8 @@ class RoomManager {
   void setNickname(Connection& c, PlayerSession& p, const Json& msg, double now);
   void setFlag(Connection& c, PlayerSession& p, const Json& msg, double now, bool open);
   void setMaster(Connection& c, PlayerSession& p, const Json& msg, double now);
-  void setMaster(Connection& c, PlayerSession& p, int actor, double now);
+  void setMaster(Connection& c, PlayerSession& p, int actor, double now,
+                 std::optional<uint64_t> seen = std::nullopt);
   // A stream message read as a JSON tree: its values checked and written compactly, then relayed.
   void stream(Connection& c, PlayerSession& p, const Json& msg, std::string_view text, double now);
   // A stream tick of bytes in all, relayed to the room when p is its master client and it changed.

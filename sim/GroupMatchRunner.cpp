@@ -64,6 +64,7 @@ MatchResult GroupMatchRunner::Play(const SimOptions& options, uint64_t index) {
   for (const OnlineDevice::Outcome& o : outcomes) {
     result.idleSpells += o.idleSpells;
     result.frozenSpells += o.frozenSpells;
+    result.takenBack += o.takenBack;
     result.longestWait = std::max(result.longestWait, o.longestWait);
   }
   for (size_t d = 0; d < outcomes.size() && result.ok(); ++d) {

@@ -26,6 +26,7 @@ struct MatchResult {
   int idleSpells = 0;          // online: spells in which a player went idle (frozen or away)
   int frozenSpells = 0;        // ... of which his device stopped its frames
   double longestWait = 0;      // online: the longest game time a player waited for his next turn
+  int takenBack = 0;           // online: boards rebuilt from the room's stream after a record was not relayed
 
   // The colours in one text, a space between two ("Red Blue"), for the reports.
   static std::string Spaced(const std::vector<std::string>& colours) {

@@ -436,6 +436,18 @@ void OnlineDevice::boardFrame() {
   w.step(options_.dt, options_.dt + missedWall_);
   missedWall_ = 0;
   if (b.over) return;
+  if (Rejoin::Rebuilding()) {
+    // The room did not take a record this board played: the board is loaded again and rebuilt from
+    // the room's stream, and is compared again once it rests, as after a restart.
+    const auto& r = b.observer.rolls();
+    for (size_t c = 0; c < 4; ++c) rollsBefore_[c] += r[c];
+    boardBefore_ += w.time() - b.start;
+    board_.reset();
+    rejoinFrames_ = 0;
+    ++out_.takenBack;
+    phase_ = Phase::Rejoining;
+    return;
+  }
   b.observer.Frame();
   if (options_.checkRules && out_.broken.empty())
     out_.broken = ludo ? b.ludoRules->Inspect(w) : b.snakeRules->Inspect(w);

@@ -51,6 +51,8 @@ class OnlineDevice {
     int idleSpells = 0;             // spells in which this device's player went idle ...
     int frozenSpells = 0;           // ... of which the device stopped its frames
     double longestWait = 0;         // the longest game time its player waited for his next turn
+    int takenBack = 0;              // times its board was rebuilt from the room's stream (a record
+                                    // it played was never relayed)
   };
 
   // Device number device (0 or 1) of match index with seed, online through services; over[d] is

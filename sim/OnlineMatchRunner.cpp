@@ -66,6 +66,7 @@ MatchResult OnlineMatchRunner::Judge(const SimOptions& options, uint64_t index,
   result.departed = departed >= 0;
   result.idleSpells = a.idleSpells + b.idleSpells;
   result.frozenSpells = a.frozenSpells + b.frozenSpells;
+  result.takenBack = a.takenBack + b.takenBack;
   result.longestWait = std::max(a.longestWait, b.longestWait);
   std::string where;
   if (!a.where.empty() && departed != 0) where = "device 0 " + a.where;

@@ -31,6 +31,7 @@ void SimReport::Add(const MatchResult& result) {
   if (result.restarted) ++restarted_;
   idleSpells_ += result.idleSpells;
   frozenSpells_ += result.frozenSpells;
+  takenBack_ += result.takenBack;
   // A match that failed may have kept a player waiting for ever; that says nothing of the clock.
   if (result.ok()) longestWait_ = std::max(longestWait_, result.longestWait);
   if (result.stuck)
@@ -90,7 +91,7 @@ void SimReport::Print(std::ostream& out) const {
     out << "idle players: " << idleSpells_ << " spells (" << frozenSpells_ << " with the device frozen, "
         << idleSpells_ - frozenSpells_
         << " with nobody tapping); the longest wait for a turn: " << fixed(longestWait_, 1)
-        << " s of game time\n";
+        << " s of game time; boards rebuilt for a record the room did not take: " << takenBack_ << '\n';
   out << "failed matches: " << failures_.size() << '\n';
   for (const std::string& f : failures_) out << "  " << f << '\n';
 }

@@ -36,6 +36,7 @@ class SimReport {
   uint64_t movesCompared_ = 0;
   long resumed_ = 0, departed_ = 0, restarted_ = 0;
   long idleSpells_ = 0, frozenSpells_ = 0;  // online: spells in which a player went idle
+  long takenBack_ = 0;                      // online: boards rebuilt for a record the room did not take
   double longestWait_ = 0;                  // online: the longest wait of a player for his turn
   std::vector<std::string> failures_;
 };

@@ -10,6 +10,7 @@
 #include "match/MatchColors.h"
 #include "match/SceneManagementGame.h"
 #include "online/MultiPlayer.h"
+#include "online/TurnClock.h"
 #include "snakes/DiceAndTurnSnake.h"
 #include "tests/support/OnlineBoardFixture.h"
 #include "tests/support/OnlinePlayer.h"
@@ -247,9 +248,20 @@ TEST_P(OnlineLudo, ATurnRecordFromAPlayerWhoseColourIsNotOnTurnIsDropped) {
     EXPECT_TRUE(DiceAndTurn::turn()->AllowedSelection) << "the choice is still Red's";
     EXPECT_TRUE(h.logged("Turn record dropped: it comes from player 2 (Blue), and Red is on turn"));
   });
+  // Red's device lost the role on its turn: the choice it makes before it sees so goes nowhere, and
+  // its board is taken back to the room's records (Red's 6, its choice still open).
   devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("Red1")); });
   devices.seconds(2);
-  devices.on(D::A, [](Harness& h) { EXPECT_EQ(CellOf(h, "Red1"), "1") << "Red's own choice plays"; });
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_EQ(CellOf(h, "Red1"), "-");
+    EXPECT_TRUE(h.logged("the board is rebuilt from the room's stream"));
+  });
+  // Nothing comes from the device that took the role: Red's device plays its turn again.
+  devices.seconds(TurnClock::kReclaimSeconds + 1);
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("Red1")); });
+  devices.seconds(2);
+  for (D d : {D::A, D::B})
+    devices.on(d, [](Harness& h) { EXPECT_EQ(CellOf(h, "Red1"), "1") << "Red's own choice plays"; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, OnlineLudo, OnlineBoardFixture::Params({MatchColors::LudoScene}),

@@ -480,6 +480,12 @@ std::vector<Setup> Matches() {
                  false, 0, -1, 2});
   all.push_back({"SnakesThreePlayersOneLagsBehind", MatchColors::Snake, 3, 0, Services::InProcess, -1, false,
                  12, false, 0, -1, 1});
+  // The maker, who plays a computer seat, freezes on his own turn: his turn and the seat's are played
+  // by one other device alone, and every board agrees once he steps again.
+  all.push_back({"LudoMakerOfAComputerSeatFreezesOnHisTurn", MatchColors::Ludo, 3, 1, Services::InProcess, -1,
+                 false, 12, false, 0, 0});
+  all.push_back({"SnakesMakerOfAComputerSeatFreezesOnHisTurn", MatchColors::Snake, 3, 1, Services::InProcess,
+                 -1, false, 12, false, 0, 0});
   // The maker, who plays the computer seats, leaves in the middle of a computer's turn.
   all.push_back({"LudoMakerOfComputerSeatsLeaves", MatchColors::Ludo, 2, 2, Services::InProcess, 0, true});
   all.push_back(

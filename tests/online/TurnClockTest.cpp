@@ -168,6 +168,41 @@ TEST_P(TurnClockBoard, ADeviceThatStopsOnItsTurnHasItPlayedByTheOtherAndReplaysI
   devices.on(D::A, [](Harness& h) { EXPECT_EQ(Clock(h).ClockTurns("Blue"), 0) << "Blue is back"; });
 }
 
+TEST_P(TurnClockBoard, ADeviceThatRollsAsTheRoleMovesToTheTakerTakesItsRollBack) {
+  // Red's device freezes on its turn until the other device has taken the master client for it,
+  // and wakes in the frames before the taker's clock rolls: its player taps a roll at once, before
+  // the device has heard of the hand-over. Nobody else sees that roll.
+  devices.setStepping(D::A, false);
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness& h) { return h.logged("Nothing came from Red: the turn clock plays that turn here"); },
+      TurnClock::kTurnSeconds + TurnClock::kMarginSeconds + 3));
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness& h) { return h.world().services()->rooms().isMasterClient(); }, 1));
+  const int entering = Ludo() ? 6 : 1;  // a roll that brings a ghuti onto the board
+  Script(D::A, {entering});
+  devices.on(D::A, [](Harness& h) { ASSERT_TRUE(h.tap("Dice")) << "the prompt still shows here"; });
+  devices.setStepping(D::A, true);
+  // The taker's clock rolls a 2 for Red, which moves nothing, and the turn goes to Blue everywhere.
+  Script(D::B, {2});
+  UntilReady(D::B, "Blue", 8);
+  UntilReady(D::A, "Blue", 8);
+  EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
+  EXPECT_EQ(BoardOf(D::A).find(Ludo() ? "Red1@1" : "Red1@"), std::string::npos) << "no Red ghuti came out";
+  devices.on(D::A, [](Harness& h) {
+    EXPECT_TRUE(h.logged("the board is rebuilt from the room's stream"));
+    EXPECT_TRUE(h.logged("This device took back a record the room did not relay"));
+    EXPECT_TRUE(h.logged("The board is rebuilt:"));
+    EXPECT_EQ(Clock(h).ClockTurns("Red"), 1) << "the clock's turn, as the room's records tell";
+  });
+  devices.on(D::B, [](Harness& h) { EXPECT_FALSE(h.logged("The master client went elsewhere")); });
+  // The match plays on live from there.
+  Rolls(D::B, "Blue", 3);
+  RedRolls(2);
+  UntilReady(D::A, "Blue", 3);
+  UntilReady(D::B, "Blue", 3);
+  EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
+}
+
 TEST_P(TurnClockBoard, ThreeTurnsInARowPlayedByTheClockAreADeparture) {
   devices.setStepping(D::B, false);
   for (int turn = 1; turn <= TurnClock::kTurnsToLeave; ++turn) {

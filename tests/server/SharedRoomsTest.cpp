@@ -362,3 +362,41 @@ TEST_F(SharedRooms, ADepartureDuringTheMatchIsKeptAmongTheTicksOfARejoin) {
       Json::parse(
           R"([[1,["one"]],[3,{"left":{"actor":3,"nick":"Cy","props":{"col":"Yellow"}}}],[1,["two"]]])"));
 }
+
+TEST_F(SharedRooms, NodesSettleARaceForTheTurnAsOneServerDoes) {
+  unsigned short one = startNode("one"), two = startNode("two");
+  auto a = player(one, "Ann"), b = player(two, "Bob");
+  ASSERT_NO_FATAL_FAILURE(meet(*a, *b));
+  a->send({{"t", "stream"}, {"values", {"t,5,f,n"}}});
+  Json first = b->waitFor("stream");
+  ASSERT_TRUE(first.is_object());
+  const uint64_t heard = first["seq"];
+  a->send({{"t", "stream"}, {"values", {"f,5,t,Red1"}}});
+  ASSERT_TRUE(b->waitFor("stream").is_object());
+
+  // Bob's request from before Ann's choice is stale; one naming what he has heard now is not.
+  b->send({{"t", "master"}, {"actor", 2}, {"seq", heard}});
+  Json stale = b->waitFor("error");
+  EXPECT_EQ(stale["code"], "staleMaster");
+  b->send({{"t", "master"}, {"actor", 2}, {"seq", heard + 1}});
+  Json granted = a->waitFor("master");
+  ASSERT_TRUE(granted.is_object());
+  EXPECT_EQ(granted["actor"], 2);
+
+  // Ann rolls in the very frames the role moved: she is told, and a copy of her last relayed tick
+  // stays silent.
+  a->send({{"t", "stream"}, {"values", {"f,5,t,Red1"}}});
+  a->send({{"t", "stream"}, {"values", {"t,3,f,n"}}});
+  Json told = a->waitFor("error");
+  EXPECT_EQ(told["code"], "notMaster");
+  EXPECT_EQ(told["seq"], granted["seq"]) << "the room's last event";
+  EXPECT_FALSE(b->waitFor("stream", 0.3).is_object()) << "nobody got her roll";
+
+  // She rebuilds from the room's own order, connected all along.
+  a->send({{"t", "rewind"}});
+  Json rejoined = a->waitFor("rejoined", 5);
+  ASSERT_TRUE(rejoined.is_object());
+  EXPECT_EQ(rejoined["ticks"], Json::parse(R"([[1,["t,5,f,n"]],[1,["f,5,t,Red1"]]])"));
+  b->send({{"t", "stream"}, {"values", {"t,2,f,n,clock"}}});
+  EXPECT_EQ(a->waitFor("stream")["values"][0], "t,2,f,n,clock") << "and plays on live";
+}
