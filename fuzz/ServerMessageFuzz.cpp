@@ -25,7 +25,11 @@ class CheckingPeer : public server::Peer {
     FuzzCheck::That(msg.has_value(), "the server sends only well-formed messages");
     if (msg->contains("rid"))
       room = (*msg)["rid"].get<uint64_t>(), lastSeq = (*msg)["seq"].get<uint64_t>();
-    else if (msg->contains("seq") && (*msg)["t"] != "resumed") {
+    else if (msg->contains("seq") && (*msg)["t"] == "error") {
+      // A refused stream tick names the room's last event (perhaps his own, never sent back to him):
+      // never one older than an event he has had. It is no event itself.
+      FuzzCheck::That((*msg)["seq"].get<uint64_t>() >= lastSeq, "an answer names the room's last event");
+    } else if (msg->contains("seq") && (*msg)["t"] != "resumed") {
       uint64_t seq = (*msg)["seq"].get<uint64_t>();
       FuzzCheck::That(seq > lastSeq, "room events reach a player with rising sequence numbers");
       lastSeq = seq;
