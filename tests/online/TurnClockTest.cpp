@@ -212,7 +212,7 @@ TEST_P(TurnClockBoard, ATakerWhoseClockRollsAsTheRoleGoesBackLeavesTheTurnToTheP
   Rolls(D::B, "Blue", 2);
   devices.setStepping(D::A, false);
   Script(D::B, {Ludo() ? 6 : 1});
-  devices.seconds(36.5);
+  devices.seconds(TurnClock::kTurnSeconds + TurnClock::kMarginSeconds + TurnClock::kSettleSeconds);
   devices.setStepping(D::A, true);
   ASSERT_TRUE(devices.runUntil(
       D::B, [](Harness& h) { return h.logged("The master client went elsewhere as the clock rolled"); }, 3))
