@@ -130,6 +130,17 @@ void TurnClock::Update() {
   eng::RoomService* rooms = roomsOf(w);
   if (!rooms || !rooms->room()) return;
   if (!rooms->isMasterClient()) {
+    MultiPlayer* multi = MultiPlayer::multiPlayer().get();
+    if (heldForTakeover_ && rolledHere_ && multi && multi->RecordUnwritten()) {
+      // The role went away in the very frames the clock rolled here, before the roll went out: nobody
+      // else saw it, and the device that took the role plays this turn. The board is taken back to
+      // the room's order, and what that device sends is awaited for another margin.
+      TakeBack::Refused(w, false);
+      playing_ = heldForTakeover_ = false;
+      heardAt_ = now;
+      w.log().write("The master client went elsewhere as the clock rolled: the turn clock leaves " + turn.IsTurnOf + "'s turn");
+      return;
+    }
     if (heldForTakeover_ && !rolledHere_) {
       // The role went away again before the clock rolled here: the player on turn (or another
       // device) writes the stream, and what it sends is awaited for another margin.

@@ -241,6 +241,7 @@ void OnlineDevice::Begin() {
 
 bool OnlineDevice::Step() {
   if (!world_ || phase_ == Phase::Done) return false;
+  steppedFor_ += options_.dt;
   if (frozenSteps_ > 0) {
     --frozenSteps_;
     missedWall_ += options_.dt;
@@ -487,12 +488,14 @@ void OnlineDevice::boardFrame() {
 
 bool OnlineDevice::idleFrame(bool mineNow, bool mine) {
   const double now = world_->time();
+  // A wait is timed in the frames the match has run, frozen ones included: a board rebuilt from the
+  // room's records runs frames ahead of its own, which add game time nobody waited through.
   if (mine && waitingSince_ >= 0) {
-    out_.longestWait = std::max(out_.longestWait, now - waitingSince_);
+    out_.longestWait = std::max(out_.longestWait, steppedFor_ - waitingSince_);
     waitingSince_ = -1;
   }
   const TurnCore* turn = TurnCore::OnBoard();
-  if (turn && turn->IsTurnOf != out_.colour && waitingSince_ < 0) waitingSince_ = now;
+  if (turn && turn->IsTurnOf != out_.colour && waitingSince_ < 0) waitingSince_ = steppedFor_;
   if (!mineNow || now < awayUntil_) return false;
   if (!idleRandom_)
     idleRandom_ = std::make_unique<eng::SeededRandom>(MatchRunner::MatchSeed(seed_, 2 * device_ + 9));

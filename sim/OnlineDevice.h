@@ -142,5 +142,6 @@ class OnlineDevice {
   double awayUntil_ = -1;                          // game time until which the player taps nothing
   long frozenSteps_ = 0;                           // steps still to skip while the device is frozen
   double missedWall_ = 0;     // wall seconds the frozen device has missed, seen at its next frame
-  double waitingSince_ = -1;  // game time the turn left this device's colour, while it waits
+  double waitingSince_ = -1;  // match time (steppedFor_) the turn left this device's colour, while it waits
+  double steppedFor_ = 0;     // seconds of frames this device has been stepped for, frozen ones included
 };

@@ -203,6 +203,35 @@ TEST_P(TurnClockBoard, ADeviceThatRollsAsTheRoleMovesToTheTakerTakesItsRollBack)
   EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
 }
 
+TEST_P(TurnClockBoard, ATakerWhoseClockRollsAsTheRoleGoesBackLeavesTheTurnToThePlayer) {
+  RedRolls(2);
+  // Red's device freezes before it hears Blue's roll, so it has not asked for the role on Red's
+  // turn: the other device keeps it and, after the clock and its margin, plays Red's turn. Red's
+  // device wakes just then, hears the roll, and asks for the role on its turn, which it gets in the
+  // very frame the taker's clock rolls: that roll never goes out.
+  Rolls(D::B, "Blue", 2);
+  devices.setStepping(D::A, false);
+  Script(D::B, {Ludo() ? 6 : 1});
+  devices.seconds(TurnClock::kTurnSeconds + TurnClock::kMarginSeconds + TurnClock::kSettleSeconds);
+  devices.setStepping(D::A, true);
+  ASSERT_TRUE(devices.runUntil(
+      D::B, [](Harness& h) { return h.logged("The master client went elsewhere as the clock rolled"); }, 3))
+      << "the taker's roll and the hand-over meet in one frame";
+  // The taker's board is taken back to the room's order, and Red's player, back, plays his turn: a
+  // 2 that moves nothing.
+  RedRolls(2);
+  UntilReady(D::B, "Blue", 3);
+  UntilReady(D::A, "Blue", 3);
+  EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
+  if (Ludo()) EXPECT_EQ(BoardOf(D::A).find("Red1@1"), std::string::npos) << "the taker's 6 is gone";
+  // The match plays on live from there.
+  Rolls(D::B, "Blue", 3);
+  RedRolls(2);
+  UntilReady(D::A, "Blue", 3);
+  UntilReady(D::B, "Blue", 3);
+  EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
+}
+
 TEST_P(TurnClockBoard, ThreeTurnsInARowPlayedByTheClockAreADeparture) {
   devices.setStepping(D::B, false);
   for (int turn = 1; turn <= TurnClock::kTurnsToLeave; ++turn) {
