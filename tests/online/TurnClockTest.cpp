@@ -73,6 +73,14 @@ class TurnClockBoard : public OnlineBoardFixture {
         d, [&colour](Harness&) { return ReadyFor(colour); }, seconds))
         << "device " << d << " waits for " << colour;
   }
+  // After a board was taken back, the match plays on live: a turn of each, and the boards agree.
+  void PlaysOnLive() {
+    Rolls(D::B, "Blue", 3);
+    RedRolls(2);
+    UntilReady(D::A, "Blue", 3);
+    UntilReady(D::B, "Blue", 3);
+    EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
+  }
   bool ResultsShown() {
     WinnerList* w = WinnerList::GetWinner().get();
     return w && w->WinnerPanel && w->WinnerPanel->activeSelf();
@@ -195,12 +203,7 @@ TEST_P(TurnClockBoard, ADeviceThatRollsAsTheRoleMovesToTheTakerTakesItsRollBack)
     EXPECT_EQ(Clock(h).ClockTurns("Red"), 1) << "the clock's turn, as the room's records tell";
   });
   devices.on(D::B, [](Harness& h) { EXPECT_FALSE(h.logged("The master client went elsewhere")); });
-  // The match plays on live from there.
-  Rolls(D::B, "Blue", 3);
-  RedRolls(2);
-  UntilReady(D::A, "Blue", 3);
-  UntilReady(D::B, "Blue", 3);
-  EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
+  PlaysOnLive();
 }
 
 TEST_P(TurnClockBoard, ATakerWhoseClockRollsAsTheRoleGoesBackLeavesTheTurnToThePlayer) {
@@ -224,12 +227,7 @@ TEST_P(TurnClockBoard, ATakerWhoseClockRollsAsTheRoleGoesBackLeavesTheTurnToTheP
   UntilReady(D::A, "Blue", 3);
   EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
   if (Ludo()) EXPECT_EQ(BoardOf(D::A).find("Red1@1"), std::string::npos) << "the taker's 6 is gone";
-  // The match plays on live from there.
-  Rolls(D::B, "Blue", 3);
-  RedRolls(2);
-  UntilReady(D::A, "Blue", 3);
-  UntilReady(D::B, "Blue", 3);
-  EXPECT_EQ(BoardOf(D::A), BoardOf(D::B));
+  PlaysOnLive();
 }
 
 TEST_P(TurnClockBoard, ThreeTurnsInARowPlayedByTheClockAreADeparture) {
