@@ -1000,10 +1000,9 @@ void MultiPlayer::OnStreamWrite(std::vector<eng::StreamValue>& out) {
     // it is not handed over again.
     const uint64_t changes = rooms->changeCount();
     if (streamSettings.onChangeOnly && changes != 0 && changes == recordWrittenAt_ && rooms == recordWrittenTo_ &&
-        DataToBeSent == recordWritten_)
+        DataToBeSent == written_)
       return;
     out.emplace_back(DataToBeSent);
-    recordWritten_ = DataToBeSent;
     if (written_ != DataToBeSent) written_ = DataToBeSent;
     recordWrittenAt_ = changes;
     recordWrittenTo_ = rooms;

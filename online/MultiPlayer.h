@@ -175,9 +175,8 @@ class MultiPlayer : public eng::ComponentOf<MultiPlayer>, public eng::RoomListen
   // not yet), with the room it was found in: looked at again only once something changed.
   uint64_t gameTypeSeenAt_ = 0;
   const eng::RoomState* gameTypeRoom_ = nullptr;
-  // The turn record last handed to the state stream, the room service it went to and its change
-  // count then (0: what went last was something else).
-  std::string recordWritten_;
+  // The room service the turn record last written (written_) went to and its change count then (0:
+  // what went last was something else).
   uint64_t recordWrittenAt_ = 0;
   const eng::RoomService* recordWrittenTo_ = nullptr;
   eng::ObjRef PlayerDetails;  // template of a lobby row
